@@ -1,0 +1,41 @@
+// Where the console's screen model is shown and its keys come from: the real
+// terminal, plain standard input and output, or memory (tests).
+#pragma once
+
+#include <string_view>
+
+#include "console/keys.h"
+#include "console/screen.h"
+
+namespace con {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Waits for one key. Shows the screen first, so a whole batch of output
+    // reaches the terminal as one frame.
+    virtual KeyWord read_key(const Screen& screen) = 0;
+
+    // Brings the display up to date without waiting (progress lines of a long
+    // operation).
+    virtual void present(const Screen& screen) = 0;
+
+    virtual void bell() = 0;
+
+    // A plain backend has no screen: standard output goes out as bytes and
+    // line input is the host's own (the configuration step before the full
+    // screen, or no terminal at all).
+    virtual bool plain() const { return false; }
+    virtual void write_plain(std::string_view /*bytes*/) {}
+    // Reads one line from standard input without its line end; false at end
+    // of input.
+    virtual bool read_plain_line(std::string& /*line*/) { return false; }
+};
+
+// The backend the console services use; the memory backend is installed by
+// default so that nothing touches the real terminal unless asked to.
+Backend& backend();
+void set_backend(Backend* b);
+
+}  // namespace con

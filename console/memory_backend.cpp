@@ -1,0 +1,36 @@
+#include "console/memory_backend.h"
+
+#include "console/services.h"
+
+namespace con {
+
+void MemoryBackend::type(std::string_view text) {
+    for (unsigned char c : text) keys_.push_back(ascii(c));
+}
+
+KeyWord MemoryBackend::read_key(const Screen&) {
+    ++presents_;
+    if (keys_.empty()) throw KeysExhausted();
+    const KeyWord k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+bool MemoryBackend::read_plain_line(std::string& line) {
+    if (plain_lines_.empty()) return false;
+    line = std::move(plain_lines_.front());
+    plain_lines_.pop_front();
+    return true;
+}
+
+ScopedMemoryConsole::ScopedMemoryConsole(bool plain) : backend_(plain), previous_(&backend()) {
+    set_backend(&backend_);
+    reset_console();
+}
+
+ScopedMemoryConsole::~ScopedMemoryConsole() {
+    set_backend(previous_);
+    reset_console();
+}
+
+}  // namespace con

@@ -1,0 +1,65 @@
+// The console backend for tests: keys come from a script, the screen stays
+// in memory for the test to read. When the script runs out, reading a key
+// throws KeysExhausted, so no test can hang.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+
+namespace con {
+
+struct KeysExhausted : std::runtime_error {
+    KeysExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+class MemoryBackend : public Backend {
+public:
+    explicit MemoryBackend(bool plain = false) : plain_(plain) {}
+
+    // Queues the characters of `text` as plain keys (Enter is "\r").
+    void type(std::string_view text);
+    void key(KeyWord k) { keys_.push_back(k); }
+    void extended_key(uint8_t scan_code) { keys_.push_back(extended(scan_code)); }
+    size_t keys_left() const { return keys_.size(); }
+
+    KeyWord read_key(const Screen& screen) override;
+    void present(const Screen&) override { ++presents_; }
+    void bell() override { ++bells_; }
+
+    bool plain() const override { return plain_; }
+    void write_plain(std::string_view bytes) override { plain_output_.append(bytes); }
+    bool read_plain_line(std::string& line) override;
+    // Lines for read_plain_line, each without its end.
+    void plain_input_line(std::string line) { plain_lines_.push_back(std::move(line)); }
+
+    int bells() const { return bells_; }
+    int presents() const { return presents_; }
+    const std::string& plain_output() const { return plain_output_; }
+
+private:
+    bool plain_;
+    std::deque<KeyWord> keys_;
+    std::deque<std::string> plain_lines_;
+    std::string plain_output_;
+    int bells_ = 0;
+    int presents_ = 0;
+};
+
+// Installs a fresh memory backend and resets the console for the lifetime of
+// a test scope.
+class ScopedMemoryConsole {
+public:
+    explicit ScopedMemoryConsole(bool plain = false);
+    ~ScopedMemoryConsole();
+    MemoryBackend& keys() { return backend_; }
+
+private:
+    MemoryBackend backend_;
+    Backend* previous_;
+};
+
+}  // namespace con

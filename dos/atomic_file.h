@@ -1,0 +1,48 @@
+// Files are never left half-written: a new content goes to a temporary file
+// in the target's directory, is flushed, and is renamed over the target only
+// when it is complete. The old file stays whole until then.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+enum class WriteStatus {
+    kOk,
+    kCannotCreate,  // the directory is missing or not writable
+    kWriteFailed,   // a write, flush or rename failed (full disk); nothing changed
+};
+
+// A short human text for a status, for the program's messages.
+const char* describe(WriteStatus s);
+
+class AtomicWriter {
+public:
+    AtomicWriter() = default;
+    AtomicWriter(const AtomicWriter&) = delete;
+    AtomicWriter& operator=(const AtomicWriter&) = delete;
+    ~AtomicWriter();  // an uncommitted temporary file is removed
+
+    // Creates the temporary file beside `dos_path`. Its name never matches
+    // the network software's P*.NET. An existing target's permission bits
+    // are kept for the new file.
+    WriteStatus open(std::string_view dos_path);
+    WriteStatus write(const void* data, size_t n);
+    // Flushes, syncs and renames over the target.
+    WriteStatus commit();
+    // Removes the temporary file; the target is untouched.
+    void abort();
+
+private:
+    int fd_ = -1;
+    std::string temp_path_;
+    std::string target_path_;
+    bool failed_ = false;
+};
+
+// Convenience for small files: the whole content at once.
+WriteStatus write_file_atomically(std::string_view dos_path, std::string_view content);
+
+}  // namespace dos

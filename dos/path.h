@@ -1,0 +1,25 @@
+// DOS path strings resolved to host files. The configuration stores DOS
+// directory strings ("C:\WWIV\NET\") that are used as prefixes exactly as
+// stored; this layer turns the resulting strings into host paths.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// `\` and `/` both separate components; each component is matched
+// case-insensitively against what exists (an existing entry of that name
+// ignoring case is used, else the name as written); relative paths start at
+// the working directory; a drive-letter path is resolved from the nearest
+// directory - the working directory first, then each parent up to `/` - in
+// which its whole directory part exists, and from `/` if none.
+std::string resolve(std::string_view dos_path);
+
+// fopen on the resolved path; binary always (there is no text mode here).
+FILE* open_file(std::string_view dos_path, const char* mode);
+// Deletes the file; false when it could not be deleted.
+bool remove_file(std::string_view dos_path);
+
+}  // namespace dos

@@ -1,0 +1,34 @@
+// How the program ends when it is told to (hang-up, SIGTERM) or crashes:
+// signal handlers only record; whoever waits (the key reader, a long copy)
+// sees the request and calls finish(), which runs the registered clean-up
+// steps newest first and ends the process. A crash only runs the emergency
+// steps, which must be async-signal-safe.
+#pragma once
+
+#include <functional>
+
+namespace dos {
+
+// Installs the handlers for SIGHUP, SIGTERM, SIGINT, SIGQUIT and the crash
+// signals.
+void install_termination_handlers();
+
+// True once SIGHUP or SIGTERM (or SIGINT/SIGQUIT from outside) arrived.
+bool termination_requested();
+// For tests: set or clear the request by hand.
+void request_termination_for_test(bool on);
+
+// Registers a clean-up step run by finish() and at a normal end; returns an
+// id for unregister.
+int on_termination(std::function<void()> step);
+void unregister(int id);
+// Runs every registered step (newest first) once. Safe to call more than once.
+void run_cleanups();
+// run_cleanups, then ends the process with `code`.
+[[noreturn]] void finish(int code);
+
+// Emergency step for a crash: a function and argument that only make
+// async-signal-safe calls (writing the terminal reset string).
+void set_crash_step(void (*step)());
+
+}  // namespace dos

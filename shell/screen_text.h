@@ -1,0 +1,17 @@
+// The four screen-text routines every full-screen menu draws with.
+#pragma once
+
+namespace shell {
+
+// Prints `text` (at most 78 characters) centred on a width of 78 columns on
+// the cursor's row in the given colours, clears the rest of the row, and
+// moves to the start of the next row.
+void center(int fore, int back, const char* text);
+// Moves the cursor down `x` rows to column 0 ("\n\r" x times).
+void cnl(int x);
+// Sets the colours and clears the whole screen in them.
+void color_screen(int fore, int back);
+// Light grey on black, then two line ends on standard output.
+void reset_screen();
+
+}  // namespace shell
