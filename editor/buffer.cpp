@@ -1,0 +1,152 @@
+#include "editor/buffer.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console/services.h"
+#include "dos/atomic_file.h"
+#include "dos/path.h"
+#include "editor/state.h"
+
+namespace editor {
+
+namespace {
+
+// Bytes that never reach the text: the LF of each CR LF, and 255.
+constexpr int kLineFeed = 10;
+constexpr int kDroppedByte = 255;
+constexpr char kCR = 13;
+
+// Saving goes out in chunks of this size, so the text is not copied whole.
+constexpr size_t kSaveChunk = 4096;
+
+// Which file the text in buf came from, so that a text cut short at loading
+// can never be written back over the rest of that file.
+struct LoadedFile {
+    bool cut = false;
+    bool known = false;  // dev/ino hold the file's identity
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
+LoadedFile loaded;
+
+bool is_storable(int c) { return c != kLineFeed && c != kDroppedByte; }
+
+// Whether anything that load would have stored is left in the file.
+bool storable_bytes_follow(FILE* f) {
+    for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
+        if (is_storable(c)) return true;
+    }
+    return false;
+}
+
+bool same_file_as_loaded(const std::string& host_path) {
+    struct stat st;
+    return loaded.known && ::stat(host_path.c_str(), &st) == 0 && st.st_dev == loaded.dev &&
+           st.st_ino == loaded.ino;
+}
+
+// The name save writes to: its argument, or the answer to "Filename: ".
+// False when the name does not fit a name buffer.
+bool take_save_name(const char* fname, std::string& out) {
+    if (*fname != '\0') {
+        out = fname;
+    } else {
+        con::printf("Filename: ");
+        if (!con::gets(out)) out.clear();
+    }
+    return out.size() < kNameSize;
+}
+
+dos::WriteStatus write_text(dos::AtomicWriter& writer) {
+    char chunk[kSaveChunk];
+    size_t used = 0;
+    for (const char* p = buf; p < endloc; ++p) {
+        if (used + 2 > sizeof chunk) {
+            if (writer.write(chunk, used) != dos::WriteStatus::kOk) return dos::WriteStatus::kWriteFailed;
+            used = 0;
+        }
+        chunk[used++] = *p;
+        if (*p == kCR) chunk[used++] = static_cast<char>(kLineFeed);
+    }
+    return writer.write(chunk, used);
+}
+
+}  // namespace
+
+const char* const cut_load_notice =
+    "File longer than the editor holds: only the first part is loaded";
+
+bool load(const char* fname) {
+    FILE* f = dos::open_file(fname, "rb");
+    if (!f) return false;
+
+    char* p = buf;
+    int c = 0;
+    while (p < buf + kMaxText && (c = std::getc(f)) != EOF) {
+        if (is_storable(c)) *p++ = static_cast<char>(c);
+    }
+    *p = '\0';
+    // A read error also leaves only part of the file: treat it like one
+    // that did not fit, so the part is never saved over the whole.
+    loaded.cut = (p == buf + kMaxText && storable_bytes_follow(f)) || std::ferror(f);
+    struct stat st;
+    loaded.known = ::fstat(fileno(f), &st) == 0;
+    loaded.dev = loaded.known ? st.st_dev : 0;
+    loaded.ino = loaded.known ? st.st_ino : 0;
+    std::fclose(f);
+
+    curloc = buf;
+    endloc = p;
+    return true;
+}
+
+bool loaded_text_was_cut() { return loaded.cut; }
+
+bool save_would_cut(const char* fname) {
+    return loaded.cut && same_file_as_loaded(dos::resolve(fname));
+}
+
+SaveResult save(const char* fname) {
+    std::string target;
+    if (!take_save_name(fname, target)) return SaveResult::kNameTooLong;
+    if (target.empty()) return SaveResult::kCannotCreate;
+    if (save_would_cut(target.c_str())) return SaveResult::kWouldCutFile;
+
+    dos::AtomicWriter writer;
+    dos::WriteStatus status = writer.open(target);
+    if (status == dos::WriteStatus::kOk) status = write_text(writer);
+    if (status == dos::WriteStatus::kOk) status = writer.commit();
+    switch (status) {
+        case dos::WriteStatus::kOk:
+            return SaveResult::kSaved;
+        case dos::WriteStatus::kCannotCreate:
+            return SaveResult::kCannotCreate;
+        case dos::WriteStatus::kWriteFailed:
+            break;
+    }
+    return SaveResult::kWriteFailed;
+}
+
+const char* describe(SaveResult r) {
+    switch (r) {
+        case SaveResult::kSaved:
+            return "";
+        case SaveResult::kCannotCreate:
+            return "Not saved: the file cannot be created";
+        case SaveResult::kWriteFailed:
+            return "Not saved: writing failed (disk full?); the old file is unchanged";
+        case SaveResult::kNameTooLong:
+            return "Not saved: the file name is longer than 79 characters";
+        case SaveResult::kWouldCutFile:
+            return "Not saved: the file was loaded only in part; save it under another name";
+    }
+    return "Not saved";
+}
+
+void forget_loaded_file() { loaded = LoadedFile{}; }
+
+}  // namespace editor

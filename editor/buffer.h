@@ -1,0 +1,50 @@
+// Reading a text file into the edit buffer and writing it back. On disk the
+// node lists are DOS text files with CR LF line ends; in memory each line
+// ends with a single CR.
+//
+// Neither operation touches the screen or scrnx/scrny (except save's own
+// "Filename: " prompt); callers repaint.
+#pragma once
+
+namespace editor {
+
+// Reads `fname` (a DOS path) into buf: LF and 255 are dropped, at most
+// kMaxText characters are stored, curloc goes to the start and endloc to the
+// NUL. False when the file cannot be opened; then buf, curloc and endloc are
+// unchanged (and so is what loaded_text_was_cut() says).
+bool load(const char* fname);
+
+// True when the text now in buf was taken from a file longer than the buffer
+// (or one that could not be read to its end), so it is only the first part of
+// that file. The caller says so on row 24 (see cut_load_notice).
+bool loaded_text_was_cut();
+extern const char* const cut_load_notice;
+
+// True when saving buf under `fname` would write a text that load() cut short
+// over the very file it was cut from (the same file, however the name is
+// spelt). save() refuses that by itself; F1 may ask beforehand.
+bool save_would_cut(const char* fname);
+
+enum class SaveResult {
+    kSaved,
+    kCannotCreate,  // no name, a missing or read-only directory
+    kWriteFailed,   // a write, flush or rename failed; the old file is whole
+    kNameTooLong,   // more than kNameSize - 1 characters
+    kWouldCutFile,  // save_would_cut(): the old file is kept
+};
+
+// Writes buf up to endloc to `fname`, each CR as CR LF, nothing appended.
+// An empty `fname` asks "Filename: " at the cursor (standard output) and
+// reads the name there. The file is replaced whole or not at all: the text
+// goes to a temporary file beside it, renamed into place when complete.
+// Changes nothing in buf or the pointers. A good save shows nothing; for a
+// failed one F1 shows describe(result) on row 24 (show_notice).
+SaveResult save(const char* fname);
+
+// A short text for a failed save, at most 78 characters; "" for kSaved.
+const char* describe(SaveResult r);
+
+// Forgets the file the text came from (program start, tests).
+void forget_loaded_file();
+
+}  // namespace editor

@@ -1,0 +1,76 @@
+#include "editor/display.h"
+
+#include "console/services.h"
+#include "editor/state.h"
+
+namespace editor {
+
+namespace {
+
+// Blank cells of clearing and scrolling are light grey on black, whatever
+// the current colours.
+constexpr int kBlankAttr = 0x07;
+constexpr char kCR = 13;
+constexpr int kScreenBottomRow = 24;
+constexpr int kScreenRightColumn = 79;
+
+bool ends_line(char c) { return c == kCR || c == '\0'; }
+
+}  // namespace
+
+void gotoxy(int x, int y) { con::bios_set_cursor(y, x); }
+
+void clrline(int y) {
+    gotoxy(0, y);
+    for (int x = 0; x <= kLastTextColumn; ++x) con::putch(' ');
+}
+
+void edit_clr_eol(int x, int y) {
+    gotoxy(x, y);
+    for (const char* p = curloc; x <= kLastTextColumn && !ends_line(*p); ++p, ++x) con::printf(" ");
+}
+
+void edit_clrscr() {
+    con::bios_scroll_up(0, 0, 0, kScreenBottomRow, kScreenRightColumn, kBlankAttr);
+}
+
+void scrolldn(int x, int y) {
+    con::bios_scroll_down(1, y, x, kWindowRows - 1, kScreenRightColumn, kBlankAttr);
+}
+
+void scrollup(int topx, int topy, int endx, int endy) {
+    con::bios_scroll_up(1, topy, topx, endy, endx, kBlankAttr);
+}
+
+void printline(const char* p) {
+    for (int x = scrnx; x <= kLastTextColumn && !ends_line(*p); ++p, ++x) {
+        con::putch(static_cast<unsigned char>(*p));
+    }
+}
+
+void display_scrn(int x, int y, const char* p) {
+    gotoxy(x, y);
+    for (; y < kWindowRows && *p != '\0'; ++p) {
+        if (*p == kCR) {
+            con::printf("\n");
+            ++y;
+            x = 0;
+            continue;
+        }
+        if (x <= kLastTextColumn) con::putch(static_cast<unsigned char>(*p));
+        ++x;
+    }
+}
+
+void help() {
+    gotoxy(0, kHelpRow);
+    con::printf("%s", helpline);
+}
+
+void show_notice(const char* text) {
+    clrline(kHelpRow);
+    gotoxy(0, kHelpRow);
+    con::printf("%s", text);
+}
+
+}  // namespace editor

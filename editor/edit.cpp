@@ -1,0 +1,125 @@
+#include "editor/edit.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "console/services.h"
+#include "editor/buffer.h"
+#include "editor/commands.h"
+#include "editor/display.h"
+#include "editor/movement.h"
+#include "editor/state.h"
+
+namespace editor {
+
+namespace {
+
+using Command = void (*)();
+
+void nothing() {}
+
+// Del at the end of the text has nothing to delete.
+void delete_unless_at_end() {
+    if (curloc < endloc) delete_char();
+}
+
+// Extended keys by scan code; only F1 (0x3B) to Del (0x53) are looked up.
+constexpr uint8_t kFirstExtendedScan = con::scan::kF1;
+constexpr std::array<Command, 25> kExtendedKeys = {
+    save_command,          // 0x3B F1
+    load_command,          // 0x3C F2
+    search,                // 0x3D F3
+    replace,               // 0x3E F4
+    nothing,               // 0x3F F5
+    nothing,               // 0x40 F6
+    nothing,               // 0x41 F7
+    nothing,               // 0x42 F8
+    nothing,               // 0x43 F9
+    nothing,               // 0x44 F10
+    nothing,               // 0x45
+    nothing,               // 0x46
+    home,                  // 0x47 Home
+    upline,                // 0x48 Up
+    pageup,                // 0x49 PgUp
+    nothing,               // 0x4A
+    left,                  // 0x4B Left
+    nothing,               // 0x4C
+    right,                 // 0x4D Right
+    nothing,               // 0x4E
+    gotoend,               // 0x4F End
+    downline,              // 0x50 Down
+    pagedown,              // 0x51 PgDn
+    nothing,               // 0x52 Ins
+    delete_unless_at_end,  // 0x53 Del
+};
+static_assert(kFirstExtendedScan + kExtendedKeys.size() - 1 == con::scan::kDel);
+
+// Keys with a character code that are commands; every other code, control
+// characters and 128-255 included, is typed into the text.
+struct ControlKey {
+    uint8_t code;
+    Command command;
+};
+constexpr std::array<ControlKey, 5> kControlKeys = {{
+    {con::ch::kBackspace, backspace},
+    {con::ch::kCtrlK, kill_line},
+    {con::ch::kEnter, split_line},
+    {con::ch::kCtrlY, yank},
+    {con::ch::kCtrlZ, nothing},  // the loop ends after it
+}};
+
+void dispatch(con::KeyWord key) {
+    const uint8_t code = con::key_char(key);
+    if (code == 0) {
+        const auto index = static_cast<unsigned>(con::key_scan(key) - kFirstExtendedScan);
+        if (index < kExtendedKeys.size()) kExtendedKeys[index]();
+        return;
+    }
+    for (const ControlKey& k : kControlKeys) {
+        if (k.code == code) {
+            k.command();
+            return;
+        }
+    }
+    insert_char(code);
+}
+
+// A name that does not fit `name` is not cut to a different file's name.
+void refuse_long_name() {
+    edit_clrscr();
+    show_notice("File name longer than 79 characters: not opened.  Press a key.");
+    con::bioskey(0);
+}
+
+}  // namespace
+
+void edit(const char* fname) {
+    if (std::strlen(fname) >= kNameSize) {
+        refuse_long_name();
+        return;
+    }
+    if (!load(fname)) {
+        buf[0] = '\0';
+        curloc = endloc = buf;
+        forget_loaded_file();
+    }
+    std::strcpy(name, fname);
+
+    edit_clrscr();
+    scrnx = 0;
+    scrny = 0;
+    display_scrn(0, 0, curloc);
+    help();
+    if (loaded_text_was_cut()) show_notice(cut_load_notice);
+    gotoxy(0, 0);
+
+    for (;;) {
+        const con::KeyWord key = static_cast<con::KeyWord>(con::bioskey(0));
+        dispatch(key);
+        gotoxy(scrnx, scrny);
+        if (con::key_char(key) == con::ch::kCtrlZ) return;
+    }
+}
+
+}  // namespace editor

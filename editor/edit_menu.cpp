@@ -1,0 +1,108 @@
+#include "editor/edit_menu.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/services.h"
+#include "editor/edit.h"
+#include "editor/state.h"
+#include "shell/config.h"
+#include "shell/screen_text.h"
+
+namespace editor {
+
+namespace {
+
+constexpr int kWhite = 15;
+constexpr int kBlue = 1;
+// The path buffer holds the longest directory (68) with the longest name.
+constexpr size_t kPathSize = 121;
+
+struct MenuFile {
+    char key;
+    const char* path_format;  // "%s" directory, "%d" group number
+    bool asks_group;
+};
+constexpr MenuFile kFiles[] = {
+    {'1', "%sBBSLIST.NET", false}, {'2', "%sBBSLIST.%d", true}, {'3', "%sCONNECT.NET", false},
+    {'4', "%sCONNECT.%d", true},   {'5', "%sCALLOUT.NET", false},
+};
+
+const MenuFile* file_for_key(int key) {
+    for (const MenuFile& f : kFiles) {
+        if (f.key == key) return &f;
+    }
+    return nullptr;
+}
+
+void draw_menu() {
+    shell::color_screen(kWhite, kBlue);
+    shell::center(kWhite, kBlue, "Quorvan  Version 3.0");
+    shell::center(kWhite, kBlue, "Editor  Sub-System");
+    shell::cnl(3);
+    shell::center(kWhite, kBlue, "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x   ");
+    shell::center(kWhite, kBlue, "  [3]  Edit CONNECT.NET                    [4]  Edit CONNECT.x   ");
+    shell::center(kWhite, kBlue, "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
+    shell::cnl(6);
+    con::cprintf("[Command]> ");
+}
+
+// The group number of one visit: an entry without a number keeps the last
+// one typed; before any number was typed it is asked for again.
+class GroupNumber {
+public:
+    int16_t ask() {
+        for (;;) {
+            con::cprintf("\n\r[Group Number]> ");
+            int entry = 0;
+            if (con::cscanf("%d", &entry) == 1) {
+                // Held in 16 bits, as the menu always has.
+                value_ = static_cast<int16_t>(con::last_number_entry().value);
+                known_ = true;
+            }
+            if (known_) return value_;
+        }
+    }
+
+private:
+    int16_t value_ = 0;
+    bool known_ = false;
+};
+
+// A path the editor cannot keep whole is not cut to another file's name.
+void refuse_long_path() {
+    con::cprintf("\n\rThe path is longer than 79 characters: not opened.  Press a key.");
+    con::bioskey(0);
+}
+
+}  // namespace
+
+void edit_menu() {
+    GroupNumber group;
+    for (bool done = false; !done;) {
+        draw_menu();
+        const int key = con::getch();
+        if (key == 'Q' || key == 'q') {
+            done = true;
+            continue;
+        }
+        const MenuFile* file = file_for_key(key);
+        if (!file) continue;
+
+        const int16_t number = file->asks_group ? group.ask() : 0;
+        char path[kPathSize];
+        const std::string dir = shell::network_dir();
+        const int length = file->asks_group
+                               ? std::snprintf(path, sizeof path, file->path_format, dir.c_str(), number)
+                               : std::snprintf(path, sizeof path, file->path_format, dir.c_str());
+        if (length < 0 || static_cast<size_t>(length) >= kNameSize) {
+            refuse_long_path();
+            continue;
+        }
+        shell::reset_screen();
+        edit(path);
+    }
+}
+
+}  // namespace editor
