@@ -2,39 +2,51 @@
 // command lines as they are built - first word the program, then the
 // archive, then DOS file specs with * and ? - and adds or replaces entries in
 // the named archive. It never runs anything through a shell.
+//
+// What it does, in PKZIP's place: every name is resolved through dos/path.h;
+// each file is stored under its bare name as it is on disk, deflated, with
+// its DOS date and time and DOS attributes; an entry of the same name
+// (ignoring case) is replaced and every other entry kept. The archive is
+// written by libzip into a temporary file beside it and renamed over it only
+// when complete, so a failure or a cancel leaves the old archive as it was.
+// The result reads in any unzipper of the PKZIP 2 era: deflate or store
+// only, no encryption, no ZIP64 unless sizes need it.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "dos/command_line.h"
+#include "dos/wildcard.h"
 
 namespace dos {
 
 struct ArchiveResult {
-    int files_added = 0;
+    int files_added = 0;  // files written into the archive, new or replacing an entry
     bool archive_written = false;
     bool cancelled = false;  // termination was requested while packing
     std::string error;       // empty when all went well
 };
 
-// One line of progress text per call, without a line end.
+// One line of progress text per call, without a line end: one line per file
+// (its name, whether it was added or replaced, how much deflating saved),
+// one per spec that matched nothing, and a last line with the count.
 using ArchiverReport = std::function<void(const std::string& line)>;
 
-// Runs a whole command line ("PKZIP C:\NET\QVUPDATE.FLU C:\NET\BBSLIST.*").
+// Runs a whole command line ("PKZIP C:\NET\QVUPDATE.FLU C:\NET\BBSLIST.*"),
+// the way the program hands it to the command interpreter. The first word
+// must name the archiver (see names_archiver); nothing else can be run.
+// A spec that matches nothing is reported and the other specs still count;
+// when no spec matches anything, the archive is neither made nor changed.
+// A termination request (dos/termination.h) cancels the run.
 ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report);
 
-// The same for a direct program start with one argument string: the program
-// file must exist in the working directory (any case); otherwise nothing
-// runs and the result says so.
+// The same for a direct program start with one argument string
+// ("C:\NET\QVUPDATE.SBS C:\NET\SUBS.*"). On DOS the program file had to be
+// in the working directory; here the archiver is built in, so it is always
+// there: `program_file` only has to name it (PKZIP.EXE in any case).
 ArchiveResult run_archiver_program(std::string_view program_file, std::string_view arguments,
                                    const ArchiverReport& report);
-
-// DOS 8.3-style match of a file name against a spec with * and ?, ignoring
-// case; name and extension are matched separately, split at the first dot.
-bool dos_wildcard_match(std::string_view spec, std::string_view name);
-
-// Splits a command line into words at blanks.
-std::vector<std::string> split_command_line(std::string_view line);
 
 }  // namespace dos

@@ -19,27 +19,33 @@ enum class WriteStatus {
 const char* describe(WriteStatus s);
 
 class AtomicWriter {
-public:
+  public:
     AtomicWriter() = default;
     AtomicWriter(const AtomicWriter&) = delete;
     AtomicWriter& operator=(const AtomicWriter&) = delete;
     ~AtomicWriter();  // an uncommitted temporary file is removed
 
-    // Creates the temporary file beside `dos_path`. Its name never matches
-    // the network software's P*.NET. An existing target's permission bits
-    // are kept for the new file.
+    // Creates the temporary file beside `dos_path` (".qv30-" and six random
+    // characters). Its name never matches the network software's P*.NET.
+    // An existing target's permission bits are kept for the new file, a new
+    // one gets 0666 less the umask. Until commit or abort, a hang-up or
+    // SIGTERM that ends the program through dos::finish removes it.
     WriteStatus open(std::string_view dos_path);
+    // Writes all `n` bytes; after one failure every later call fails too,
+    // so a caller may check only the commit.
     WriteStatus write(const void* data, size_t n);
-    // Flushes, syncs and renames over the target.
+    // Syncs and renames over the target. On failure the temporary file is
+    // removed and the target is as it was.
     WriteStatus commit();
     // Removes the temporary file; the target is untouched.
     void abort();
 
-private:
+  private:
     int fd_ = -1;
     std::string temp_path_;
     std::string target_path_;
     bool failed_ = false;
+    int cleanup_id_ = 0;  // the termination step that removes the temporary file
 };
 
 // Convenience for small files: the whole content at once.

@@ -1,0 +1,251 @@
+#include "dos/archiver.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "dos/ascii_case.h"
+#include "dos/path.h"
+#include "dos/termination.h"
+
+namespace dos {
+namespace {
+
+// DOS attribute bits as PKZIP records them in the external attributes.
+constexpr zip_uint32_t kDosReadOnly = 0x01;
+constexpr zip_uint32_t kDosArchive = 0x20;
+
+struct SourceFile {
+    std::string path;  // host path
+    std::string name;  // bare name as on disk, the entry's name
+    struct stat st;
+};
+
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool known = false;
+};
+
+bool same_file(const struct stat& st, const Identity& id) {
+    return id.known && st.st_dev == id.dev && st.st_ino == id.ino;
+}
+
+std::string bare_name(const std::string& host_path) {
+    size_t slash = host_path.find_last_of('/');
+    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+bool readable(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// The regular files of one spec, in name order. Names starting with a dot
+// are not DOS names (and hide our own temporary files); the archive itself
+// is never packed into itself.
+std::vector<SourceFile> files_matching(const std::string& spec, const Identity& archive) {
+    FileSpec fs = split_file_spec(spec);
+    std::string dir = fs.directory.empty() ? std::string(".") : resolve(fs.directory);
+    std::vector<SourceFile> found;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return found;
+    while (const dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.empty() || name[0] == '.' || !dos_wildcard_match(fs.pattern, name)) continue;
+        SourceFile f{dir + (dir.back() == '/' ? "" : "/") + name, name, {}};
+        if (::stat(f.path.c_str(), &f.st) != 0 || !S_ISREG(f.st.st_mode)) continue;
+        if (same_file(f.st, archive)) continue;
+        found.push_back(std::move(f));
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end(),
+              [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
+    return found;
+}
+
+// Gathers the files of every spec. A file named twice is packed once; of two
+// files whose names differ only in case the later one wins, as it would
+// replace the earlier entry in the archive anyway.
+std::vector<SourceFile> collect_files(const std::vector<std::string>& specs,
+                                      const Identity& archive, const ArchiverReport& report) {
+    std::vector<SourceFile> files;
+    for (const std::string& spec : specs) {
+        std::vector<SourceFile> found = files_matching(spec, archive);
+        if (found.empty()) report("  No file matches " + spec);
+        for (SourceFile& f : found) {
+            if (!readable(f.path)) {
+                report("  Cannot read " + f.name + ", left out");
+                continue;
+            }
+            auto same_entry = std::find_if(files.begin(), files.end(), [&](const SourceFile& g) {
+                return equal_ignoring_case(g.name, f.name);
+            });
+            if (same_entry == files.end()) {
+                files.push_back(std::move(f));
+            } else {
+                *same_entry = std::move(f);
+            }
+        }
+    }
+    return files;
+}
+
+zip_uint32_t dos_attributes(const struct stat& st) {
+    return kDosArchive | ((st.st_mode & S_IWUSR) ? 0 : kDosReadOnly);
+}
+
+int cancel_on_termination(zip_t*, void*) {
+    return termination_requested() ? 1 : 0;
+}
+
+// Puts one file into the open archive; false with `error` set on failure.
+bool stage_file(zip_t* za, const SourceFile& f, bool& replaced, std::string& error) {
+    zip_source_t* src = zip_source_file(za, f.path.c_str(), 0, -1);
+    if (src == nullptr) {
+        error = zip_strerror(za);
+        return false;
+    }
+    zip_int64_t index = zip_name_locate(za, f.name.c_str(), ZIP_FL_NOCASE);
+    replaced = index >= 0;
+    if (replaced) {
+        bool ok = zip_file_replace(za, static_cast<zip_uint64_t>(index), src, 0) == 0;
+        if (!ok) zip_source_free(src);
+        ok = ok && (zip_get_name(za, static_cast<zip_uint64_t>(index), 0) == f.name ||
+                    zip_file_rename(za, static_cast<zip_uint64_t>(index), f.name.c_str(),
+                                    ZIP_FL_ENC_GUESS) == 0);
+        if (!ok) {
+            error = zip_strerror(za);
+            return false;
+        }
+    } else {
+        index = zip_file_add(za, f.name.c_str(), src, ZIP_FL_ENC_GUESS);
+        if (index < 0) {
+            zip_source_free(src);
+            error = zip_strerror(za);
+            return false;
+        }
+    }
+    auto i = static_cast<zip_uint64_t>(index);
+    if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, 0) != 0 ||
+        zip_file_set_mtime(za, i, f.st.st_mtime, 0) != 0 ||
+        zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_DOS, dos_attributes(f.st)) != 0) {
+        error = zip_strerror(za);
+        return false;
+    }
+    return true;
+}
+
+// What happened to one file, read back from the finished archive.
+std::string describe_entry(zip_t* done, const SourceFile& f, bool replaced) {
+    std::string line = std::string(replaced ? "  Updating: " : "  Adding:   ") + f.name;
+    zip_stat_t st;
+    if (done == nullptr || zip_stat(done, f.name.c_str(), 0, &st) != 0) return line;
+    if (st.comp_method == ZIP_CM_STORE || st.size == 0) return line + "  stored";
+    double saved = 100.0 * (1.0 - static_cast<double>(st.comp_size) / static_cast<double>(st.size));
+    return line + "  deflated " +
+           std::to_string(std::max(0, static_cast<int>(std::lround(saved)))) + "%";
+}
+
+std::string count_line(int count, const std::string& archive_name) {
+    return "  " + std::to_string(count) + (count == 1 ? " file" : " files") + " packed into " +
+           archive_name;
+}
+
+ArchiveResult fail(ArchiveResult r, std::string error, const ArchiverReport& report) {
+    r.error = std::move(error);
+    report("  " + r.error);
+    return r;
+}
+
+// Packs `specs` into `archive_spec`: args of PKZIP after the program.
+ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& report) {
+    ArchiveResult result;
+    if (args.empty()) return fail(result, "No archive named", report);
+    if (args.size() < 2) return fail(result, "No files named for " + args[0], report);
+
+    std::string archive_path = resolve(args[0]);
+    std::string archive_name = bare_name(archive_path);
+    Identity archive;
+    struct stat ast;
+    if (::stat(archive_path.c_str(), &ast) == 0) archive = {ast.st_dev, ast.st_ino, true};
+
+    std::vector<SourceFile> files =
+        collect_files(std::vector<std::string>(args.begin() + 1, args.end()), archive, report);
+    std::string left_alone = archive.known ? " left as it was" : " not made";
+    if (files.empty()) return fail(result, "Nothing to pack; " + archive_name + left_alone, report);
+    if (termination_requested()) {
+        result.cancelled = true;
+        return fail(result, "Packing cancelled; " + archive_name + left_alone, report);
+    }
+
+    int zip_error = 0;
+    zip_t* za = zip_open(archive_path.c_str(), ZIP_CREATE, &zip_error);
+    if (za == nullptr) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, zip_error);
+        std::string why = zip_error_strerror(&e);
+        zip_error_fini(&e);
+        return fail(result, "Cannot open " + archive_name + ": " + why, report);
+    }
+    zip_register_cancel_callback_with_state(za, cancel_on_termination, nullptr, nullptr);
+
+    std::vector<bool> replaced(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        bool was_there = false;
+        std::string error;
+        if (!stage_file(za, files[i], was_there, error)) {
+            zip_discard(za);
+            return fail(result, "Cannot pack " + files[i].name + ": " + error, report);
+        }
+        replaced[i] = was_there;
+    }
+    if (zip_close(za) != 0) {
+        result.cancelled = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
+        std::string why = zip_strerror(za);
+        zip_discard(za);  // also removes the temporary archive
+        if (result.cancelled)
+            return fail(result, "Packing cancelled; " + archive_name + left_alone, report);
+        return fail(result, "Cannot write " + archive_name + ": " + why + ";" + left_alone, report);
+    }
+
+    result.archive_written = true;
+    result.files_added = static_cast<int>(files.size());
+    zip_t* done = zip_open(archive_path.c_str(), ZIP_RDONLY, nullptr);
+    for (size_t i = 0; i < files.size(); ++i) report(describe_entry(done, files[i], replaced[i]));
+    if (done != nullptr) zip_discard(done);
+    report(count_line(result.files_added, archive_name));
+    return result;
+}
+
+}  // namespace
+
+ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report) {
+    std::vector<std::string> words = split_command_line(command_line);
+    if (words.empty() || !names_archiver(words[0])) {
+        ArchiveResult r;
+        return fail(r, "Cannot run " + (words.empty() ? std::string("an empty command") : words[0]),
+                    report);
+    }
+    words.erase(words.begin());
+    return pack(words, report);
+}
+
+ArchiveResult run_archiver_program(std::string_view program_file, std::string_view arguments,
+                                   const ArchiverReport& report) {
+    if (!names_archiver(program_file)) {
+        ArchiveResult r;
+        return fail(r, "Cannot run " + std::string(program_file), report);
+    }
+    return pack(split_command_line(arguments), report);
+}
+
+}  // namespace dos

@@ -1,0 +1,133 @@
+#include "dos/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "dos/path.h"
+#include "dos/termination.h"
+
+namespace dos {
+namespace {
+
+// Starts with a dot and never with P, so the network software, which takes
+// every P*.NET in its directory, cannot mistake a half-written packet for a
+// finished one.
+constexpr const char kTempPrefix[] = ".qv30-";
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+mode_t mode_for_new_file() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Makes the rename itself survive a power cut; a directory that cannot be
+// synced (some file systems refuse) does not make the write a failure.
+void sync_directory(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+const char* describe(WriteStatus s) {
+    switch (s) {
+        case WriteStatus::kOk:
+            return "written";
+        case WriteStatus::kCannotCreate:
+            return "cannot create the file (directory missing or write-protected)";
+        case WriteStatus::kWriteFailed:
+            return "write failed (disk full?); the old file is unchanged";
+    }
+    return "unknown";
+}
+
+AtomicWriter::~AtomicWriter() {
+    abort();
+}
+
+WriteStatus AtomicWriter::open(std::string_view dos_path) {
+    abort();
+    target_path_ = resolve(dos_path);
+    std::string name = directory_of(target_path_) + "/" + kTempPrefix + "XXXXXX";
+    std::vector<char> templ(name.begin(), name.end());
+    templ.push_back('\0');
+    fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    temp_path_ = templ.data();
+    failed_ = false;
+    cleanup_id_ = on_termination([path = temp_path_] { ::unlink(path.c_str()); });
+
+    struct stat st;
+    mode_t mode =
+        (::stat(target_path_.c_str(), &st) == 0) ? (st.st_mode & 07777) : mode_for_new_file();
+    if (::fchmod(fd_, mode) != 0) failed_ = true;
+    return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
+}
+
+WriteStatus AtomicWriter::write(const void* data, size_t n) {
+    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    const char* p = static_cast<const char*>(data);
+    while (n > 0 && !failed_) {
+        ssize_t done = ::write(fd_, p, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            failed_ = true;
+            break;
+        }
+        p += done;
+        n -= static_cast<size_t>(done);
+    }
+    return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
+}
+
+WriteStatus AtomicWriter::commit() {
+    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    // A full disk may only show at fsync or close (NFS, delayed allocation).
+    bool ok = !failed_ && ::fsync(fd_) == 0;
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    ok = ok && ::rename(temp_path_.c_str(), target_path_.c_str()) == 0;
+    if (!ok) {
+        abort();
+        return WriteStatus::kWriteFailed;
+    }
+    unregister(cleanup_id_);
+    temp_path_.clear();
+    sync_directory(directory_of(target_path_));
+    return WriteStatus::kOk;
+}
+
+void AtomicWriter::abort() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_path_.empty()) {
+        ::unlink(temp_path_.c_str());
+        unregister(cleanup_id_);
+        temp_path_.clear();
+    }
+}
+
+WriteStatus write_file_atomically(std::string_view dos_path, std::string_view content) {
+    AtomicWriter writer;
+    WriteStatus s = writer.open(dos_path);
+    if (s == WriteStatus::kOk) s = writer.write(content.data(), content.size());
+    if (s == WriteStatus::kOk) s = writer.commit();
+    return s;
+}
+
+}  // namespace dos

@@ -1,0 +1,173 @@
+#include "dos/path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "dos/ascii_case.h"
+
+namespace dos {
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st;
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// `base` is "" for the working directory, "/" or a directory path.
+std::string join(const std::string& base, std::string_view name) {
+    if (base.empty()) return std::string(name);
+    if (base.back() == '/') return base + std::string(name);
+    return base + "/" + std::string(name);
+}
+
+std::vector<std::string_view> split_components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || is_separator(path[i])) {
+            if (i > start) parts.push_back(path.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// The entry of `dir` that `name` stands for: the name itself when it exists
+// as written (Linux allows NET and net side by side), else the first entry
+// in byte order that equals it ignoring case - a directory first when one is
+// wanted - else the name as written, which is how new files get created.
+std::string match_entry(const std::string& dir, std::string_view name, bool want_directory) {
+    std::string as_written = join(dir, name);
+    if (exists(as_written)) return as_written;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return as_written;
+    std::vector<std::string> candidates;
+    while (const dirent* e = ::readdir(d)) {
+        if (equal_ignoring_case(e->d_name, name)) candidates.push_back(join(dir, e->d_name));
+    }
+    ::closedir(d);
+    if (candidates.empty()) return as_written;
+    std::sort(candidates.begin(), candidates.end());
+    if (want_directory) {
+        for (const std::string& c : candidates) {
+            if (is_directory(c)) return c;
+        }
+    }
+    return candidates.front();
+}
+
+struct Walk {
+    std::string path;
+    bool all_exist = true;
+};
+
+// Follows `parts` from `base`, matching each against what exists.
+Walk walk(std::string base, const std::vector<std::string_view>& parts, size_t count,
+          bool last_is_directory) {
+    Walk w{std::move(base)};
+    for (size_t i = 0; i < count; ++i) {
+        std::string_view part = parts[i];
+        if (part == ".") {
+            if (w.path.empty()) w.path = ".";
+            continue;
+        }
+        if (part == "..") {
+            // Left to the kernel, so that `..` after a symbolic link means
+            // what it means everywhere else on the system.
+            w.path = join(w.path, "..");
+            continue;
+        }
+        bool want_directory = i + 1 < count || last_is_directory;
+        w.path = match_entry(w.path, part, want_directory);
+        if (w.all_exist && !exists(w.path)) w.all_exist = false;
+    }
+    if (w.path.empty()) w.path = ".";
+    return w;
+}
+
+std::string working_directory() {
+    std::vector<char> buf(256);
+    while (::getcwd(buf.data(), buf.size()) == nullptr) {
+        if (errno != ERANGE) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+std::string parent_of(const std::string& dir) {
+    size_t slash = dir.find_last_of('/');
+    if (slash == 0 || slash == std::string::npos) return "/";
+    return dir.substr(0, slash);
+}
+
+// The DOS drive-letter rule. Configurations made on DOS store directories as
+// "C:\WWIV\NET\", and the BBS tree usually arrives on Linux somewhere below
+// a home or /srv directory rather than at `/`. There is no drive C: here, so
+// the drive is taken to be the nearest directory that holds the path's whole
+// directory part: the working directory (the BBS main directory, where the
+// program starts), then each of its parents up to `/`. The first one in which
+// every directory of the path exists wins. When none does, the path is taken
+// from `/`, so that a new directory tree would be made where DOS made it.
+std::string drive_root(const std::vector<std::string_view>& parts, size_t directory_count) {
+    std::string candidate = working_directory();
+    for (;;) {
+        Walk w = walk(candidate, parts, directory_count, true);
+        if (w.all_exist && is_directory(w.path)) return candidate;
+        if (candidate == "/") return "/";
+        candidate = parent_of(candidate);
+    }
+}
+
+bool has_drive_letter(std::string_view path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+}  // namespace
+
+std::string resolve(std::string_view dos_path) {
+    // The program builds its paths as C strings; nothing after a NUL counts.
+    dos_path = dos_path.substr(0, dos_path.find('\0'));
+    if (dos_path.empty()) return std::string();
+
+    bool drive = has_drive_letter(dos_path);
+    if (drive) dos_path.remove_prefix(2);
+    bool rooted = !dos_path.empty() && is_separator(dos_path.front());
+    bool trailing_separator = !dos_path.empty() && is_separator(dos_path.back());
+    std::vector<std::string_view> parts = split_components(dos_path);
+    size_t directory_count = parts.size() - ((trailing_separator || parts.empty()) ? 0 : 1);
+
+    std::string base;  // "C:NET\X" is relative to the working directory, as on DOS
+    if (drive && rooted) {
+        base = drive_root(parts, directory_count);
+    } else if (rooted) {
+        base = "/";
+    }
+    Walk w = walk(base, parts, parts.size(), trailing_separator);
+    if (trailing_separator && w.path.back() != '/') w.path += '/';
+    return w.path;
+}
+
+FILE* open_file(std::string_view dos_path, const char* mode) {
+    return std::fopen(resolve(dos_path).c_str(), mode);
+}
+
+bool remove_file(std::string_view dos_path) {
+    return ::unlink(resolve(dos_path).c_str()) == 0;
+}
+
+}  // namespace dos

@@ -1,0 +1,57 @@
+#include "dos/wildcard.h"
+
+#include "dos/ascii_case.h"
+
+namespace dos {
+namespace {
+
+bool is_wildcard(char c) {
+    return c == '*' || c == '?';
+}
+
+// One part (name or extension). Backtracks only to the last *, so the work
+// stays linear in the pattern times the name whatever the input.
+bool match_part(std::string_view pattern, std::string_view text) {
+    size_t p = 0;
+    size_t t = 0;
+    size_t star = std::string_view::npos;
+    size_t star_text = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            star_text = t;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == '?' || fold_case(pattern[p]) == fold_case(text[t]))) {
+            ++p;
+            ++t;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            t = ++star_text;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && is_wildcard(pattern[p])) ++p;
+    return p == pattern.size();
+}
+
+struct Parts {
+    std::string_view name;
+    std::string_view extension;
+};
+
+Parts split_at_first_dot(std::string_view s) {
+    size_t dot = s.find('.');
+    if (dot == std::string_view::npos) return {s, {}};
+    return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+}  // namespace
+
+bool dos_wildcard_match(std::string_view spec, std::string_view name) {
+    Parts s = split_at_first_dot(spec);
+    Parts n = split_at_first_dot(name);
+    return match_part(s.name, n.name) && match_part(s.extension, n.extension);
+}
+
+}  // namespace dos

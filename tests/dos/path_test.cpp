@@ -1,0 +1,112 @@
+#include "dos/path.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/dos/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dos_test::TempTree;
+
+// A BBS tree as it arrives from DOS, with the case of names mixed the way
+// copying tools leave it. The working directory is WWIV (the main directory).
+class PathTest : public ::testing::Test {
+  protected:
+    PathTest() : tree_("WWIV") {
+        tree_.file("WWIV/CONFIG.DAT");
+        tree_.file("WWIV/data/NETWORKS.DAT");
+        tree_.file("WWIV/net/BBSLIST.NET");
+        tree_.file("WWIV/net/connect.net");
+        tree_.file("WWIV/DUP/X");
+        tree_.file("WWIV/dup/X");
+        tree_.file("WWIV/FILES");  // a file whose name a directory shares, ignoring case
+        tree_.file("WWIV/files/A.TXT");
+        tree_.dir("WWIV/data/deep");
+    }
+    TempTree tree_;
+};
+
+using namespace std::literals;
+
+struct ResolveCase {
+    std::string_view dos_path;
+    const char* expected;  // below the tree's root; "/..." is taken from `/`
+};
+
+TEST_F(PathTest, ResolvesAgainstWhatExists) {
+    const ResolveCase cases[] = {
+        {"CONFIG.DAT"sv, "WWIV/CONFIG.DAT"},
+        {"config.dat"sv, "WWIV/CONFIG.DAT"},
+        {"DATA\\NETWORKS.DAT"sv, "WWIV/data/NETWORKS.DAT"},
+        {"Data/networks.dat"sv, "WWIV/data/NETWORKS.DAT"},
+        {".\\DATA\\.\\NETWORKS.DAT"sv, "WWIV/data/NETWORKS.DAT"},
+        {"DATA\\DEEP\\..\\NETWORKS.DAT"sv, "WWIV/data/NETWORKS.DAT"},
+        {"..\\wwiv\\NET\\CONNECT.NET"sv, "WWIV/net/connect.net"},
+        {"NET\\NEWFILE.TXT"sv, "WWIV/net/NEWFILE.TXT"},  // a new file keeps the name as written
+        {"NET\\"sv, "WWIV/net/"},
+        {"NET\\BBSLIST.NET\0junk"sv, "WWIV/net/BBSLIST.NET"},
+        // Drive letters: the nearest directory holding the directory part.
+        {"C:\\NET\\BBSLIST.NET"sv, "WWIV/net/BBSLIST.NET"},
+        {"C:\\WWIV\\NET\\BBSLIST.NET"sv, "WWIV/net/BBSLIST.NET"},
+        {"c:/wwiv/net/bbslist.net"sv, "WWIV/net/BBSLIST.NET"},
+        {"C:\\WWIV\\NET\\"sv, "WWIV/net/"},
+        {"C:\\WWIV\\NET\\PQV30.NET"sv, "WWIV/net/PQV30.NET"},
+        {"C:\\CONFIG.DAT"sv, "WWIV/CONFIG.DAT"},
+        {"C:NET\\BBSLIST.NET"sv, "WWIV/net/BBSLIST.NET"},  // drive-relative: the working directory
+        {"C:\\NOWHERE\\AT\\ALL.DAT"sv, "/NOWHERE/AT/ALL.DAT"},
+        // Exact names win; else the first match, a directory where one is needed.
+        {"DUP\\X"sv, "WWIV/DUP/X"},
+        {"dup\\X"sv, "WWIV/dup/X"},
+        {"Dup\\X"sv, "WWIV/DUP/X"},
+        {"Files\\a.txt"sv, "WWIV/files/A.TXT"},
+        {"Files"sv, "WWIV/FILES"},
+    };
+    for (const ResolveCase& c : cases) {
+        std::string got = dos::resolve(c.dos_path);
+        std::string expected = c.expected[0] == '/' ? c.expected : tree_.at(c.expected).string();
+        fs::path got_abs = fs::absolute(got);
+        EXPECT_EQ(fs::weakly_canonical(got_abs), fs::weakly_canonical(expected)) << c.dos_path;
+        // weakly_canonical would hide a wrong case in a part that does not exist.
+        EXPECT_EQ(got_abs.filename(), fs::path(expected).filename()) << c.dos_path;
+        EXPECT_EQ(got.back() == '/', expected.back() == '/') << c.dos_path;
+    }
+}
+
+TEST_F(PathTest, DriveLetterPathSearchesUpFromTheWorkingDirectory) {
+    // From WWIV/data/deep neither deep, data nor WWIV holds WWIV\NET; the root does.
+    fs::current_path(tree_.at("WWIV/data/deep"));
+    EXPECT_EQ(fs::weakly_canonical(dos::resolve("C:\\WWIV\\NET\\BBSLIST.NET")),
+              fs::weakly_canonical(tree_.at("WWIV/net/BBSLIST.NET")));
+    EXPECT_EQ(fs::weakly_canonical(dos::resolve("C:\\DATA\\NETWORKS.DAT")),
+              fs::weakly_canonical(tree_.at("WWIV/data/NETWORKS.DAT")));
+}
+
+TEST_F(PathTest, LinuxAbsolutePathsAreMatchedToo) {
+    std::string root = tree_.root().string();
+    EXPECT_EQ(fs::weakly_canonical(dos::resolve(root + "/WWIV/NET/bbslist.net")),
+              fs::weakly_canonical(tree_.at("WWIV/net/BBSLIST.NET")));
+    std::string dos_style = root + "\\wwiv\\NET\\";
+    EXPECT_EQ(dos::resolve(dos_style), tree_.at("WWIV/net").string() + "/");
+    EXPECT_EQ(dos::resolve("\\"), "/");
+    EXPECT_EQ(dos::resolve(""), "");
+}
+
+TEST_F(PathTest, OpenAndRemoveGoThroughTheResolver) {
+    FILE* f = dos::open_file("net\\New.Txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("hello", f);
+    std::fclose(f);
+    EXPECT_EQ(dos_test::read_file(tree_.at("WWIV/net/New.Txt")), "hello");
+
+    f = dos::open_file("C:\\WWIV\\NET\\NEW.TXT", "rb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    EXPECT_TRUE(dos::remove_file("NET\\NEW.TXT"));
+    EXPECT_FALSE(fs::exists(tree_.at("WWIV/net/New.Txt")));
+    EXPECT_FALSE(dos::remove_file("NET\\NEW.TXT"));
+    EXPECT_EQ(dos::open_file("NET\\MISSING\\X.DAT", "wb"), nullptr);
+}
+
+}  // namespace
