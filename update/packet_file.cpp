@@ -1,0 +1,137 @@
+#include "update/packet_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "dos/atomic_file.h"
+#include "dos/path.h"
+#include "dos/termination.h"
+
+namespace update {
+
+namespace {
+
+// Large enough that the copy runs at the speed of the page cache, small
+// enough that a 4 GB body costs no more memory than a 4 KB one.
+constexpr size_t kCopyChunk = 1 << 20;
+
+PacketStatus status_of(dos::WriteStatus s) {
+    switch (s) {
+        case dos::WriteStatus::kOk:
+            return PacketStatus::kWritten;
+        case dos::WriteStatus::kCannotCreate:
+            return PacketStatus::kCannotCreate;
+        case dos::WriteStatus::kWriteFailed:
+            break;
+    }
+    return PacketStatus::kWriteFailed;
+}
+
+// Reads exactly `n` bytes unless the file ends or fails first; returns what
+// was read.
+size_t read_fully(int fd, char* out, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, out + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
+    if (::lseek(body.fd(), 0, SEEK_SET) != 0) return PacketStatus::kReadFailed;
+    std::vector<char> chunk(kCopyChunk);
+    uint64_t left = body.length();
+    while (left > 0) {
+        if (dos::termination_requested()) return PacketStatus::kCancelled;
+        const size_t want = left < kCopyChunk ? static_cast<size_t>(left) : kCopyChunk;
+        if (read_fully(body.fd(), chunk.data(), want) != want) return PacketStatus::kReadFailed;
+        const PacketStatus s = status_of(writer.write(chunk.data(), want));
+        if (s != PacketStatus::kWritten) return s;
+        left -= want;
+    }
+    return PacketStatus::kWritten;
+}
+
+std::vector<uint8_t> encode_addresses(std::span<const uint16_t> addresses) {
+    std::vector<uint8_t> out;
+    out.reserve(addresses.size() * 2);
+    for (uint16_t node : addresses) {
+        out.push_back(static_cast<uint8_t>(node));
+        out.push_back(static_cast<uint8_t>(node >> 8));
+    }
+    return out;
+}
+
+}  // namespace
+
+PacketBody::~PacketBody() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+PacketBody::OpenStatus PacketBody::open(std::string_view dos_path) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(dos::resolve(dos_path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return OpenStatus::kCannotOpen;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        return OpenStatus::kCannotOpen;
+    }
+    if (static_cast<uint64_t>(st.st_size) > std::numeric_limits<uint32_t>::max()) {
+        ::close(fd_);
+        fd_ = -1;
+        return OpenStatus::kTooLarge;
+    }
+    length_ = static_cast<uint32_t>(st.st_size);
+    return OpenStatus::kOk;
+}
+
+const char* describe(PacketStatus s) {
+    switch (s) {
+        case PacketStatus::kWritten:
+            return "written";
+        case PacketStatus::kCannotCreate:
+            return "cannot create a file in the network directory";
+        case PacketStatus::kWriteFailed:
+            return "write failed (disk full?)";
+        case PacketStatus::kReadFailed:
+            return "the file to send could not be read whole";
+        case PacketStatus::kCancelled:
+            return "cancelled";
+    }
+    return "unknown";
+}
+
+PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec header,
+                          std::span<const uint16_t> addresses, const PacketBody& body) {
+    header.list_len = static_cast<uint16_t>(addresses.size());
+    header.length = body.length();
+
+    dos::AtomicWriter writer;
+    PacketStatus s = status_of(writer.open(packet_dos_path));
+    if (s == PacketStatus::kWritten) {
+        const auto head = encode(header);
+        s = status_of(writer.write(head.data(), head.size()));
+    }
+    if (s == PacketStatus::kWritten) {
+        const std::vector<uint8_t> list = encode_addresses(addresses);
+        s = status_of(writer.write(list.data(), list.size()));
+    }
+    if (s == PacketStatus::kWritten) s = copy_body(writer, body);
+    if (s == PacketStatus::kWritten) s = status_of(writer.commit());
+    if (s != PacketStatus::kWritten) writer.abort();
+    return s;
+}
+
+}  // namespace update

@@ -1,0 +1,55 @@
+// Writing PQV30.NET: the header, the address list and the body, into a
+// temporary file that replaces the packet only when it is complete, so the
+// network software never picks up half a packet and a failed write leaves
+// the previous packet as it was.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "update/net_header.h"
+
+namespace update {
+
+// The file that travels as the packet's body. It is opened and measured
+// before the operator is asked anything, so that a missing file or one the
+// 32-bit length cannot describe is refused up front.
+class PacketBody {
+public:
+    enum class OpenStatus { kOk, kCannotOpen, kTooLarge };
+
+    PacketBody() = default;
+    PacketBody(const PacketBody&) = delete;
+    PacketBody& operator=(const PacketBody&) = delete;
+    ~PacketBody();
+
+    OpenStatus open(std::string_view dos_path);
+    uint32_t length() const { return length_; }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+    uint32_t length_ = 0;
+};
+
+enum class PacketStatus {
+    kWritten,
+    kCannotCreate,  // no temporary file in the network directory
+    kWriteFailed,   // a write, flush or rename failed (full disk)
+    kReadFailed,    // the body file gave fewer bytes than it measured
+    kCancelled,     // the program was told to end while copying
+};
+
+// A short text for the message line.
+const char* describe(PacketStatus s);
+
+// Writes the packet at `packet_dos_path`. `list_len` and `length` of the
+// header are taken from `addresses` and `body`, so the packet always carries
+// what it claims. Unless the result is kWritten, no temporary file is left
+// and an earlier packet is untouched.
+PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec header,
+                          std::span<const uint16_t> addresses, const PacketBody& body);
+
+}  // namespace update

@@ -1,0 +1,97 @@
+#include "update/packing.h"
+
+#include "console/services.h"
+#include "dos/archiver.h"
+#include "dos/path.h"
+#include "dos/termination.h"
+#include "shell/config.h"
+#include "shell/screen_text.h"
+#include "update/archives.h"
+#include "update/operator_io.h"
+
+namespace update {
+
+namespace {
+
+constexpr char kArchiverProgram[] = "PKZIP.EXE";
+
+// The archiver's own lines appear at once below the packing message.
+void show_progress(const std::string& line) {
+    con::printf("%s\n", line.c_str());
+    con::refresh();
+}
+
+void after_run(const dos::ArchiveResult& result) {
+    if (result.cancelled) end_on_termination();
+}
+
+// The frame every packing shares: the two messages around the archiver's
+// runs, then the key wait.
+template <class Runs>
+void pack(Runs runs) {
+    shell::reset_screen();
+    con::clrscr();
+    con::printf("Quorvan:  Compressing Update File...\n");
+    con::refresh();
+    runs();
+    con::printf("\nQuorvan:  Compression Complete.  Press Any Key...\n");
+    read_key();
+}
+
+void run_command(const std::string& line) {
+    after_run(dos::run_archiver_command(line, show_progress));
+}
+
+}  // namespace
+
+std::string full_command(int run) {
+    const std::string dir = shell::network_dir();
+    const std::string archive = "PKZIP " + dir + kFullArchive + " ";
+    if (run == 1) return archive + dir + "BBSLIST.* " + dir + "CONNECT.*";
+    return archive + dir + "SUBS.* " + dir + "FBACKHDR.NET";
+}
+
+std::string part_command(int run) {
+    const std::string dir = shell::network_dir();
+    const std::string group = std::to_string(shell::quorvan_config.grpnum);
+    const std::string archive = "PKZIP " + dir + kPartialArchive + " ";
+    if (run == 1) return archive + dir + "BBSLIST." + group + " " + dir + "CONNECT." + group;
+    return archive + dir + "SUBS." + group + " " + dir + "FBACKHDR.NET";
+}
+
+std::string subs_arguments() {
+    const std::string dir = shell::network_dir();
+    return dir + kSubsArchive + " " + dir + "SUBS.*";
+}
+
+void pack_full() {
+    pack([] {
+        run_command(full_command(1));
+        run_command(full_command(2));
+    });
+}
+
+void pack_part() {
+    pack([] {
+        run_command(part_command(1));
+        run_command(part_command(2));
+    });
+}
+
+void pack_subs() {
+    pack([] { after_run(dos::run_archiver_program(kArchiverProgram, subs_arguments(), show_progress)); });
+}
+
+void cleanup() {
+    const std::string dir = shell::network_dir();
+    for (const char* archive : {kFullArchive, kPartialArchive, kSubsArchive}) {
+        dos::remove_file(dir + archive);
+    }
+}
+
+void register_cleanup_on_termination() {
+    static const int id = dos::on_termination(cleanup);
+    (void)id;
+}
+
+}  // namespace update

@@ -1,0 +1,28 @@
+// Packing the update archives with the built-in archiver, and removing them
+// again when the program ends.
+#pragma once
+
+#include <string>
+
+namespace update {
+
+// Each packs its archive in the network directory under the packing
+// messages, then waits for a key.
+void pack_full();  // every BBSLIST, CONNECT and SUBS file, and FBACKHDR.NET
+void pack_part();  // the own group's BBSLIST, CONNECT and SUBS, and FBACKHDR.NET
+void pack_subs();  // every SUBS file
+
+// The archiver runs of each packing, as they are handed to the archiver.
+std::string full_command(int run);  // run 1 or 2
+std::string part_command(int run);  // run 1 or 2
+std::string subs_arguments();       // the argument string for PKZIP.EXE
+
+// Deletes the three update archives; failures are ignored (an archive that
+// was never made). The packet and any file sent as another file stay.
+void cleanup();
+
+// Makes a hang-up or SIGTERM run cleanup() too, so no stale archive is left
+// for a later run to add onto. Registers once however often it is called.
+void register_cleanup_on_termination();
+
+}  // namespace update

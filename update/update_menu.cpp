@@ -1,0 +1,56 @@
+#include "update/update_menu.h"
+
+#include "console/services.h"
+#include "shell/screen_text.h"
+#include "update/operator_io.h"
+#include "update/packet_writer.h"
+#include "update/packing.h"
+
+namespace update {
+
+namespace {
+
+void draw_menu() {
+    shell::color_screen(15, 1);
+    shell::center(15, 1, "Quorvan  Version 3.0");
+    shell::center(15, 1, "Update  Sub-System");
+    shell::cnl(3);
+    shell::center(15, 1, "  [1]  Full Update                         [2]  Partial Update   ");
+    shell::center(15, 1, "  [3]  Subs List Update                    [4]  Send Other File  ");
+    shell::center(15, 1, "  [Q]  Quit to Main Menu                                         ");
+    shell::cnl(6);
+    con::cprintf("[Command]> ");
+}
+
+}  // namespace
+
+void update_menu() {
+    register_cleanup_on_termination();
+    for (;;) {
+        draw_menu();
+        switch (read_key()) {
+            case '1':
+                pack_full();
+                update(1);
+                break;
+            case '2':
+                pack_part();
+                update(2);
+                break;
+            case '3':
+                pack_subs();
+                update(3);
+                break;
+            case '4':
+                update(4);
+                break;
+            case 'Q':
+            case 'q':
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace update
