@@ -1,0 +1,75 @@
+// F3 finds a string forward from the cursor; F4 replaces a string by
+// another from the cursor on. Both compare byte for byte, so upper and
+// lower case differ, and both stop at the first NUL.
+#include <cstring>
+
+#include "editor/commands.h"
+#include "editor/display.h"
+#include "editor/prompt_line.h"
+#include "editor/replace_text.h"
+#include "editor/state.h"
+
+namespace editor {
+
+namespace {
+
+constexpr char kCR = 13;
+
+const char* find_from(const char* p, const char* str) {
+    const size_t len = std::strlen(str);
+    for (; *p != '\0'; ++p) {
+        if (std::strncmp(p, str, len) == 0) return p;
+    }
+    return nullptr;
+}
+
+const char* start_of_line(const char* p) {
+    while (p > buf && p[-1] != kCR) --p;
+    return p;
+}
+
+// The line shown on row 0: scrny lines above the cursor's line.
+const char* window_top() {
+    const char* p = curloc;
+    int crs = 0;
+    while (p > buf) {
+        --p;
+        if (*p == kCR && ++crs == scrny + 1) return p + 1;
+    }
+    return buf;
+}
+
+void repaint_window_from(const char* top) {
+    edit_clrscr();
+    display_scrn(0, 0, top);
+    help();
+}
+
+}  // namespace
+
+void search() {
+    char str[kNameSize];
+    ask("Search String: ", str);
+    if (str[0] == '\0') return;
+    const char* match = find_from(curloc, str);
+    if (!match) return;
+    const char* line = start_of_line(match);
+    curloc = buf + (match - buf);
+    scrnx = static_cast<int>(match - line);
+    scrny = 0;
+    repaint_window_from(line);
+}
+
+void replace() {
+    char str1[kNameSize];
+    char str2[kNameSize];
+    ask("Enter String to Replace: ", str1);
+    ask("Enter Replacement: ", str2);
+    if (str1[0] != '\0' && !replace_all(curloc, str1, str2)) {
+        show_notice("Not replaced: the text would grow past 31998 characters");
+        return;
+    }
+    repaint_window_from(window_top());
+}
+
+}  // namespace editor
