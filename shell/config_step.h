@@ -1,0 +1,19 @@
+// The configuration step that starts every run: CONFIG.DAT and QV30.CFG are
+// read into quorvan_config, or, when QV30.CFG is missing, the first-run
+// dialogue picks a network from NETWORKS.DAT and writes QV30.CFG. It runs on
+// the plain console: everything goes to standard output, nothing is coloured.
+#pragma once
+
+namespace shell {
+
+enum class ConfigStep {
+    kConfigured,  // quorvan_config holds the configuration
+    kFailed,      // the message is printed; the program ends with exit code 1
+};
+
+// Exit code of a start-up that cannot go on.
+constexpr int kStartupFailureExitCode = 1;
+
+ConfigStep run_configuration_step();
+
+}  // namespace shell

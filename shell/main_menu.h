@@ -1,0 +1,18 @@
+// The screens of the shell: the title screen, the main menu, which leads to
+// the list editor and the update service, and the exit screen the program
+// leaves on the terminal.
+#pragma once
+
+namespace shell {
+
+// Product line, identification line and key prompt; waits for one key.
+void title_screen();
+
+// Runs the main menu until the operator presses Q.
+void main_menu();
+
+// Light grey on black, only the title on row 0, the cursor at the start of
+// row 3 where the shell goes on.
+void logout();
+
+}  // namespace shell
