@@ -7,7 +7,7 @@
 #include "shell/config_step.h"
 #include "shell/main_menu.h"
 #include "shell/screen_text.h"
-#include "update/update_menu.h"
+#include "update/packing.h"
 
 namespace shell {
 

@@ -1,0 +1,184 @@
+#include "shell/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/memory_backend.h"
+#include "console/services.h"
+#include "shell/config.h"
+#include "shell/records.h"
+#include "shell/screen_text.h"
+#include "tests/shell/bbs_dir.h"
+
+namespace {
+
+using con::screen;
+
+// Keeps the screen as it stood at each key wait, so a test sees every
+// frame the operator would have seen.
+class FrameRecorder : public con::MemoryBackend {
+  public:
+    struct Frame {
+        std::string text;
+        int cursor_x, cursor_y;
+        bool all_white_on_blue;
+    };
+    con::KeyWord read_key(const con::Screen& s) override {
+        bool white_on_blue = true;
+        for (const con::Cell& c : s.cells) white_on_blue = white_on_blue && c.attr == 0x1f;
+        frames.push_back({s.text(), s.cursor_x, s.cursor_y, white_on_blue});
+        return MemoryBackend::read_key(s);
+    }
+    std::vector<Frame> frames;
+};
+
+class ShellScreens : public ::testing::Test {
+  protected:
+    ShellScreens() : previous_(&con::backend()) {
+        con::set_backend(&keys);
+        con::reset_console();
+    }
+    ~ShellScreens() override {
+        con::set_backend(previous_);
+        con::reset_console();
+    }
+
+    // The screen rows as text, each with its trailing blanks cut.
+    static std::string screen_of(const std::vector<std::pair<int, std::string>>& rows) {
+        std::vector<std::string> lines(con::kRows);
+        for (const auto& [row, text] : rows) lines[static_cast<size_t>(row)] = text;
+        std::string out;
+        for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+        return out;
+    }
+    static std::string centred(const std::string& text) {
+        return std::string((78 - text.size()) / 2, ' ') + text;
+    }
+
+    shell_test::BbsDirectory bbs;
+    FrameRecorder keys;
+
+  private:
+    con::Backend* previous_;
+};
+
+const std::string kMainMenu = [] {
+    std::vector<std::string> lines(25);
+    lines[0] = std::string(29, ' ') + "Quorvan Version 3.0";
+    lines[1] = std::string(34, ' ') + "Main Menu";
+    lines[8] =
+        std::string(6, ' ') + "[E] Editor Sub-System                        [U] Update Sub-System";
+    lines[11] = std::string(31, ' ') + "[Q] Quit to DOS";
+    lines[18] = "[Command]>";
+    std::string out;
+    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+    return out;
+}();
+
+TEST_F(ShellScreens, TitleScreenShowsTheIdentificationLine) {
+    const struct {
+        std::string board, network;
+        uint16_t sysnum;
+        std::string line;
+    } cases[] = {
+        {"Demo Board", "AlphaNet", 1, "Demo Board  AlphaNet  @1"},
+        {"", "", 0, "    @0"},  // a QV30.CFG of zeros: padded by 36 blanks
+        {std::string(50, 'B'), std::string(15, 'N'), 65535,
+         std::string(50, 'B') + "  " + std::string(15, 'N') + "  @65535"},  // 75: one blank
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        keys.frames.clear();
+        shell::quorvan_config = {};
+        shell::set_field_text(shell::quorvan_config.boardname, c.board);
+        shell::set_field_text(shell::quorvan_config.name, c.network);
+        shell::quorvan_config.sysnum = c.sysnum;
+        keys.type("x");
+        shell::title_screen();
+
+        ASSERT_EQ(keys.frames.size(), 1u);
+        const auto& frame = keys.frames[0];
+        EXPECT_EQ(frame.text, screen_of({{0, std::string(29, ' ') + "Quorvan Version 3.0"},
+                                         {3, centred(c.line)},
+                                         {17, centred("[ZQJ] Press a key to continue. [ZQJ]")}}));
+        EXPECT_TRUE(frame.all_white_on_blue);
+        EXPECT_EQ(frame.cursor_x, 0);
+        EXPECT_EQ(frame.cursor_y, 18);
+    }
+}
+
+TEST_F(ShellScreens, ExtendedKeyAtTheTitleLeavesItsScanCodeForTheMenu) {
+    keys.extended_key(con::scan::kPgDn);
+    shell::title_screen();
+    shell::main_menu();  // PgDn's 81 is 'Q'
+    EXPECT_EQ(keys.frames.size(), 1u);
+    EXPECT_EQ(keys.keys_left(), 0u);
+}
+
+TEST_F(ShellScreens, MainMenuLayout) {
+    EXPECT_THROW(shell::main_menu(), con::KeysExhausted);
+    ASSERT_EQ(keys.frames.size(), 1u);
+    EXPECT_EQ(keys.frames[0].text, kMainMenu);
+    EXPECT_TRUE(keys.frames[0].all_white_on_blue);
+    EXPECT_EQ(keys.frames[0].cursor_x, 11);
+    EXPECT_EQ(keys.frames[0].cursor_y, 18);
+}
+
+TEST_F(ShellScreens, KeysWithoutActionRedrawTheMenu) {
+    // A digit, Esc, Enter, an extended key (0, then ';'), a Ctrl key.
+    keys.type("5\x1b\r");
+    keys.extended_key(con::scan::kF1);
+    keys.type("\x03");
+    EXPECT_THROW(shell::main_menu(), con::KeysExhausted);
+    ASSERT_EQ(keys.frames.size(), 6u);  // the last wait finds the script empty
+    for (const auto& frame : keys.frames) {
+        EXPECT_EQ(frame.text, kMainMenu);
+        EXPECT_EQ(frame.cursor_x, 11);
+        EXPECT_EQ(frame.cursor_y, 18);
+    }
+}
+
+TEST_F(ShellScreens, QuitKeysLeaveAtOnce) {
+    const con::KeyWord quits[] = {con::ascii('Q'), con::ascii('q'),
+                                  con::extended(con::scan::kPgDn)};
+    for (const con::KeyWord k : quits) {
+        SCOPED_TRACE(k);
+        keys.frames.clear();
+        keys.key(k);
+        shell::main_menu();
+        EXPECT_EQ(keys.frames.size(), 1u);
+        EXPECT_EQ(keys.keys_left(), 0u);
+    }
+}
+
+TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
+    shell::set_field_text(shell::quorvan_config.dir, "NET1\\");
+    for (const char* key : {"E", "e", "U", "u"}) {
+        SCOPED_TRACE(key);
+        keys.frames.clear();
+        keys.type(key);
+        keys.type("q");  // leaves the sub-menu
+        keys.type("q");  // leaves the main menu
+        shell::main_menu();
+        ASSERT_EQ(keys.frames.size(), 3u);
+        EXPECT_EQ(keys.frames[0].text, kMainMenu);
+        EXPECT_NE(keys.frames[1].text, kMainMenu);
+        EXPECT_NE(keys.frames[1].text.find("Sub-System"), std::string::npos);
+        EXPECT_EQ(keys.frames[2].text, kMainMenu);
+    }
+}
+
+TEST_F(ShellScreens, ExitScreenLeavesOnlyTheTitleAndTheCursorAtRowThree) {
+    shell::color_screen(15, 1);
+    con::cprintf("menu text");
+    shell::reset_screen();
+    shell::logout();
+    EXPECT_EQ(screen().text(), screen_of({{0, std::string(29, ' ') + "Quorvan  Version 3.0"}}));
+    for (const con::Cell& c : screen().cells) ASSERT_EQ(c.attr, 0x07);
+    EXPECT_EQ(screen().attr, 0x07);
+    EXPECT_EQ(screen().cursor_x, 0);
+    EXPECT_EQ(screen().cursor_y, 3);
+}
+
+}  // namespace
