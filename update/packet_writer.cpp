@@ -132,7 +132,7 @@ void draw_selection_screen() {
 bool is_plain_file_name(const std::string& name) {
     return !name.empty() && name.size() <= kMaxFileName &&
            name.find_first_of("\\/:") == std::string::npos &&
-           name.find("..") == std::string::npos;
+           name != "." && name != "..";
 }
 
 void update(int16_t type) {
