@@ -1,0 +1,139 @@
+// Helpers for the editor's tests: a scratch directory, text builders, and a
+// key session that installs a scripted console and resets the editor's
+// globals around each test, with a hook that sees the screen before every
+// key is read (that is, after the previous key was handled).
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/keys.h"
+#include "console/memory_backend.h"
+#include "console/services.h"
+#include "editor/state.h"
+
+namespace editor_test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (std::filesystem::temp_directory_path() / "qv30-editor-XXXXXX").string();
+        path_ = ::mkdtemp(templ.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path_); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    // The directory as a prefix, the way the configuration stores one.
+    std::string prefix() const { return path_ + "/"; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(file(name), std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
+    size_t entries() const {
+        size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(path_)) ++n;
+        return n;
+    }
+
+private:
+    std::string path_;
+};
+
+// "L1", "L2", ... joined with CR (the buffer's line end), each line padded
+// with dots to `width` characters when width > 0.
+inline std::string numbered_lines(int count, int width = 0, bool final_cr = true) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) {
+        std::string line = "L" + std::to_string(i);
+        if (width > static_cast<int>(line.size())) line.append(static_cast<size_t>(width) - line.size(), '.');
+        text += line;
+        if (i < count || final_cr) text += '\r';
+    }
+    return text;
+}
+
+// The text as a DOS file: CR becomes CR LF.
+inline std::string dos_file(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c;
+        if (c == '\r') out += '\n';
+    }
+    return out;
+}
+
+inline std::string rtrim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+inline std::string row(int y) { return rtrim(con::screen().row_text(y)); }
+
+inline std::string buffer_text() { return std::string(editor::buf, editor::endloc); }
+
+// Key words and sequences.
+using Keys = std::vector<con::KeyWord>;
+inline con::KeyWord ext(uint8_t scan_code) { return con::extended(scan_code); }
+inline Keys repeat(con::KeyWord k, int n) { return Keys(static_cast<size_t>(n), k); }
+inline Keys join(std::initializer_list<Keys> parts) {
+    Keys all;
+    for (const Keys& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+inline Keys text_keys(const std::string& s) {
+    Keys k;
+    for (unsigned char c : s) k.push_back(con::ascii(c));
+    return k;
+}
+
+class KeySession : public con::MemoryBackend {
+public:
+    KeySession() : previous_(&con::backend()) {
+        con::set_backend(this);
+        con::reset_console();
+        editor::reset_editor_state();
+    }
+    ~KeySession() override {
+        con::set_backend(previous_);
+        con::reset_console();
+        editor::reset_editor_state();
+    }
+    KeySession(const KeySession&) = delete;
+    KeySession& operator=(const KeySession&) = delete;
+
+    void keys(const Keys& ks) {
+        for (con::KeyWord k : ks) key(k);
+    }
+
+    con::KeyWord read_key(const con::Screen& s) override {
+        if (before_key) before_key(s);
+        return MemoryBackend::read_key(s);
+    }
+
+    // Called before each key is read, so after each key was handled.
+    std::function<void(const con::Screen&)> before_key;
+
+private:
+    con::Backend* previous_;
+};
+
+}  // namespace editor_test
