@@ -1,0 +1,136 @@
+#include "editor/edit_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/state.h"
+#include "shell/config.h"
+#include "tests/editor/editor_session.h"
+
+namespace editor {
+namespace {
+
+using namespace editor_test;
+
+const con::KeyWord kCtrlZ = con::ascii(con::ch::kCtrlZ);
+
+class EditMenuTest : public ::testing::Test {
+protected:
+    KeySession session;
+    TempDir dir;
+
+    EditMenuTest() { set_network_dir(dir.prefix()); }
+    ~EditMenuTest() override { shell::quorvan_config = {}; }
+
+    static void set_network_dir(const std::string& d) { shell::set_field_text(shell::quorvan_config.dir, d); }
+
+    // Runs the menu with the keys; the paths the editor was started on, in
+    // order, are what the screen showed as the text of each file.
+    std::vector<std::string> opened;
+    void run_menu(const Keys& keys) {
+        session.keys(keys);
+        session.before_key = [this](const con::Screen&) {
+            // The editor's first key read follows its start-up.
+            if (std::string(name) != last_name_) {
+                last_name_ = name;
+                opened.push_back(last_name_.substr(dir.prefix().size()));
+            }
+        };
+        edit_menu();
+        EXPECT_EQ(session.keys_left(), 0u);
+    }
+
+private:
+    std::string last_name_;
+};
+
+TEST_F(EditMenuTest, MenuScreen) {
+    run_menu(text_keys("q"));
+    EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
+    EXPECT_EQ(row(1), std::string(30, ' ') + "Editor  Sub-System");
+    for (int y : {2, 3, 4, 8, 13}) EXPECT_EQ(row(y), "") << "row " << y;
+    EXPECT_EQ(row(5), std::string(6, ' ') + "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x");
+    EXPECT_EQ(row(7), std::string(6, ' ') + "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
+    EXPECT_EQ(row(14), "[Command]>");
+    EXPECT_EQ(con::screen().cursor_x, 11);
+    EXPECT_EQ(con::screen().cursor_y, 14);
+    EXPECT_EQ(con::screen().at(0, 20).attr, con::make_attr(15, 1));
+}
+
+TEST_F(EditMenuTest, KeysOpenTheirFiles) {
+    struct Case {
+        const char* keys;
+        const char* file;
+    } cases[] = {
+        {"1", "BBSLIST.NET"}, {"2 7\r", "BBSLIST.7"},   {"2-3\r", "BBSLIST.-3"}, {"2007\r", "BBSLIST.7"},
+        {"3", "CONNECT.NET"}, {"4\r\r 12\r", "CONNECT.12"}, {"5", "CALLOUT.NET"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        opened.clear();
+        dir.write(c.file, std::string(c.file) + "\r\n");
+        run_menu(join({text_keys(c.keys), {kCtrlZ}, text_keys("Q")}));
+        ASSERT_EQ(opened, std::vector<std::string>{c.file});
+        EXPECT_EQ(buffer_text(), std::string(c.file) + "\r");
+        EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0") << "menu shown again";
+    }
+}
+
+TEST_F(EditMenuTest, EditorStartsInLightGreyWithTheHelpLine) {
+    dir.write("BBSLIST.NET", "x\r\n");
+    bool checked = false;
+    session.keys(join({text_keys("1"), {kCtrlZ}, text_keys("q")}));
+    session.before_key = [&](const con::Screen& s) {
+        if (checked || std::string(name).empty()) return;
+        checked = true;
+        EXPECT_EQ(rtrim(s.row_text(0)), "x");
+        EXPECT_EQ(s.at(0, 0).attr, 0x07);
+        EXPECT_EQ(s.at(50, 10).attr, 0x07);
+        EXPECT_EQ(rtrim(s.row_text(kHelpRow)), helpline);
+    };
+    edit_menu();
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(EditMenuTest, EntryWithoutNumberUsesThePreviousOneOrAsksAgain) {
+    // First entry of the visit: a word, then Esc, then 5; later a word.
+    run_menu(join({text_keys("2abc\r\x1b" "5\r"), {kCtrlZ}, text_keys("4x\r"), {kCtrlZ}, text_keys("q")}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"BBSLIST.5", "CONNECT.5"}));
+}
+
+TEST_F(EditMenuTest, GroupNumberDoesNotCarryIntoTheNextVisit) {
+    run_menu(join({text_keys("2 9\r"), {kCtrlZ}, text_keys("q")}));
+    opened.clear();
+    run_menu(join({text_keys("2x\r8\r"), {kCtrlZ}, text_keys("q")}));
+    EXPECT_EQ(opened, std::vector<std::string>{"BBSLIST.8"});
+}
+
+TEST_F(EditMenuTest, OtherKeysRedrawAndTwoByteKeysAreTwoKeys) {
+    // 0, 6, Esc, Enter and a letter redraw; Alt-N is 0 then '1'; PgDn is 0
+    // then 'Q', which leaves.
+    run_menu({con::ascii('0'), con::ascii('6'), con::ascii(27), con::ascii('\r'), con::ascii('x'),
+              con::key_word(0x31, 0), kCtrlZ, con::extended(con::scan::kPgDn)});
+    EXPECT_EQ(opened, std::vector<std::string>{"BBSLIST.NET"});
+}
+
+TEST_F(EditMenuTest, PathTooLongForTheEditorIsRefused) {
+    // A 68-character directory: the .NET files fit in 79, BBSLIST.-1234 not.
+    const std::string deep = dir.prefix() + std::string(68 - dir.prefix().size() - 1, 'd') + "/";
+    ASSERT_EQ(deep.size(), 68u);
+    set_network_dir(deep);
+    std::filesystem::create_directory(deep);
+    session.keys(join({text_keys("2-1234\r"), {con::ascii(' ')}, text_keys("1"), {kCtrlZ}, text_keys("q")}));
+    std::vector<std::string> names;
+    bool saw_refusal = false;
+    session.before_key = [&](const con::Screen& s) {
+        if (s.text().find("longer than 79") != std::string::npos) saw_refusal = true;
+        if (!std::string(name).empty() && (names.empty() || names.back() != name)) names.push_back(name);
+    };
+    edit_menu();
+    EXPECT_TRUE(saw_refusal);
+    EXPECT_EQ(names, std::vector<std::string>{deep + "BBSLIST.NET"});
+}
+
+}  // namespace
+}  // namespace editor
