@@ -1,0 +1,28 @@
+// The PC character set (code page 437): every byte has a glyph, the control
+// bytes too (a TAB shows as a circle, Ctrl-Z as an arrow), so the screen
+// model's bytes are shown as the PC showed them. Typed characters come back
+// the other way.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace con {
+
+// The glyph of a PC character byte as a Unicode code point. Byte 0 shows as a
+// blank, as on the PC.
+char32_t cp437_to_unicode(uint8_t byte);
+
+// The same glyph encoded as UTF-8 (1 to 3 bytes), from a table built once.
+std::string_view cp437_utf8(uint8_t byte);
+
+// The PC byte for a typed character: ASCII stands for itself, other
+// characters map to their byte in 0x80-0xFF where the PC set has them. The
+// control-byte glyphs are display only and map to nothing.
+std::optional<uint8_t> unicode_to_cp437(char32_t code_point);
+
+// Appends the UTF-8 encoding of a code point (no validation beyond range).
+void append_utf8(char32_t code_point, std::string& out);
+
+}  // namespace con

@@ -1,0 +1,29 @@
+// How the program's main switches the console between plain standard
+// input/output and the full screen on the terminal.
+//
+//   con::start_plain_console();           // first thing in main
+//   ... configuration step on plain standard input and output ...
+//   if (!con::start_full_screen()) { print that a terminal is needed; exit 2; }
+//   ... title, menus ...
+//   con::end_full_screen();               // exit screen stays, modes restored
+#pragma once
+
+namespace con {
+
+// Installs the plain console on file descriptors 0 and 1: output goes out
+// at once, lines are the host's own line input.
+void start_plain_console();
+
+// Takes the terminal over for the 80 x 25 screen (raw mode, the terminal's
+// terminfo entry, live resizing; hang-up, SIGTERM and crashes restore the
+// terminal). The screen model is shown from the next key read or refresh
+// on. False, with nothing changed, when standard input or output is not a
+// terminal or the terminal cannot place its cursor.
+bool start_full_screen();
+
+// Shows the last frame, leaves the terminal's cursor where the model's
+// cursor is and gives back every terminal mode; the plain console is
+// installed again. Does nothing when the full screen is not running.
+void end_full_screen();
+
+}  // namespace con

@@ -1,0 +1,75 @@
+// Brings a terminal from what it shows to what the screen model holds, in as
+// few bytes as the terminal's capabilities allow: only cells that differ,
+// BIOS scrolls replayed with the terminal's own scrolling, a row whose tail
+// moved by one column shifted with insert/delete character, the cheapest
+// cursor moves, colours set only when they change. When the renderer cannot
+// be sure what the terminal shows (at start, after a resize), it repaints.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace con {
+
+// The capabilities the renderer uses, read once from terminfo (or filled in
+// by hand). An empty string is a capability the terminal lacks.
+struct TermCaps {
+    std::string cup, home, cr, hpa, vpa;
+    std::string cuu, cud, cuf, cub, cuu1, cud1, cuf1, cub1;
+    std::string clear, el, ech, ich, ich1, dch, dch1;
+    std::string csr, ind, ri, indn, rin, il, il1, dl, dl1;
+    std::string sgr0, setaf, setab, bold;
+    int colors = 0;
+    bool bce = false;   // erasing fills with the current background colour
+    bool am = false;    // writing the last column wraps
+    bool xenl = false;  // ... but only at the next character
+};
+
+// The capabilities of the terminfo entry set up last.
+TermCaps load_term_caps();
+
+class Renderer {
+public:
+    explicit Renderer(TermCaps caps);
+
+    // The terminal's size; the 80 x 25 screen is shown at its top left.
+    // Forgets what the terminal shows.
+    void set_terminal_size(int cols, int rows);
+    // The next frame repaints everything (someone else wrote to the terminal).
+    void invalidate() { valid_ = false; }
+
+    // Appends to `out` the bytes that make the terminal show `screen`, with
+    // its cursor where the model's cursor is.
+    void render(const Screen& screen, std::string& out);
+
+    // Appends the bytes that leave the terminal in its normal colours, so a
+    // shell can go on where the cursor stands.
+    void reset_attributes(std::string& out);
+
+    // What the renderer believes the terminal shows: one cell per screen
+    // cell, its cursor and its colours.
+    struct Shown {
+        std::array<Cell, kCols * kRows> cells{};
+        int cursor_x = 0, cursor_y = 0;
+        bool cursor_known = false;
+        int fore = -1, back = -1;  // PC colours the terminal uses; -1 unknown
+        bool bold = false;
+        bool sgr_known = false;
+    };
+
+private:
+    void repaint_all(const Screen& screen, std::string& out);
+    void replay_scrolls(const Screen& screen, std::string& out);
+
+    TermCaps caps_;
+    int term_cols_ = kCols;
+    int term_rows_ = kRows;
+    bool valid_ = false;
+    Shown shown_;
+    std::vector<ScrollOp> seen_scrolls_;
+};
+
+}  // namespace con
