@@ -1,0 +1,248 @@
+#include "update/update_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dos/termination.h"
+#include "tests/update/network_dir.h"
+#include "update/packing.h"
+
+namespace {
+
+using update_test::DirForm;
+using update_test::NetworkDirectory;
+using update_test::row;
+
+std::string shell_quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Output and exit status of an independent ZIP reader on `archive`.
+struct Unzip {
+    std::vector<std::string> lines;
+    int status = -1;
+};
+Unzip run_unzip(const std::string& options, const std::string& archive,
+                const std::string& member = "") {
+    Unzip u;
+    std::string command = "unzip " + options + " " + shell_quote(archive);
+    if (!member.empty()) command += " " + shell_quote(member);
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) return u;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string s = line;
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        u.lines.push_back(s);
+    }
+    u.status = ::pclose(p);
+    return u;
+}
+
+std::vector<std::string> entries_of(const std::string& archive) {
+    std::vector<std::string> names = run_unzip("-Z1", archive).lines;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A network directory as a coordinator keeps it: node lists of several
+// groups, subs lists, the feedback header, and files no update takes.
+void fill_node_lists(const NetworkDirectory& net) {
+    for (const char* name : {"BBSLIST.NET", "BBSLIST.5", "bbslist.7", "CONNECT.NET", "CONNECT.5",
+                             "connect.7", "SUBS.5", "SUBS.7", "FBACKHDR.NET", "CALLOUT.NET"}) {
+        std::string text;
+        for (int i = 0; i < 200; ++i) text += std::string(name) + " line " + std::to_string(i) + "\r\n";
+        net.write(name, text);
+    }
+}
+
+class UpdateMenu : public ::testing::Test {
+protected:
+    explicit UpdateMenu(DirForm form = DirForm::kDosRelative) : net(form) {}
+
+    // Runs the menu on the typed keys; the last key must be its Q.
+    void run(const std::string& keys) {
+        net.keys().type(keys);
+        update::update_menu();
+        EXPECT_EQ(net.keys().keys_left(), 0u);
+    }
+
+    NetworkDirectory net;
+};
+
+TEST_F(UpdateMenu, RowsKeysAndColours) {
+    EXPECT_THROW(update::update_menu(), con::KeysExhausted);
+    EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
+    EXPECT_EQ(row(1), std::string(30, ' ') + "Update  Sub-System");
+    const std::string pad(6, ' ');
+    EXPECT_EQ(row(5), pad + "  [1]  Full Update                         [2]  Partial Update");
+    EXPECT_EQ(row(6), pad + "  [3]  Subs List Update                    [4]  Send Other File");
+    EXPECT_EQ(row(7), pad + "  [Q]  Quit to Main Menu");
+    for (int y : {2, 3, 4, 8, 9, 10, 11, 12, 13}) EXPECT_EQ(row(y), "") << "row " << y;
+    EXPECT_EQ(con::screen().row_text(14).substr(0, 12), "[Command]>  ");
+    EXPECT_EQ(con::screen().cursor_x, 11);
+    EXPECT_EQ(con::screen().cursor_y, 14);
+    for (int y = 0; y < con::kRows; ++y)
+        EXPECT_EQ(con::screen().row_attrs(y), con::screen().row_attrs(0)) << "row " << y;
+    EXPECT_EQ(con::screen().at(0, 0).attr, con::make_attr(15, 1));
+}
+
+TEST_F(UpdateMenu, OtherKeysOnlyRedrawAndBothQsQuit) {
+    fill_node_lists(net);
+    const auto before = net.entries();
+    for (const char* quit : {"q", "Q"}) {
+        net.keys().type("x05\r\x1b");
+        for (uint8_t scan : {con::scan::kPgDn, con::scan::kF1, con::scan::kUp}) net.keys().extended_key(scan);
+        run(quit);
+    }
+    EXPECT_EQ(net.entries(), before);
+}
+
+TEST_F(UpdateMenu, SendOtherFileAsksBelowTheCommandPrompt) {
+    EXPECT_THROW(run("4"), con::KeysExhausted);
+    EXPECT_EQ(row(14), "[Command]>");
+    EXPECT_EQ(row(15), "Please Enter Filename and Extention (EX: TEST.ZIP) :");
+    EXPECT_EQ(con::screen().cursor_y, 15);
+}
+
+TEST_F(UpdateMenu, PackingMessagesAroundTheArchiversLines) {
+    fill_node_lists(net);
+    EXPECT_THROW(run("1"), con::KeysExhausted);  // ends at the key wait
+    EXPECT_EQ(row(0), "Quorvan:  Compressing Update File...");
+    const std::string text = con::screen().text();
+    EXPECT_NE(text.find("BBSLIST.NET"), std::string::npos) << text;
+    EXPECT_NE(text.find("FBACKHDR.NET"), std::string::npos) << text;
+    int last = con::kRows - 1;
+    while (last > 0 && row(last).empty()) --last;
+    EXPECT_EQ(row(last), "Quorvan:  Compression Complete.  Press Any Key...");
+    EXPECT_EQ(row(last - 1), "");
+    EXPECT_EQ(con::screen().at(0, 0).attr, con::make_attr(7, 0));
+}
+
+struct PackCase {
+    char key;
+    const char* archive;
+    std::vector<std::string> entries;
+};
+
+class UpdateMenuDirForms : public UpdateMenu, public ::testing::WithParamInterface<DirForm> {
+protected:
+    UpdateMenuDirForms() : UpdateMenu(GetParam()) {}
+};
+
+TEST_P(UpdateMenuDirForms, EachUpdatePacksItsFilesAndSendsTheArchive) {
+    fill_node_lists(net);
+    const PackCase cases[] = {
+        {'1', "QVUPDATE.FLU",
+         {"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET", "FBACKHDR.NET", "SUBS.5", "SUBS.7",
+          "bbslist.7", "connect.7"}},
+        {'2', "QVUPDATE.PRT", {"BBSLIST.5", "CONNECT.5", "FBACKHDR.NET", "SUBS.5"}},
+        {'3', "QVUPDATE.SBS", {"SUBS.5", "SUBS.7"}},
+    };
+    for (const PackCase& c : cases) {
+        SCOPED_TRACE(c.archive);
+        run(std::string(1, c.key) + "x5\rq");
+        const std::string archive = net.host_path(c.archive);
+        EXPECT_EQ(entries_of(archive), c.entries);
+        EXPECT_EQ(run_unzip("-tq", archive).status, 0);
+        const std::vector<uint8_t> zip = net.read(c.archive).value();
+        const std::vector<uint8_t> packet = net.read("PQV30.NET").value();
+        ASSERT_EQ(packet.size(), 24 + zip.size());
+        EXPECT_EQ(update_test::u32_at(packet, 18), zip.size());
+        EXPECT_TRUE(std::equal(zip.begin(), zip.end(), packet.begin() + 24));
+    }
+
+    update::cleanup();
+    for (const char* archive : {"QVUPDATE.FLU", "QVUPDATE.PRT", "QVUPDATE.SBS"})
+        EXPECT_FALSE(net.exists(archive)) << archive;
+    EXPECT_TRUE(net.exists("PQV30.NET"));
+    EXPECT_TRUE(net.exists("BBSLIST.NET"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, UpdateMenuDirForms,
+                         ::testing::Values(DirForm::kLinuxAbsolute, DirForm::kDosRelative,
+                                           DirForm::kDosDrive),
+                         update_test::param_name);
+
+TEST_F(UpdateMenu, SecondFullUpdateRefreshesTheSameArchive) {
+    fill_node_lists(net);
+    run("1x5\rq");
+    net.write("BBSLIST.NET", "changed\r\n");
+    run("1x5\rq");
+    EXPECT_EQ(entries_of(net.host_path("QVUPDATE.FLU")).size(), 9u);
+    EXPECT_EQ(run_unzip("-p", net.host_path("QVUPDATE.FLU"), "BBSLIST.NET").lines,
+              std::vector<std::string>{"changed"});
+}
+
+TEST_F(UpdateMenu, NothingToPackEndsAtTheMissingArchive) {
+    net.write("PQV30.NET", "old");
+    EXPECT_THROW(run("3x"), con::KeysExhausted);  // ends at the notice's key wait
+    EXPECT_NE(con::screen().text().find("Cannot open WWIV\\NET\\QVUPDATE.SBS."), std::string::npos);
+    EXPECT_EQ(net.read("PQV30.NET"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_FALSE(net.exists("QVUPDATE.SBS"));
+}
+
+// The longest directory the configuration holds, 68 characters, far past
+// what a DOS command line of 120 characters would have allowed.
+TEST_F(UpdateMenu, LongestLinuxNetworkDirectory) {
+    const std::string base = std::filesystem::current_path().string() + "/";
+    const std::string dir = base + std::string(68 - base.size() - 5, 'n') + "/NET/";
+    ASSERT_EQ(dir.size(), 68u);
+    std::filesystem::create_directories(dir);
+    NetworkDirectory::set_dir(dir);
+    fill_node_lists(net);
+    for (const char* name : {"BBSLIST.5", "CONNECT.5", "SUBS.5", "FBACKHDR.NET"})
+        std::filesystem::copy_file(net.host_path(name), dir + name);
+    run("2x0\r1\r9\rq");
+    EXPECT_EQ(entries_of(dir + "QVUPDATE.PRT"),
+              (std::vector<std::string>{"BBSLIST.5", "CONNECT.5", "FBACKHDR.NET", "SUBS.5"}));
+    EXPECT_TRUE(std::filesystem::exists(dir + "PQV30.NET"));
+    update::cleanup();
+    EXPECT_FALSE(std::filesystem::exists(dir + "QVUPDATE.PRT"));
+}
+
+TEST_F(UpdateMenu, CleanupWithoutArchivesAndOnTermination) {
+    update::cleanup();  // nothing to delete: no message, no failure
+    EXPECT_EQ(row(0), "");
+
+    run("q");  // the menu registers the clean-up for a hang-up or SIGTERM
+    net.write("PQV30.NET", "packet");
+    for (const char* archive : {"QVUPDATE.FLU", "QVUPDATE.PRT", "QVUPDATE.SBS"}) net.write(archive, "zip");
+    dos::run_cleanups();
+    EXPECT_EQ(net.entries(), std::vector<std::string>{"PQV30.NET"});
+}
+
+TEST(PackingCommands, ExactlyAsFormatted) {
+    shell::quorvan_config = {};
+    NetworkDirectory::set_dir("C:\\WWIV\\NET\\");
+    shell::quorvan_config.grpnum = 5;
+    EXPECT_EQ(update::full_command(1), "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
+    EXPECT_EQ(update::full_command(2), "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\SUBS.* C:\\WWIV\\NET\\FBACKHDR.NET");
+    EXPECT_EQ(update::part_command(1), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.5 C:\\WWIV\\NET\\CONNECT.5");
+    EXPECT_EQ(update::part_command(2), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.5 C:\\WWIV\\NET\\FBACKHDR.NET");
+    EXPECT_EQ(update::subs_arguments(), "C:\\WWIV\\NET\\QVUPDATE.SBS C:\\WWIV\\NET\\SUBS.*");
+    shell::quorvan_config.grpnum = 0;
+    EXPECT_EQ(update::part_command(1), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.0 C:\\WWIV\\NET\\CONNECT.0");
+    EXPECT_EQ(update::part_command(2), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.0 C:\\WWIV\\NET\\FBACKHDR.NET");
+
+    // No line is cut, however long the directory (the 68 of the record).
+    const std::string dir = "/" + std::string(66, 'd') + "/";
+    NetworkDirectory::set_dir(dir);
+    shell::quorvan_config.grpnum = 65535;
+    const size_t d = dir.size();
+    EXPECT_EQ(update::full_command(1).size(), 38 + 3 * d);
+    EXPECT_EQ(update::full_command(2).size(), 38 + 3 * d);
+    EXPECT_EQ(update::part_command(1).size(), 36 + 3 * d + 2 * 5);
+    EXPECT_EQ(update::part_command(2).size(), 37 + 3 * d + 5);
+    EXPECT_EQ(update::subs_arguments().size(), 19 + 2 * d);
+    shell::quorvan_config = {};
+}
+
+}  // namespace
