@@ -1,0 +1,151 @@
+#include "dos/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dos/termination.h"
+#include "tests/dos/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dos::WriteStatus;
+using dos_test::count_entries_starting;
+using dos_test::read_file;
+using dos_test::ScratchMount;
+using dos_test::TempTree;
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+class AtomicFileTest : public ::testing::Test {
+  protected:
+    AtomicFileTest() : tree_("WWIV") { tree_.dir("WWIV/NET"); }
+    fs::path net() const { return tree_.at("WWIV/NET"); }
+    TempTree tree_;
+};
+
+TEST_F(AtomicFileTest, NewFileIsCreatedWithTheUmaskMode) {
+    mode_t old = ::umask(027);
+    EXPECT_EQ(dos::write_file_atomically("C:\\WWIV\\NET\\PQV30.NET", "packet"), WriteStatus::kOk);
+    ::umask(old);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "packet");
+    EXPECT_EQ(mode_of(net() / "PQV30.NET"), 0640u);
+    EXPECT_EQ(count_entries_starting(net(), "."), 0);
+}
+
+TEST_F(AtomicFileTest, ReplacingKeepsTheNameOnDiskAndItsMode) {
+    tree_.file("WWIV/NET/bbslist.net", "old");
+    ::chmod((net() / "bbslist.net").c_str(), 0604);
+    EXPECT_EQ(dos::write_file_atomically("NET\\BBSLIST.NET", "new"), WriteStatus::kOk);
+    EXPECT_EQ(read_file(net() / "bbslist.net"), "new");
+    EXPECT_EQ(mode_of(net() / "bbslist.net"), 0604u);
+    EXPECT_FALSE(fs::exists(net() / "BBSLIST.NET"));
+}
+
+TEST_F(AtomicFileTest, TargetStaysWholeUntilCommitAndTempIsNoPacketName) {
+    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    dos::AtomicWriter w;
+    ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+    ASSERT_EQ(w.write("new ", 4), WriteStatus::kOk);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "old packet");
+    int temps = 0;
+    for (const auto& e : fs::directory_iterator(net())) {
+        std::string name = e.path().filename().string();
+        if (name == "PQV30.NET") continue;
+        ++temps;
+        EXPECT_EQ(name.rfind(".qv30-", 0), 0u) << name;
+        EXPECT_NE(std::toupper(static_cast<unsigned char>(name[0])), 'P');
+    }
+    EXPECT_EQ(temps, 1);
+    ASSERT_EQ(w.write("packet", 6), WriteStatus::kOk);
+    ASSERT_EQ(w.commit(), WriteStatus::kOk);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "new packet");
+    EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
+}
+
+TEST_F(AtomicFileTest, AbortAndDestructionLeaveTheTargetAlone) {
+    tree_.file("WWIV/NET/QV30.CFG", "config");
+    {
+        dos::AtomicWriter w;
+        ASSERT_EQ(w.open("NET\\QV30.CFG"), WriteStatus::kOk);
+        w.write("half", 4);
+        w.abort();
+        EXPECT_EQ(w.commit(), WriteStatus::kCannotCreate);
+        ASSERT_EQ(w.open("NET\\QV30.CFG"), WriteStatus::kOk);
+        w.write("half", 4);
+    }
+    EXPECT_EQ(read_file(net() / "QV30.CFG"), "config");
+    EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
+}
+
+TEST_F(AtomicFileTest, MissingDirectoryCannotBeCreated) {
+    dos::AtomicWriter w;
+    EXPECT_EQ(w.open("NOWHERE\\QV30.CFG"), WriteStatus::kCannotCreate);
+    EXPECT_EQ(w.write("x", 1), WriteStatus::kCannotCreate);
+    EXPECT_EQ(w.commit(), WriteStatus::kCannotCreate);
+}
+
+TEST_F(AtomicFileTest, ReadOnlyDirectoryLeavesTheOldFile) {
+    // Root writes into a 0555 directory, so as root the directory is a
+    // tmpfs remounted read-only instead.
+    ScratchMount mount(net(), "size=1m");
+    tree_.file("WWIV/NET/QV30.CFG", "config");
+    if (mount.mounted()) {
+        ASSERT_TRUE(mount.make_read_only());
+    } else {
+        if (::geteuid() == 0) GTEST_SKIP() << "running as root but cannot mount a tmpfs";
+        ::chmod(net().c_str(), 0555);
+    }
+    EXPECT_EQ(dos::write_file_atomically("NET\\QV30.CFG", "new config"),
+              WriteStatus::kCannotCreate);
+    EXPECT_EQ(read_file(net() / "QV30.CFG"), "config");
+    ::chmod(net().c_str(), 0755);
+}
+
+TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
+    ScratchMount mount(net(), "size=64k");
+    if (!mount.mounted())
+        GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
+    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    std::string big(256 * 1024, 'x');
+
+    dos::AtomicWriter w;
+    ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+    EXPECT_EQ(w.write(big.data(), big.size()), WriteStatus::kWriteFailed);
+    EXPECT_EQ(w.write("more", 4), WriteStatus::kWriteFailed);  // stays failed
+    EXPECT_EQ(w.commit(), WriteStatus::kWriteFailed);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "old packet");
+    EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
+
+    // The disk has room again once the temporary file is gone.
+    EXPECT_EQ(dos::write_file_atomically("NET\\PQV30.NET", "new packet"), WriteStatus::kOk);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "new packet");
+}
+
+TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFile) {
+    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dos::install_termination_handlers();
+        dos::AtomicWriter w;
+        if (w.open("NET\\PQV30.NET") != WriteStatus::kOk) std::_Exit(1);
+        w.write("half a pac", 10);
+        ::raise(SIGTERM);
+        if (!dos::termination_requested()) std::_Exit(2);
+        dos::finish(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "old packet");
+    EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
+}
+
+}  // namespace
