@@ -1,8 +1,7 @@
 #include "shell/program.h"
 
-#include "console/plain_backend.h"
+#include "console/full_screen.h"
 #include "console/services.h"
-#include "console/terminal_backend.h"
 #include "dos/termination.h"
 #include "shell/config_step.h"
 #include "shell/main_menu.h"
@@ -14,26 +13,22 @@ namespace shell {
 int run_program() {
     dos::install_termination_handlers();
 
-    con::PlainBackend plain;
-    con::set_backend(&plain);
+    // The configuration step talks on plain standard input and output, so a
+    // first run can be scripted and its messages stay readable afterwards.
+    con::start_plain_console();
     if (run_configuration_step() == ConfigStep::kFailed) return kStartupFailureExitCode;
 
-    con::TerminalBackend terminal;
-    if (!terminal.start()) {
+    if (!con::start_full_screen()) {
         con::printf("qv30 needs a terminal: standard input and output must be a tty.\n");
         return kNoTerminalExitCode;
     }
-    con::set_backend(&terminal);
-
     title_screen();
     main_menu();
     reset_screen();
     update::cleanup();
     logout();
-
-    // The exit screen stays on the terminal; the shell goes on at row 3.
-    terminal.finish();
-    con::set_backend(&plain);
+    // The exit screen stays on the terminal with the shell at row 3.
+    con::end_full_screen();
     return 0;
 }
 
