@@ -177,7 +177,7 @@ public:
 
         int tail = kCols;  // target[tail..79] is one blank colour
         while (tail > 0 && target[tail - 1].ch == ' ' && target[tail - 1] == target[kCols - 1]) --tail;
-        if (tail == kCols || caps_->el.empty() || !exact_width() || !colour_of_erase_is_right(target[kCols - 1]))
+        if (tail == kCols || caps_->el.empty() || !exact_width() || !erase_fills_with_colour())
             erase_tail = false;
 
         for (int x = first; x < kCols;) {
@@ -191,10 +191,11 @@ public:
                 out += caps_->el;
                 const Cell fill = erased_cell();
                 for (int i = x; i < kCols; ++i) cell(i, y) = fill;
+                erase_tail = false;
                 continue;
             }
             const int run = blank_run(target, x);
-            if (run >= kMinErasedRun && !caps_->ech.empty() && colour_of_erase_is_right(target[x])) {
+            if (run >= kMinErasedRun && !caps_->ech.empty() && erase_fills_with_colour()) {
                 move_to(x, y);
                 set_colours_for(target[x]);
                 out += terminfo::format(caps_->ech, run);
@@ -295,7 +296,7 @@ private:
     }
 
     // ECH fills with the current background only on a bce terminal.
-    bool colour_of_erase_is_right(Cell blank) const { return !colour() || caps_->bce || blank.attr == 0; }
+    bool erase_fills_with_colour() const { return !colour() || caps_->bce; }
 
     void shift_tail(int x, int y, Shift shift) {
         move_to(x, y);

@@ -1,0 +1,304 @@
+// The real qv30 in an 80 x 25 pty (TERM=xterm-256color), read back through
+// libvterm: the first-run dialogue, the title screen, the main menu and the
+// exit screen left on the terminal, and each start-up failure. Without a
+// terminal: a scripted first run and the messages on redirected output.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "shell/records.h"
+#include "tests/e2e/pty_harness.h"
+#include "tests/shell/bbs_dir.h"
+
+extern char** environ;
+
+namespace {
+
+using e2e::PtyOptions;
+using e2e::PtySession;
+using std::chrono::milliseconds;
+
+const char kPgDn[] = "\x1b[6~";
+
+struct Network {
+    std::string name, dir;
+    uint16_t sysnum;
+};
+const Network kNetworks[] = {
+    {"AlphaNet", "NET1\\", 1}, {"BetaNet", "NET2\\", 42}, {"GammaNet", "NET3\\", 7}};
+
+void write_host(const shell_test::BbsDirectory& bbs) {
+    shell::configrec host;
+    host.set_datadir("DATA\\");
+    host.set_systemname("Demo Board");
+    host.set_sysopname("The Sysop");
+    bbs.write("CONFIG.DAT", shell::encode(host));
+}
+
+void write_networks(const shell_test::BbsDirectory& bbs, size_t count) {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < count; ++i) {
+        shell::net_networks_rec r;
+        shell::set_field_text(r.name, kNetworks[i].name);
+        shell::set_field_text(r.dir, kNetworks[i].dir);
+        r.sysnum = kNetworks[i].sysnum;
+        const auto one = shell::encode(r);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    bbs.write("DATA/NETWORKS.DAT", bytes);
+}
+
+std::string centred(const std::string& text) {
+    return std::string((78 - text.size()) / 2, ' ') + text;
+}
+
+PtyOptions in_bbs() {
+    PtyOptions o;
+    o.cwd = std::filesystem::current_path().string();
+    return o;
+}
+
+int exit_code(std::optional<int> status) {
+    return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
+
+bool row_is(const e2e::VtScreen& s, int y, const std::string& text) {
+    const std::string row = s.row_text(y);
+    return row.substr(0, row.find_last_not_of(' ') + 1) == text;
+}
+
+// Every cell shows PC white on blue.
+void expect_white_on_blue(const e2e::VtScreen& s) {
+    for (int y = 0; y < 25; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            const e2e::VtCell c = s.cell(x, y);
+            ASSERT_EQ(c.back, 1) << "cell " << x << "," << y;
+            if (!c.utf8.empty() && c.utf8 != " ")
+                ASSERT_EQ(c.pc_fore(), 15) << "cell " << x << "," << y;
+        }
+    }
+}
+
+class ShellJourney : public ::testing::Test {
+  protected:
+    shell_test::BbsDirectory bbs;
+};
+
+TEST_F(ShellJourney, FirstRunTitleMainMenuAndExitScreen) {
+    write_host(bbs);
+    write_networks(bbs, 3);
+    PtySession s({QV30_BINARY}, in_bbs());
+    ASSERT_TRUE(s.wait_for_text("Configure for this network [Y/N]?"));
+    s.send("n");
+    ASSERT_TRUE(s.wait_for_text("BetaNet  @42"));
+    s.send("y");
+    ASSERT_TRUE(s.wait_for_text("Enter your group number, 0 for 'NET' :"));
+    s.send("abc\r");  // letters are refused and the prompt asked again
+    ASSERT_TRUE(s.wait_for_text("That is not a number; please type 0 to 65535."));
+    s.send("12 345\r");  // two numbers answer both prompts
+    ASSERT_TRUE(s.wait_for_text("Press Any Key..."));
+    s.settle();
+    const auto& v = s.screen();
+    const std::pair<int, std::string> dialogue[] = {
+        {0, ""},
+        {1, "QV30.CFG not found.  Creating new configuration file."},
+        {2, ""},
+        {3, "Network  : AlphaNet  @1"},
+        {4, "Configure for this network [Y/N]?"},
+        {5, "Network  : BetaNet  @42"},
+        {6, "Configure for this network [Y/N]?"},
+        {7, "Enter your group number, 0 for 'NET' : abc"},
+        {8, "That is not a number; please type 0 to 65535."},
+        {9, ""},
+        {10, "Enter your group number, 0 for 'NET' : 12 345"},
+        {11, "Enter your minor type (less than 65535): Quorvan Version 3.0 Configuration Compl"},
+        {12, "ete.  Press Any Key..."},
+    };
+    for (const auto& [y, text] : dialogue)
+        EXPECT_TRUE(row_is(v, y, text)) << y << ": " << v.row_text(y);
+
+    std::vector<uint8_t> expected(197, 0);
+    std::memcpy(&expected[0], "Demo Board", 10);
+    std::memcpy(&expected[51], "The Sysop", 9);
+    std::memcpy(&expected[102], "BetaNet", 7);
+    std::memcpy(&expected[118], "NET2\\", 5);
+    expected[187] = 42;
+    expected[189] = 12;
+    expected[191] = 345 & 0xff;
+    expected[192] = 345 >> 8;
+    EXPECT_EQ(bbs.read("QV30.CFG"), expected);
+
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("[ZQJ] Press a key to continue. [ZQJ]"));
+    s.settle();
+    EXPECT_TRUE(row_is(v, 0, centred("Quorvan Version 3.0")));
+    EXPECT_TRUE(row_is(v, 3, centred("Demo Board  BetaNet  @42")));
+    EXPECT_TRUE(row_is(v, 17, centred("[ZQJ] Press a key to continue. [ZQJ]")));
+    for (int y : {1, 2, 4, 16, 18, 24}) EXPECT_TRUE(row_is(v, y, "")) << y;
+    expect_white_on_blue(v);
+    EXPECT_EQ(v.cursor_x(), 0);
+    EXPECT_EQ(v.cursor_y(), 18);
+
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Main Menu"));
+    s.settle();
+    const auto check_menu = [&] {
+        EXPECT_TRUE(row_is(v, 0, centred("Quorvan Version 3.0")));
+        EXPECT_TRUE(row_is(v, 1, centred("Main Menu")));
+        EXPECT_TRUE(row_is(
+            v, 8, centred("[E] Editor Sub-System                        [U] Update Sub-System")));
+        EXPECT_TRUE(row_is(v, 11, centred("[Q] Quit to DOS")));
+        EXPECT_TRUE(row_is(v, 18, "[Command]>"));
+        for (int y : {2, 7, 9, 10, 12, 17, 19, 24}) EXPECT_TRUE(row_is(v, y, "")) << y;
+        expect_white_on_blue(v);
+        EXPECT_EQ(v.cursor_x(), 11);
+        EXPECT_EQ(v.cursor_y(), 18);
+    };
+    check_menu();
+
+    for (const char* idle : {"5", "\x1b", "\x1b[A"}) {  // a digit, Esc, an arrow key
+        s.send(idle);
+        s.settle(milliseconds(200));
+        SCOPED_TRACE(idle);
+        check_menu();
+    }
+
+    s.send(kPgDn);  // its scan code 81 is 'Q'
+    EXPECT_EQ(exit_code(s.wait_exit()), 0);
+    s.pump(milliseconds(50));
+    EXPECT_TRUE(row_is(v, 0, centred("Quorvan  Version 3.0")));
+    for (int y = 1; y < 25; ++y) EXPECT_TRUE(row_is(v, y, "")) << y;
+    const e2e::VtCell title = v.cell(29, 0);
+    EXPECT_EQ(title.utf8, "Q");
+    EXPECT_EQ(title.pc_fore(), 7);
+    EXPECT_TRUE(title.back == 0 || title.back == -1);
+    EXPECT_EQ(v.cursor_x(), 0);
+    EXPECT_EQ(v.cursor_y(), 3);
+}
+
+TEST_F(ShellJourney, ExistingConfigurationGoesStraightToTheTitle) {
+    write_host(bbs);
+    shell::quorvan_config_rec own;
+    shell::set_field_text(own.boardname, "Board");
+    shell::set_field_text(own.name, "Net");
+    own.sysnum = 9;
+    bbs.write("QV30.CFG", shell::encode(own));
+    PtySession s({QV30_BINARY}, in_bbs());
+    ASSERT_TRUE(s.wait_for_text("Board  Net  @9"));
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Main Menu"));
+    s.send("q");
+    EXPECT_EQ(exit_code(s.wait_exit()), 0);
+}
+
+struct StartupFailure {
+    const char* what;
+    bool config_dat;
+    int networks;  // -1: no NETWORKS.DAT
+    std::string keys;
+    std::string message;
+};
+
+class StartupFailures : public ShellJourney,
+                        public ::testing::WithParamInterface<StartupFailure> {};
+
+TEST_P(StartupFailures, ShowTheirMessageAndExitWithOne) {
+    const StartupFailure& f = GetParam();
+    if (f.config_dat) write_host(bbs);
+    if (f.networks >= 0) write_networks(bbs, static_cast<size_t>(f.networks));
+    PtySession s({QV30_BINARY}, in_bbs());
+    // Each key goes once its prompt is shown.
+    for (size_t i = 0; i < f.keys.size(); ++i) {
+        ASSERT_TRUE(s.wait_until([&] {
+            const std::string t = s.screen().text();
+            size_t prompts = 0;
+            for (size_t p = 0; (p = t.find("[Y/N]?", p)) != std::string::npos; ++p) ++prompts;
+            return prompts > i;
+        }));
+        s.send(f.keys.substr(i, 1));
+    }
+    EXPECT_EQ(exit_code(s.wait_exit()), 1);
+    s.pump(milliseconds(50));
+    EXPECT_TRUE(s.screen().contains(f.message)) << s.screen().text();
+    EXPECT_FALSE(bbs.exists("QV30.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, StartupFailures,
+    ::testing::Values(
+        StartupFailure{"NoConfigDat", false, -1, "",
+                       "Unable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory."},
+        StartupFailure{"NoNetworksDat", true, -1, "", "Unable to open NETWORKS.DAT."},
+        StartupFailure{"EmptyNetworksDat", true, 0, "", "No Networks Configured."},
+        StartupFailure{"NEscNOverThree", true, 3, "n\x1bN", "No Networks Configured."}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Runs qv30 with standard input from `input` and standard output and error
+// into files; returns its exit code and what it wrote.
+struct PlainRun {
+    int code = -1;
+    std::string out, err;
+};
+
+PlainRun run_without_terminal(const std::string& input) {
+    const auto dir = std::filesystem::current_path();
+    { std::ofstream(dir / ".in", std::ios::binary) << input; }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, (dir / ".in").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, (dir / ".out").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir / ".err").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    char* argv[] = {const_cast<char*>(QV30_BINARY), nullptr};
+    pid_t pid = -1;
+    PlainRun r;
+    if (posix_spawn(&pid, QV30_BINARY, &actions, nullptr, argv, environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const auto slurp = [&](const char* name) {
+        std::ifstream in(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    r.out = slurp(".out");
+    r.err = slurp(".err");
+    for (const char* name : {".in", ".out", ".err"}) std::filesystem::remove(dir / name);
+    return r;
+}
+
+TEST_F(ShellJourney, ScriptedFirstRunWithoutTerminal) {
+    write_host(bbs);
+    write_networks(bbs, 2);
+    const PlainRun r = run_without_terminal("ny3 4\nk");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out,
+              "\nQV30.CFG not found.  Creating new configuration file.\n"
+              "\nNetwork  : AlphaNet  @1\nConfigure for this network [Y/N]? "
+              "\nNetwork  : BetaNet  @42\nConfigure for this network [Y/N]? "
+              "\nEnter your group number, 0 for 'NET' : "
+              "Enter your minor type (less than 65535): "
+              "Quorvan Version 3.0 Configuration Complete.  Press Any Key...\n"
+              "qv30 needs a terminal: standard input and output must be a tty.\n");
+    const auto cfg = bbs.read("QV30.CFG");
+    ASSERT_TRUE(cfg.has_value());
+    ASSERT_EQ(cfg->size(), 197u);
+    EXPECT_EQ((*cfg)[189], 3);
+    EXPECT_EQ((*cfg)[191], 4);
+}
+
+TEST_F(ShellJourney, StartupMessageReachesRedirectedOutput) {
+    const PlainRun r = run_without_terminal("");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
