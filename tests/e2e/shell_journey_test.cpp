@@ -78,8 +78,9 @@ void expect_white_on_blue(const e2e::VtScreen& s) {
         for (int x = 0; x < 80; ++x) {
             const e2e::VtCell c = s.cell(x, y);
             ASSERT_EQ(c.back, 1) << "cell " << x << "," << y;
-            if (!c.utf8.empty() && c.utf8 != " ")
+            if (!c.utf8.empty() && c.utf8 != " ") {
                 ASSERT_EQ(c.pc_fore(), 15) << "cell " << x << "," << y;
+            }
         }
     }
 }
