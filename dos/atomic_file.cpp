@@ -18,6 +18,9 @@ namespace {
 // finished one.
 constexpr const char kTempPrefix[] = ".qv30-";
 
+// copy_from's buffer where the kernel cannot copy between the two files.
+constexpr size_t kCopyBuffer = 64 * 1024;
+
 std::string directory_of(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
@@ -93,10 +96,38 @@ WriteStatus AtomicWriter::write(const void* data, size_t n) {
     return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
 }
 
-WriteStatus AtomicWriter::commit() {
+WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
+    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    bool in_kernel = true;
+    char buffer[kCopyBuffer];
+    while (n > 0 && !failed_) {
+        ssize_t done = -1;
+        if (in_kernel) {
+            done = ::copy_file_range(in_fd, nullptr, fd_, nullptr, n, 0);
+            // Not across these file systems: copy through the buffer.
+            if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                             errno == EOPNOTSUPP)) {
+                in_kernel = false;
+                continue;
+            }
+        } else {
+            done = ::read(in_fd, buffer, n < sizeof buffer ? n : sizeof buffer);
+            if (done > 0 && write(buffer, static_cast<size_t>(done)) != WriteStatus::kOk) break;
+        }
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            failed_ = true;
+            break;
+        }
+        n -= static_cast<size_t>(done);
+    }
+    return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
+}
+
+WriteStatus AtomicWriter::commit(Durability durability) {
     if (fd_ < 0) return WriteStatus::kCannotCreate;
     // A full disk may only show at fsync or close (NFS, delayed allocation).
-    bool ok = !failed_ && ::fsync(fd_) == 0;
+    bool ok = !failed_ && (durability == Durability::kVisible || ::fsync(fd_) == 0);
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
     ok = ok && ::rename(temp_path_.c_str(), target_path_.c_str()) == 0;

@@ -18,6 +18,14 @@ enum class WriteStatus {
 // A short human text for a status, for the program's messages.
 const char* describe(WriteStatus s);
 
+enum class Durability {
+    kSynced,  // on disk before the rename: the new content survives a power cut
+    // Renamed from the page cache: other programs still see only the old or
+    // the new file whole, at the speed of a plain copy; after a power cut
+    // the new file may be short.
+    kVisible,
+};
+
 class AtomicWriter {
   public:
     AtomicWriter() = default;
@@ -34,9 +42,13 @@ class AtomicWriter {
     // Writes all `n` bytes; after one failure every later call fails too,
     // so a caller may check only the commit.
     WriteStatus write(const void* data, size_t n);
-    // Syncs and renames over the target. On failure the temporary file is
-    // removed and the target is as it was.
-    WriteStatus commit();
+    // Appends `n` bytes read from `in_fd` at its current offset, inside the
+    // kernel where the file systems allow it. An input that ends early is a
+    // failure like a failed write.
+    WriteStatus copy_from(int in_fd, size_t n);
+    // Syncs (unless told not to) and renames over the target. On failure the
+    // temporary file is removed and the target is as it was.
+    WriteStatus commit(Durability durability = Durability::kSynced);
     // Removes the temporary file; the target is untouched.
     void abort();
 

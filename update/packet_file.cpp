@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "dos/atomic_file.h"
@@ -18,9 +16,9 @@ namespace update {
 
 namespace {
 
-// Large enough that the copy runs at the speed of the page cache, small
-// enough that a 4 GB body costs no more memory than a 4 KB one.
-constexpr size_t kCopyChunk = 1 << 20;
+// The copy runs in the kernel; between these pieces it looks whether the
+// program was told to end, which a 4 GB body then waits for only briefly.
+constexpr size_t kCopyPiece = 64 << 20;
 
 PacketStatus status_of(dos::WriteStatus s) {
     switch (s) {
@@ -34,30 +32,22 @@ PacketStatus status_of(dos::WriteStatus s) {
     return PacketStatus::kWriteFailed;
 }
 
-// Reads exactly `n` bytes unless the file ends or fails first; returns what
-// was read.
-size_t read_fully(int fd, char* out, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, out + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return got;
+// A copy that failed because the body file shrank under us is not a full
+// disk.
+PacketStatus copy_failure(const PacketBody& body) {
+    struct stat st;
+    const bool shrank = ::fstat(body.fd(), &st) != 0 || static_cast<uint64_t>(st.st_size) < body.length();
+    return shrank ? PacketStatus::kReadFailed : PacketStatus::kWriteFailed;
 }
 
 PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
     if (::lseek(body.fd(), 0, SEEK_SET) != 0) return PacketStatus::kReadFailed;
-    std::vector<char> chunk(kCopyChunk);
     uint64_t left = body.length();
     while (left > 0) {
         if (dos::termination_requested()) return PacketStatus::kCancelled;
-        const size_t want = left < kCopyChunk ? static_cast<size_t>(left) : kCopyChunk;
-        if (read_fully(body.fd(), chunk.data(), want) != want) return PacketStatus::kReadFailed;
-        const PacketStatus s = status_of(writer.write(chunk.data(), want));
-        if (s != PacketStatus::kWritten) return s;
-        left -= want;
+        const size_t piece = left < kCopyPiece ? static_cast<size_t>(left) : kCopyPiece;
+        if (writer.copy_from(body.fd(), piece) != dos::WriteStatus::kOk) return copy_failure(body);
+        left -= piece;
     }
     return PacketStatus::kWritten;
 }
@@ -129,7 +119,10 @@ PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec heade
         s = status_of(writer.write(list.data(), list.size()));
     }
     if (s == PacketStatus::kWritten) s = copy_body(writer, body);
-    if (s == PacketStatus::kWritten) s = status_of(writer.commit());
+    // Renamed straight from the page cache: the network software sees the
+    // old packet or the new one whole either way, and a large packet is not
+    // kept waiting for the disk.
+    if (s == PacketStatus::kWritten) s = status_of(writer.commit(dos::Durability::kVisible));
     if (s != PacketStatus::kWritten) writer.abort();
     return s;
 }

@@ -1,5 +1,6 @@
 #include "dos/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -125,6 +126,35 @@ TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
     // The disk has room again once the temporary file is gone.
     EXPECT_EQ(dos::write_file_atomically("NET\\PQV30.NET", "new packet"), WriteStatus::kOk);
     EXPECT_EQ(read_file(net() / "PQV30.NET"), "new packet");
+}
+
+TEST_F(AtomicFileTest, CopyFromAFileInTheKernelOrFromAPipeThroughTheBuffer) {
+    std::string body(200000, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + i / 251);
+    tree_.file("WWIV/NET/BODY.ZIP", body);
+    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    {
+        int in = ::open((net() / "BODY.ZIP").c_str(), O_RDONLY);
+        dos::AtomicWriter w;
+        ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+        ASSERT_EQ(w.write("head", 4), WriteStatus::kOk);
+        EXPECT_EQ(w.copy_from(in, body.size()), WriteStatus::kOk);
+        EXPECT_EQ(w.commit(dos::Durability::kVisible), WriteStatus::kOk);
+        ::close(in);
+        EXPECT_EQ(read_file(net() / "PQV30.NET"), "head" + body);
+    }
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ASSERT_EQ(::write(pipe_fds[1], body.data(), 1000), 1000);
+    ::close(pipe_fds[1]);
+    dos::AtomicWriter w;
+    ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+    EXPECT_EQ(w.copy_from(pipe_fds[0], 1000), WriteStatus::kOk);
+    EXPECT_EQ(w.copy_from(pipe_fds[0], 1), WriteStatus::kWriteFailed);  // the input ended early
+    EXPECT_EQ(w.commit(), WriteStatus::kWriteFailed);
+    ::close(pipe_fds[0]);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "head" + body);
+    EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
 }
 
 TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFile) {
