@@ -136,17 +136,42 @@ TEST_F(ReplaceText, RandomTextsMatchTheOneAtATimeReplacing) {
         for (char& ch : s) ch = alphabet[rng() % std::strlen(alphabet)];
         return s;
     };
-    for (int i = 0; i < 3000; ++i) {
-        const std::string text = random_string(60, "aab\r");
-        std::string find = random_string(4, "ab");
-        if (find.empty()) find = "a";
-        const std::string with = random_string(20, "ab");
-        const size_t from = text.empty() ? 0 : rng() % (text.size() + 1);
-        set_text(text);
-        ASSERT_TRUE(editor::replace_all(editor::buf + from, find.c_str(), with.c_str()));
-        ASSERT_EQ(buffer_text(), replaced_one_at_a_time(text, from, find, with))
-            << "text \"" << text << "\" from " << from << " \"" << find << "\" -> \"" << with
-            << "\"";
+    // Short mixed texts, and long ones with long runs of matches (which are
+    // written by doubling), each with strings short and long.
+    struct Shape {
+        size_t text_len;
+        const char* text_alphabet;
+        size_t find_len, with_len;
+    } const shapes[] = {{60, "aab\r", 4, 20}, {3000, "aaaaaaab", 3, 24}, {300, "ab", 10, 5}};
+    for (const Shape& shape : shapes) {
+        for (int i = 0; i < 1500; ++i) {
+            const std::string text = random_string(shape.text_len, shape.text_alphabet);
+            std::string find = random_string(shape.find_len, "aab");
+            if (find.empty()) find = "a";
+            const std::string with = random_string(shape.with_len, "ab");
+            const size_t from = rng() % (text.size() + 1);
+            const std::string expected = replaced_one_at_a_time(text, from, find, with);
+            const bool fits = expected.size() <= editor::kMaxText;
+            set_text(text);
+            ASSERT_EQ(editor::replace_all(editor::buf + from, find.c_str(), with.c_str()), fits);
+            ASSERT_EQ(buffer_text(), fits ? expected : text)
+                << "text \"" << text << "\" from " << from << " \"" << find << "\" -> \"" << with
+                << "\"";
+        }
+    }
+}
+
+// The last bytes of the buffer are read one at a time, not as words.
+TEST_F(ReplaceText, ScansUpToTheEndOfAFullBuffer) {
+    const std::string tails[] = {"aaaaaaaaaa", "abababab", "bbbbbbbbba", "aab"};
+    for (const std::string& tail : tails) {
+        SCOPED_TRACE(tail);
+        const std::string text = std::string(editor::kMaxText - tail.size(), 'b') + tail;
+        for (const char* find : {"a", "aa", "ab", "aab"}) {
+            set_text(text);
+            ASSERT_TRUE(editor::replace_all(editor::buf, find, ""));
+            EXPECT_EQ(buffer_text(), replaced_one_at_a_time(text, 0, find, "")) << find;
+        }
     }
 }
 
