@@ -393,66 +393,72 @@ void Renderer::set_terminal_size(int cols, int rows) {
     valid_ = false;
 }
 
-void Renderer::render(const Screen& screen, std::string& out) {
-    Painter painter(caps_, term_cols_, term_rows_, shown_);
-    std::array<Cell, kCols * kRows> target;
-    for (size_t i = 0; i < target.size(); ++i) target[i] = painter.visible(screen.cells[i]);
+namespace {
 
-    if (!valid_) {
-        // Start from a clean terminal: scroll region, colours and every cell
-        // known. On a terminal of exactly the screen's size, clear in the
-        // commonest background so that most blanks need no bytes at all.
-        painter.shown = Shown{};
-        if (!caps_.csr.empty()) painter.out += terminfo::format(caps_.csr, 0, term_rows_ - 1);
-        int commonest = 0;
-        if (painter.exact_size()) {
-            std::array<int, 8> count{};
-            for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
-            commonest = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-            painter.set_colours(-1, commonest);
-        } else {
-            painter.out += caps_.sgr0;
-            painter.shown.sgr_known = true;
-        }
-        painter.out += caps_.clear;
-        const Cell erased = painter.exact_size() ? painter.erased_cell() : (painter.colour() ? kUnknown : Cell{' ', 0});
-        painter.shown.cells.fill(erased);
-        painter.shown.cursor_x = painter.shown.cursor_y = 0;
-        painter.shown.cursor_known = true;
-        valid_ = true;
-    } else if (!screen.scroll_overflow) {
-        // The log may hold scrolls already replayed (when nobody cleared it
-        // since) or only new ones; whichever explains the screen better wins.
-        const auto& log = screen.scroll_log;
-        size_t replayed = 0;
-        if (!seen_scrolls_.empty() && seen_scrolls_.size() <= log.size() &&
-            std::equal(seen_scrolls_.begin(), seen_scrolls_.end(), log.begin(), same_scroll))
-            replayed = seen_scrolls_.size();
-        const auto differences_after = [&](size_t from) {
-            Screen moved;
-            moved.cells = painter.shown.cells;
-            for (size_t i = from; i < log.size(); ++i)
-                if (replayable(log[i]))
-                    moved.scroll_window(log[i].top, 0, log[i].bottom, kCols - 1, log[i].lines,
-                                        painter.visible(Cell{' ', log[i].fill}).attr);
-            size_t diff = 0;
-            for (size_t i = 0; i < target.size(); ++i) diff += moved.cells[i] != target[i];
-            return diff;
-        };
-        size_t from = replayed;
-        if (replayed > 0 && differences_after(0) < differences_after(replayed)) from = 0;
-        for (size_t i = from; i < log.size(); ++i)
-            if (replayable(log[i])) painter.scroll(log[i]);
+using Target = std::array<Cell, kCols * kRows>;
+
+// A frame that changes this much may be cheaper as a clear and a repaint.
+constexpr size_t kBytesWorthTryingAClear = 48;
+
+// Starts from a cleared terminal: scroll region (after start), colours and
+// every cell known. On a terminal of exactly the screen's size, the clear is
+// in the commonest background so that most blanks need no bytes at all.
+void start_from_clear(Painter& painter, const TermCaps& caps, const Target& target, int term_rows, bool reset_region) {
+    painter.shown = Shown{};
+    if (reset_region && !caps.csr.empty()) painter.out += terminfo::format(caps.csr, 0, term_rows - 1);
+    if (painter.exact_size()) {
+        std::array<int, 8> count{};
+        for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
+        painter.set_colours(-1, static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
+    } else {
+        painter.out += caps.sgr0;  // the terminal's own colours outside the screen
+        painter.shown.sgr_known = true;
     }
-    seen_scrolls_ = screen.scroll_overflow ? std::vector<ScrollOp>{} : screen.scroll_log;
+    painter.out += caps.clear;
+    const Cell erased = painter.exact_size() || !painter.colour() ? painter.erased_cell() : kUnknown;
+    painter.shown.cells.fill(erased);
+    painter.shown.cursor_x = painter.shown.cursor_y = 0;
+    painter.shown.cursor_known = true;
+}
 
+// Replays the window scrolls of the log that the terminal has not seen.
+// The log may still hold scrolls replayed before (when nobody cleared it
+// since) or only new ones; whichever explains the screen better wins.
+void replay_scrolls(Painter& painter, const Screen& screen, const Target& target, const std::vector<ScrollOp>& seen) {
+    if (screen.scroll_overflow) return;
+    const auto& log = screen.scroll_log;
+    size_t replayed = 0;
+    if (!seen.empty() && seen.size() <= log.size() && std::equal(seen.begin(), seen.end(), log.begin(), same_scroll))
+        replayed = seen.size();
+    const auto differences_after = [&](size_t from) {
+        Screen moved;
+        moved.cells = painter.shown.cells;
+        for (size_t i = from; i < log.size(); ++i)
+            if (replayable(log[i]))
+                moved.scroll_window(log[i].top, 0, log[i].bottom, kCols - 1, log[i].lines,
+                                    painter.visible(Cell{' ', log[i].fill}).attr);
+        size_t diff = 0;
+        for (size_t i = 0; i < target.size(); ++i) diff += moved.cells[i] != target[i];
+        return diff;
+    };
+    size_t from = replayed;
+    if (replayed > 0 && differences_after(0) < differences_after(replayed)) from = 0;
+    for (size_t i = from; i < log.size(); ++i)
+        if (replayable(log[i])) painter.scroll(log[i]);
+}
+
+// Paints every row that differs, each the cheapest way: as it is, with its
+// tail shifted right or left first, with or without erasing a blank tail.
+void paint_rows(Painter& painter, const TermCaps& caps, const Target& target) {
+    const bool can_insert = (!caps.ich.empty() || !caps.ich1.empty()) && painter.exact_width();
+    const bool can_delete = !caps.dch.empty() || !caps.dch1.empty();
     for (int y = 0; y < kRows; ++y) {
         const Cell* row = &target[static_cast<size_t>(y * kCols)];
         if (std::equal(row, row + kCols, &painter.shown.cells[static_cast<size_t>(y * kCols)])) continue;
         std::optional<Painter> best;
         for (const auto shift : {Painter::Shift::kNone, Painter::Shift::kInsert, Painter::Shift::kDelete}) {
-            if (shift == Painter::Shift::kInsert && ((caps_.ich.empty() && caps_.ich1.empty()) || !painter.exact_width())) continue;
-            if (shift == Painter::Shift::kDelete && caps_.dch.empty() && caps_.dch1.empty()) continue;
+            if (shift == Painter::Shift::kInsert && !can_insert) continue;
+            if (shift == Painter::Shift::kDelete && !can_delete) continue;
             for (const bool erase_tail : {false, true}) {
                 Painter trial = painter;
                 trial.out.clear();
@@ -463,8 +469,34 @@ void Renderer::render(const Screen& screen, std::string& out) {
         painter.shown = best->shown;
         painter.out += best->out;
     }
-    painter.move_to(std::clamp(screen.cursor_x, 0, kCols - 1), std::clamp(screen.cursor_y, 0, kRows - 1));
+}
 
+}  // namespace
+
+void Renderer::render(const Screen& screen, std::string& out) {
+    Painter painter(caps_, term_cols_, term_rows_, shown_);
+    Target target;
+    for (size_t i = 0; i < target.size(); ++i) target[i] = painter.visible(screen.cells[i]);
+    const int cursor_x = std::clamp(screen.cursor_x, 0, kCols - 1);
+    const int cursor_y = std::clamp(screen.cursor_y, 0, kRows - 1);
+
+    if (!valid_) {
+        start_from_clear(painter, caps_, target, term_rows_, true);
+    } else {
+        replay_scrolls(painter, screen, target, seen_scrolls_);
+    }
+    paint_rows(painter, caps_, target);
+    painter.move_to(cursor_x, cursor_y);
+
+    if (valid_ && painter.out.size() > kBytesWorthTryingAClear) {
+        Painter fresh(caps_, term_cols_, term_rows_, shown_);
+        start_from_clear(fresh, caps_, target, term_rows_, false);
+        paint_rows(fresh, caps_, target);
+        fresh.move_to(cursor_x, cursor_y);
+        if (fresh.out.size() < painter.out.size()) painter = std::move(fresh);
+    }
+    valid_ = true;
+    seen_scrolls_ = screen.scroll_overflow ? std::vector<ScrollOp>{} : screen.scroll_log;
     shown_ = painter.shown;
     out += painter.out;
 }

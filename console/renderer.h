@@ -61,9 +61,6 @@ public:
     };
 
 private:
-    void repaint_all(const Screen& screen, std::string& out);
-    void replay_scrolls(const Screen& screen, std::string& out);
-
     TermCaps caps_;
     int term_cols_ = kCols;
     int term_rows_ = kRows;
