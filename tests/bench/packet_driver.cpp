@@ -1,0 +1,24 @@
+// Runs the packet screen once without an operator, for packet_bench.sh:
+// sends FILE from the network directory DIR (a Linux path ending in "/") to
+// node 5, with the keys a coordinator would type, on the in-memory console.
+#include <cstdio>
+#include <string>
+
+#include "console/memory_backend.h"
+#include "shell/config.h"
+#include "update/packet_writer.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DIR/ FILE\n", argv[0]);
+        return 2;
+    }
+    shell::set_field_text(shell::quorvan_config.dir, argv[1]);
+    shell::quorvan_config.sysnum = 1;
+    shell::quorvan_config.minortype = 5;
+    con::ScopedMemoryConsole console;
+    console.keys().type(std::string(argv[2]) + "\r5\r");
+    update::update(4);
+    // A refusal would wait for a key the script does not hold.
+    return console.keys().keys_left() == 0 ? 0 : 1;
+}
