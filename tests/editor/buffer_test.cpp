@@ -17,6 +17,7 @@ namespace {
 
 using editor_test::dos_file;
 using editor_test::KeySession;
+using editor_test::set_text;
 using editor_test::TempDir;
 
 class BufferTest : public ::testing::Test {
@@ -127,13 +128,6 @@ public:
 private:
     std::filesystem::path back_;
 };
-
-void set_text(const std::string& t) {
-    std::memcpy(buf, t.data(), t.size());
-    endloc = buf + t.size();
-    *endloc = '\0';
-    curloc = buf;
-}
 
 TEST_F(BufferTest, EmptyNameAsksAtTheCursor) {
     ScopedChdir in_dir(dir.path());

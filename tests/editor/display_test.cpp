@@ -15,17 +15,12 @@ namespace {
 using editor_test::KeySession;
 using editor_test::numbered_lines;
 using editor_test::row;
+using editor_test::set_text;
 
 class DisplayTest : public ::testing::Test {
 protected:
     KeySession session;
 
-    void set_text(const std::string& t) {
-        std::memcpy(buf, t.data(), t.size());
-        endloc = buf + t.size();
-        *endloc = '\0';
-        curloc = buf;
-    }
     // Marks every cell so that what a call leaves alone shows.
     static void fill_screen(char c) {
         for (auto& cell : con::screen().cells) cell = con::Cell{static_cast<uint8_t>(c), 0x1f};

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,6 +90,14 @@ inline std::string rtrim(std::string s) {
 inline std::string row(int y) { return rtrim(con::screen().row_text(y)); }
 
 inline std::string buffer_text() { return std::string(editor::buf, editor::endloc); }
+
+// Puts `t` into the buffer with the cursor at its start.
+inline void set_text(const std::string& t) {
+    std::memcpy(editor::buf, t.data(), t.size());
+    editor::endloc = editor::buf + t.size();
+    *editor::endloc = '\0';
+    editor::curloc = editor::buf;
+}
 
 // Key words and sequences.
 using Keys = std::vector<con::KeyWord>;
