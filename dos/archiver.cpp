@@ -12,6 +12,7 @@
 
 #include "dos/ascii_case.h"
 #include "dos/path.h"
+#include "dos/predeflate.h"
 #include "dos/termination.h"
 
 namespace dos {
@@ -20,6 +21,11 @@ namespace {
 // DOS attribute bits as PKZIP records them in the external attributes.
 constexpr zip_uint32_t kDosReadOnly = 0x01;
 constexpr zip_uint32_t kDosArchive = 0x20;
+
+// zlib level 7: on node lists it packs smaller than Info-ZIP's default, and
+// spread over two cores it takes well under that one's time; 8 and 9 save
+// another half percent for nearly twice the work.
+constexpr int kDeflateLevel = 7;
 
 struct SourceFile {
     std::string path;  // host path
@@ -108,8 +114,12 @@ int cancel_on_termination(zip_t*, void*) {
 }
 
 // Puts one file into the open archive; false with `error` set on failure.
-bool stage_file(zip_t* za, const SourceFile& f, bool& replaced, std::string& error) {
-    zip_source_t* src = zip_source_file(za, f.path.c_str(), 0, -1);
+bool stage_file(zip_t* za, const SourceFile& f, Predeflated&& pre, bool& replaced,
+                std::string& error) {
+    Predeflated::Outcome outcome = pre.outcome;
+    zip_source_t* src = outcome == Predeflated::Outcome::kDeflated
+                            ? predeflated_source(za, std::move(pre))
+                            : zip_source_file(za, f.path.c_str(), 0, -1);
     if (src == nullptr) {
         error = zip_strerror(za);
         return false;
@@ -135,7 +145,8 @@ bool stage_file(zip_t* za, const SourceFile& f, bool& replaced, std::string& err
         }
     }
     auto i = static_cast<zip_uint64_t>(index);
-    if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, 0) != 0 ||
+    zip_int32_t method = outcome == Predeflated::Outcome::kStore ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    if (zip_set_file_compression(za, i, method, kDeflateLevel) != 0 ||
         zip_file_set_mtime(za, i, f.st.st_mtime, 0) != 0 ||
         zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_DOS, dos_attributes(f.st)) != 0) {
         error = zip_strerror(za);
@@ -166,35 +177,33 @@ ArchiveResult fail(ArchiveResult r, std::string error, const ArchiverReport& rep
     return r;
 }
 
-// Packs `specs` into `archive_spec`: args of PKZIP after the program.
-ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& report) {
-    ArchiveResult result;
-    if (args.empty()) return fail(result, "No archive named", report);
-    if (args.size() < 2) return fail(result, "No files named for " + args[0], report);
-
-    std::string archive_path = resolve(args[0]);
-    std::string archive_name = bare_name(archive_path);
-    Identity archive;
-    struct stat ast;
-    if (::stat(archive_path.c_str(), &ast) == 0) archive = {ast.st_dev, ast.st_ino, true};
-
-    std::vector<SourceFile> files =
-        collect_files(std::vector<std::string>(args.begin() + 1, args.end()), archive, report);
-    std::string left_alone = archive.known ? " left as it was" : " not made";
-    if (files.empty()) return fail(result, "Nothing to pack; " + archive_name + left_alone, report);
-    if (termination_requested()) {
-        result.cancelled = true;
-        return fail(result, "Packing cancelled; " + archive_name + left_alone, report);
+struct ArchiveTarget {
+    std::string path;   // host path
+    std::string name;   // bare name, for the report
+    Identity identity;  // of the archive already there, if any
+    std::string left_alone() const {
+        return name + (identity.known ? " left as it was" : " not made");
     }
+};
 
+ArchiveResult cancel(ArchiveResult r, const ArchiveTarget& archive, const ArchiverReport& report) {
+    r.cancelled = true;
+    return fail(r, "Packing cancelled; " + archive.left_alone(), report);
+}
+
+// Hands the files to libzip, which writes the archive beside the old one and
+// renames it into place only when it is complete.
+ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<SourceFile>& files,
+                            std::vector<Predeflated>& pre, const ArchiverReport& report) {
+    ArchiveResult result;
     int zip_error = 0;
-    zip_t* za = zip_open(archive_path.c_str(), ZIP_CREATE, &zip_error);
+    zip_t* za = zip_open(archive.path.c_str(), ZIP_CREATE, &zip_error);
     if (za == nullptr) {
         zip_error_t e;
         zip_error_init_with_code(&e, zip_error);
         std::string why = zip_error_strerror(&e);
         zip_error_fini(&e);
-        return fail(result, "Cannot open " + archive_name + ": " + why, report);
+        return fail(result, "Cannot open " + archive.name + ": " + why, report);
     }
     zip_register_cancel_callback_with_state(za, cancel_on_termination, nullptr, nullptr);
 
@@ -202,28 +211,52 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
     for (size_t i = 0; i < files.size(); ++i) {
         bool was_there = false;
         std::string error;
-        if (!stage_file(za, files[i], was_there, error)) {
+        if (!stage_file(za, files[i], std::move(pre[i]), was_there, error)) {
             zip_discard(za);
             return fail(result, "Cannot pack " + files[i].name + ": " + error, report);
         }
         replaced[i] = was_there;
     }
     if (zip_close(za) != 0) {
-        result.cancelled = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
+        bool cancelled = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
         std::string why = zip_strerror(za);
         zip_discard(za);  // also removes the temporary archive
-        if (result.cancelled)
-            return fail(result, "Packing cancelled; " + archive_name + left_alone, report);
-        return fail(result, "Cannot write " + archive_name + ": " + why + ";" + left_alone, report);
+        if (cancelled) return cancel(result, archive, report);
+        return fail(result,
+                    "Cannot write " + archive.name + ": " + why + "; " + archive.left_alone(),
+                    report);
     }
 
     result.archive_written = true;
     result.files_added = static_cast<int>(files.size());
-    zip_t* done = zip_open(archive_path.c_str(), ZIP_RDONLY, nullptr);
+    zip_t* done = zip_open(archive.path.c_str(), ZIP_RDONLY, nullptr);
     for (size_t i = 0; i < files.size(); ++i) report(describe_entry(done, files[i], replaced[i]));
     if (done != nullptr) zip_discard(done);
-    report(count_line(result.files_added, archive_name));
+    report(count_line(result.files_added, archive.name));
     return result;
+}
+
+// PKZIP's arguments after the program: the archive, then the file specs.
+ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& report) {
+    ArchiveResult result;
+    if (args.empty()) return fail(result, "No archive named", report);
+    if (args.size() < 2) return fail(result, "No files named for " + args[0], report);
+
+    ArchiveTarget archive;
+    archive.path = resolve(args[0]);
+    archive.name = bare_name(archive.path);
+    struct stat st;
+    if (::stat(archive.path.c_str(), &st) == 0) archive.identity = {st.st_dev, st.st_ino, true};
+
+    std::vector<SourceFile> files = collect_files(
+        std::vector<std::string>(args.begin() + 1, args.end()), archive.identity, report);
+    if (files.empty()) return fail(result, "Nothing to pack; " + archive.left_alone(), report);
+
+    std::vector<std::string> paths;
+    for (const SourceFile& f : files) paths.push_back(f.path);
+    std::vector<Predeflated> pre = predeflate_files(paths, kDeflateLevel, termination_requested);
+    if (termination_requested()) return cancel(result, archive, report);
+    return write_archive(archive, files, pre, report);
 }
 
 }  // namespace

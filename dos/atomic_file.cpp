@@ -105,8 +105,8 @@ WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
         if (in_kernel) {
             done = ::copy_file_range(in_fd, nullptr, fd_, nullptr, n, 0);
             // Not across these file systems: copy through the buffer.
-            if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                             errno == EOPNOTSUPP)) {
+            if (done < 0 &&
+                (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
                 in_kernel = false;
                 continue;
             }

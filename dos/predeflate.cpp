@@ -1,0 +1,172 @@
+#include "dos/predeflate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace dos {
+namespace {
+
+// Node lists are a few hundred kilobytes each; anything this large is no
+// node list and is streamed by libzip instead of being held in memory.
+constexpr uint64_t kLargestInMemory = 64ull << 20;
+// What all files held in memory at once may add up to.
+constexpr uint64_t kMemoryBudget = 512ull << 20;
+
+bool read_whole(const std::string& path, uint64_t size, std::vector<unsigned char>& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.resize(size);
+    uint64_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(fd, out.data() + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<uint64_t>(n);
+    }
+    // A file that grew or shrank since it was measured is left to libzip.
+    char extra;
+    bool whole = done == size && ::read(fd, &extra, 1) == 0;
+    ::close(fd);
+    return whole;
+}
+
+// Fed in slices so that a termination request is seen within one slice.
+constexpr size_t kSlice = 1 << 20;
+
+void deflate_one(const std::string& path, uint64_t size, int level,
+                 const std::function<bool()>& stop, Predeflated& out) {
+    std::vector<unsigned char> input;
+    if (!read_whole(path, size, input)) return;
+    z_stream z{};
+    // Raw deflate (negative window bits): ZIP entries carry no zlib header.
+    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    out.data.resize(deflateBound(&z, static_cast<uLong>(size)));
+    z.next_out = out.data.data();
+    z.avail_out = static_cast<uInt>(out.data.size());
+    int status = Z_OK;
+    for (uint64_t at = 0; status == Z_OK && !stop();) {
+        size_t n = static_cast<size_t>(std::min<uint64_t>(kSlice, size - at));
+        z.next_in = input.data() + at;
+        z.avail_in = static_cast<uInt>(n);
+        at += n;
+        status = deflate(&z, at == size ? Z_FINISH : Z_NO_FLUSH);
+    }
+    uint64_t written = z.total_out;
+    deflateEnd(&z);
+    if (status != Z_STREAM_END) {
+        out.data = {};
+        return;
+    }
+    if (written >= size) {
+        out.data = {};
+        out.outcome = Predeflated::Outcome::kStore;
+        return;
+    }
+    out.data.resize(written);
+    out.data.shrink_to_fit();
+    out.size = size;
+    out.crc =
+        static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), input.data(), static_cast<uInt>(size)));
+    out.outcome = Predeflated::Outcome::kDeflated;
+}
+
+struct SourceState {
+    Predeflated file;
+    uint64_t offset = 0;
+    zip_error_t error;
+};
+
+zip_int64_t serve(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* s = static_cast<SourceState*>(state);
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            s->offset = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            uint64_t n = std::min<uint64_t>(len, s->file.data.size() - s->offset);
+            std::memcpy(data, s->file.data.data() + s->offset, n);
+            s->offset += n;
+            return static_cast<zip_int64_t>(n);
+        }
+        case ZIP_SOURCE_CLOSE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                        ZIP_STAT_ENCRYPTION_METHOD;
+            st->size = s->file.size;
+            st->comp_size = s->file.data.size();
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = s->file.crc;
+            st->encryption_method = ZIP_EM_NONE;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&s->error, data, len);
+        case ZIP_SOURCE_FREE:
+            zip_error_fini(&s->error);
+            delete s;
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                  ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+}  // namespace
+
+std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths, int level,
+                                          const std::function<bool()>& stop) {
+    std::vector<Predeflated> out(paths.size());
+    std::vector<uint64_t> sizes(paths.size(), 0);
+    std::vector<size_t> chosen;
+    uint64_t budget = kMemoryBudget;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat st;
+        if (::stat(paths[i].c_str(), &st) != 0) continue;
+        sizes[i] = static_cast<uint64_t>(st.st_size);
+        if (sizes[i] == 0) out[i].outcome = Predeflated::Outcome::kStore;
+        if (sizes[i] == 0 || sizes[i] > kLargestInMemory || sizes[i] > budget) continue;
+        budget -= sizes[i];
+        chosen.push_back(i);
+    }
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next++) < chosen.size() && !stop();) {
+            deflate_one(paths[chosen[k]], sizes[chosen[k]], level, stop, out[chosen[k]]);
+        }
+    };
+    size_t threads =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), chosen.size());
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return out;
+}
+
+zip_source_t* predeflated_source(zip_t* za, Predeflated&& file) {
+    auto* state = new SourceState{std::move(file), 0, {}};
+    zip_error_init(&state->error);
+    zip_source_t* src = zip_source_function(za, serve, state);
+    if (src == nullptr) {
+        zip_error_fini(&state->error);
+        delete state;
+    }
+    return src;
+}
+
+}  // namespace dos

@@ -1,0 +1,41 @@
+// Deflating the files of one archiver run on every core before libzip
+// writes the archive. libzip deflates entry after entry on one core; a
+// node-list set is a hundred files or more, so doing the deflate work side
+// by side and handing libzip the finished data (a documented kind of zip
+// source: compressed data with its method, size and CRC) packs several times
+// faster at the best compression level. libzip still writes every byte of
+// the ZIP structure.
+#pragma once
+
+#include <zip.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dos {
+
+struct Predeflated {
+    enum class Outcome {
+        kStream,    // left for libzip to deflate as it reads (large or unreadable)
+        kDeflated,  // `data` holds the deflated file
+        kStore,     // deflating would not make it smaller (or it is empty)
+    };
+    Outcome outcome = Outcome::kStream;
+    std::vector<unsigned char> data;  // raw deflate stream
+    uint64_t size = 0;                // bytes before deflating
+    uint32_t crc = 0;
+};
+
+// Deflates each file at `level` (1-9) with up to one thread per core. Files
+// above a size limit, or past a total that keeps memory in bounds, are left
+// for libzip to stream. Stops early when `stop` says so.
+std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths, int level,
+                                          const std::function<bool()>& stop);
+
+// A zip source serving a kDeflated file's data; it takes the data over. On
+// failure returns nullptr with the archive's error set.
+zip_source_t* predeflated_source(zip_t* za, Predeflated&& file);
+
+}  // namespace dos

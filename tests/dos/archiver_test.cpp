@@ -1,0 +1,319 @@
+#include "dos/archiver.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+#include "dos/termination.h"
+#include "tests/dos/run_program.h"
+#include "tests/dos/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dos_test::read_file;
+using dos_test::TempTree;
+
+// A fixed, even second (DOS times have two-second steps).
+constexpr time_t kFileTime = 1623752430;
+
+struct Entry {
+    std::string content;
+    time_t mtime = 0;
+    zip_uint16_t method = 0;
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+};
+
+// The archive as libzip reads it back: name -> entry.
+std::map<std::string, Entry> read_archive(const fs::path& path) {
+    std::map<std::string, Entry> entries;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+    if (za == nullptr) return entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_index(za, index, 0, &st);
+        Entry e;
+        e.mtime = st.mtime;
+        e.method = st.comp_method;
+        zip_file_get_external_attributes(za, index, 0, &e.opsys, &e.attributes);
+        e.content.resize(st.size);
+        zip_file_t* f = zip_fopen_index(za, index, 0);
+        if (f != nullptr) {
+            zip_fread(f, e.content.data(), st.size);
+            zip_fclose(f);
+        }
+        entries[st.name] = e;
+    }
+    zip_discard(za);
+    return entries;
+}
+
+std::vector<std::string> names_of(const std::map<std::string, Entry>& entries) {
+    std::vector<std::string> names;
+    for (const auto& [name, e] : entries) names.push_back(name);
+    return names;
+}
+
+// Node-list text that deflates the way real lists do.
+std::string node_list(int lines, int seed) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += "@" + std::to_string(seed * 1000 + i) + "  *555-555-" +
+                std::to_string(1000 + i % 9000) + "  #14400  \"The Board Number " +
+                std::to_string(i) + "\"\r\n";
+    }
+    return text;
+}
+
+class ArchiverTest : public ::testing::Test {
+  protected:
+    ArchiverTest() : tree_("WWIV") {
+        put("BBSLIST.NET", node_list(400, 1));
+        put("bbslist.5", node_list(50, 5));
+        put("BBSLIST.-3", "@3\r\n");
+        put("BBSLIST.1234", node_list(10, 1234));
+        put("BBSLISTX.NET", "not a node list");
+        put("CONNECT.NET", node_list(300, 2));
+        put("CONNECT.5", node_list(20, 5));
+        put("SUBS.5", "SUBS 5\r\n");
+        put("SUBS.10", "SUBS 10\r\n");
+        put("FBACKHDR.NET", "feedback header\r\n");
+        put("OTHER.TXT", "other");
+        tree_.dir("WWIV/NET/BBSLIST.DIR");  // a directory is never packed
+    }
+    ~ArchiverTest() override { dos::request_termination_for_test(false); }
+
+    void put(const std::string& name, const std::string& content) {
+        tree_.file("WWIV/NET/" + name, content);
+        struct timespec times[2] = {{kFileTime, 0}, {kFileTime, 0}};
+        ::utimensat(AT_FDCWD, net(name).c_str(), times, 0);
+    }
+    fs::path net(const std::string& name = "") const { return tree_.at("WWIV/NET") / name; }
+
+    dos::ArchiveResult run(const std::string& line) {
+        lines_.clear();
+        return dos::run_archiver_command(line,
+                                         [this](const std::string& l) { lines_.push_back(l); });
+    }
+    bool reported(const std::string& text) const {
+        for (const std::string& l : lines_) {
+            if (l.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    TempTree tree_;
+    std::vector<std::string> lines_;
+};
+
+// The full update's two command lines, with the network directory written
+// the three ways a configuration can hold it.
+TEST_F(ArchiverTest, FullUpdatePacksBothLinesIntoOneArchive) {
+    const std::vector<std::string> wanted = {"BBSLIST.-3", "BBSLIST.1234", "BBSLIST.NET",
+                                             "CONNECT.5",  "CONNECT.NET",  "FBACKHDR.NET",
+                                             "SUBS.10",    "SUBS.5",       "bbslist.5"};
+    for (std::string dir : {std::string("C:\\WWIV\\NET\\"), std::string("NET\\"),
+                            tree_.at("wwiv/net").string() + "/"}) {
+        fs::remove(net("QVUPDATE.FLU"));
+        dos::ArchiveResult first =
+            run("PKZIP " + dir + "QVUPDATE.FLU " + dir + "BBSLIST.* " + dir + "CONNECT.*");
+        EXPECT_TRUE(first.archive_written) << dir << ": " << first.error;
+        EXPECT_EQ(first.files_added, 6) << dir;
+        EXPECT_TRUE(reported("6 files packed into QVUPDATE.FLU")) << dir;
+        dos::ArchiveResult second =
+            run("PKZIP " + dir + "QVUPDATE.FLU " + dir + "SUBS.* " + dir + "FBACKHDR.NET");
+        EXPECT_EQ(second.files_added, 3) << dir;
+        EXPECT_EQ(second.error, "") << dir;
+
+        auto entries = read_archive(net("QVUPDATE.FLU"));
+        EXPECT_EQ(names_of(entries), wanted) << dir;
+        for (const auto& [name, e] : entries) {
+            EXPECT_EQ(e.content, read_file(net(name))) << name;
+            EXPECT_EQ(e.mtime, kFileTime) << name;
+            EXPECT_EQ(e.opsys, ZIP_OPSYS_DOS) << name;
+            EXPECT_EQ(e.attributes, 0x20u) << name;  // the archive bit
+        }
+        EXPECT_EQ(entries["BBSLIST.NET"].method, ZIP_CM_DEFLATE);
+    }
+}
+
+TEST_F(ArchiverTest, ReportsEachFileWithWhatDeflatingSaved) {
+    run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET NET\\FBACKHDR.NET");
+    ASSERT_EQ(lines_.size(), 3u);
+    EXPECT_NE(lines_[0].find("Adding:"), std::string::npos) << lines_[0];
+    EXPECT_NE(lines_[0].find("BBSLIST.NET  deflated "), std::string::npos) << lines_[0];
+    EXPECT_NE(lines_[0].find("%"), std::string::npos) << lines_[0];
+    EXPECT_NE(lines_[1].find("FBACKHDR.NET"), std::string::npos) << lines_[1];
+    EXPECT_EQ(lines_[2], "  2 files packed into QVUPDATE.FLU");
+    run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET");
+    EXPECT_NE(lines_[0].find("Updating: BBSLIST.NET"), std::string::npos) << lines_[0];
+    EXPECT_EQ(lines_[1], "  1 file packed into QVUPDATE.FLU");
+}
+
+TEST_F(ArchiverTest, SameNameIgnoringCaseIsReplacedAndOthersKept) {
+    ASSERT_TRUE(run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET NET\\CONNECT.NET").archive_written);
+    fs::remove(net("BBSLIST.NET"));
+    put("bbslist.net", "new list\r\n");
+    ::chmod(net("bbslist.net").c_str(), 0444);
+
+    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET");
+    EXPECT_EQ(r.files_added, 1);
+    auto entries = read_archive(net("QVUPDATE.FLU"));
+    EXPECT_EQ(names_of(entries), (std::vector<std::string>{"CONNECT.NET", "bbslist.net"}));
+    EXPECT_EQ(entries["bbslist.net"].content, "new list\r\n");
+    EXPECT_EQ(entries["bbslist.net"].attributes, 0x21u);  // read-only too
+    EXPECT_EQ(entries["CONNECT.NET"].content, read_file(net("CONNECT.NET")));
+}
+
+TEST_F(ArchiverTest, PartialUpdateOfOneGroup) {
+    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.5 C:\\WWIV\\NET\\CONNECT.5");
+    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.5 C:\\WWIV\\NET\\FBACKHDR.NET");
+    EXPECT_EQ(names_of(read_archive(net("QVUPDATE.PRT"))),
+              (std::vector<std::string>{"CONNECT.5", "FBACKHDR.NET", "SUBS.5", "bbslist.5"}));
+}
+
+TEST_F(ArchiverTest, SpecThatMatchesNothingIsReportedAndTheRestPacked) {
+    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.PRT NET\\BBSLIST.7 NET\\CONNECT.5");
+    EXPECT_TRUE(r.archive_written);
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(reported("No file matches NET\\BBSLIST.7"));
+    EXPECT_EQ(names_of(read_archive(net("QVUPDATE.PRT"))), std::vector<std::string>{"CONNECT.5"});
+}
+
+TEST_F(ArchiverTest, NothingMatchedMakesNoArchiveAndKeepsAnOldOne) {
+    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.PRT NET\\BBSLIST.7 NET\\CONNECT.7");
+    EXPECT_FALSE(r.archive_written);
+    EXPECT_NE(r.error, "");
+    EXPECT_FALSE(fs::exists(net("QVUPDATE.PRT")));
+    EXPECT_TRUE(reported("No file matches NET\\CONNECT.7"));
+
+    run("PKZIP NET\\QVUPDATE.PRT NET\\CONNECT.5");
+    std::string before = read_file(net("QVUPDATE.PRT"));
+    r = run("PKZIP NET\\QVUPDATE.PRT NET\\SUBS.7 NOWHERE\\SUBS.*");
+    EXPECT_FALSE(r.archive_written);
+    EXPECT_EQ(read_file(net("QVUPDATE.PRT")), before);
+}
+
+TEST_F(ArchiverTest, DirectStartTakesTheArgumentString) {
+    for (const char* program : {"PKZIP.EXE", "pkzip.exe"}) {
+        fs::remove(net("QVUPDATE.SBS"));
+        dos::ArchiveResult r =
+            dos::run_archiver_program(program, "C:\\WWIV\\NET\\QVUPDATE.SBS C:\\WWIV\\NET\\SUBS.*",
+                                      [](const std::string&) {});
+        EXPECT_EQ(r.files_added, 2) << program;
+        EXPECT_EQ(names_of(read_archive(net("QVUPDATE.SBS"))),
+                  (std::vector<std::string>{"SUBS.10", "SUBS.5"}));
+    }
+}
+
+TEST_F(ArchiverTest, RunsNothingButTheArchiver) {
+    // Words are file names only, so nothing in a directory name can run.
+    tree_.dir("WWIV/$(touch PWNED);x");
+    for (const std::string& line :
+         {std::string("sh -c 'touch PWNED'"), std::string("ZIP NET\\A.ZIP NET\\SUBS.*"),
+          std::string(""), std::string("PKZIP $(touch PWNED);x\\A.ZIP NET\\SUBS.*")}) {
+        run(line);
+        EXPECT_FALSE(fs::exists(tree_.at("WWIV/PWNED"))) << line;
+    }
+    EXPECT_NE(run("ZIP NET\\A.ZIP NET\\SUBS.*").error, "");
+    EXPECT_FALSE(fs::exists(net("A.ZIP")));
+    EXPECT_NE(
+        dos::run_archiver_program("SH", "NET\\A.ZIP NET\\SUBS.*", [](const std::string&) {}).error,
+        "");
+    EXPECT_FALSE(fs::exists(net("A.ZIP")));
+    EXPECT_NE(run("PKZIP NET\\A.ZIP").error, "");
+}
+
+TEST_F(ArchiverTest, TheArchiveIsNotPackedIntoItself) {
+    run("PKZIP NET\\ALL.ZIP NET\\SUBS.5");
+    run("PKZIP NET\\ALL.ZIP NET\\*.*");
+    auto entries = read_archive(net("ALL.ZIP"));
+    EXPECT_EQ(entries.count("ALL.ZIP"), 0u);
+    EXPECT_EQ(entries.size(), 11u);
+}
+
+TEST_F(ArchiverTest, AnUnreadableOldArchiveIsLeftAlone) {
+    put("QVUPDATE.FLU", "this is no zip file");
+    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.*");
+    EXPECT_FALSE(r.archive_written);
+    EXPECT_NE(r.error, "");
+    EXPECT_EQ(read_file(net("QVUPDATE.FLU")), "this is no zip file");
+}
+
+TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {
+    if (!dos_test::program_works({"unzip", "-v"}))
+        GTEST_SKIP() << "Info-ZIP unzip is not installed";
+    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
+    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\SUBS.* C:\\WWIV\\NET\\FBACKHDR.NET");
+    std::string archive = net("QVUPDATE.FLU").string();
+
+    dos_test::ProgramRun test = dos_test::run_program({"unzip", "-t", archive});
+    EXPECT_EQ(test.exit_code, 0) << test.output;
+    EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
+
+    dos_test::ProgramRun list = dos_test::run_program({"unzip", "-l", archive});
+    EXPECT_NE(list.output.find("BBSLIST.-3"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("9 files"), std::string::npos) << list.output;
+
+    // What a PKZIP 2 era unzipper needs: version 2.0 to extract, MS-DOS
+    // origin, no data descriptors, no ZIP64, no encryption.
+    std::string info = dos_test::run_program({"unzip", "-Z", "-v", archive}).output;
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (size_t at = info.find(text); at != std::string::npos; at = info.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("minimum software version required to extract:   2.0") +
+                  count("minimum software version required to extract:   1.0"),
+              9)
+        << info;
+    EXPECT_EQ(count("file system or operating system of origin:      MS-DOS"), 9) << info;
+    EXPECT_EQ(count("extended local header:                          no"), 9) << info;
+    EXPECT_EQ(count("file security status:                           not encrypted"), 9) << info;
+    EXPECT_EQ(count("Zip64"), 0) << info;
+}
+
+// A file too large to be deflated ahead, so that libzip is still writing
+// it when the request comes.
+TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
+    run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.5");
+    std::string before = read_file(net("QVUPDATE.FLU"));
+    std::string noise(72 << 20, '\0');
+    std::ifstream("/dev/urandom", std::ios::binary).read(noise.data(), noise.size());
+    put("BIG.DAT", noise);
+
+    // Requests termination once libzip's temporary archive shows up.
+    std::atomic<bool> stop{false};
+    std::thread watcher([&] {
+        while (!stop) {
+            if (dos_test::count_entries_starting(net(), "QVUPDATE.FLU.") > 0) {
+                dos::request_termination_for_test(true);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\BIG.DAT");
+    stop = true;
+    watcher.join();
+
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.archive_written);
+    EXPECT_TRUE(reported("cancelled"));
+    EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
+    EXPECT_EQ(dos_test::count_entries_starting(net(), "QVUPDATE.FLU."), 0);
+
+    // A request already there when the run starts cancels before anything is written.
+    r = run("PKZIP NET\\QVUPDATE.PRT NET\\SUBS.5");
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(fs::exists(net("QVUPDATE.PRT")));
+}
+
+}  // namespace
