@@ -1,15 +1,10 @@
 #include "update/operator_io.h"
 
+#include "console/input_reader.h"
 #include "console/services.h"
 #include "dos/termination.h"
 
 namespace update {
-
-namespace {
-// Ending on a hang-up or SIGTERM is not the operator's own Q; a calling
-// script sees that in the exit code.
-constexpr int kExitOnTermination = 1;
-}  // namespace
 
 int read_key() {
     const int c = con::getch();
@@ -22,6 +17,7 @@ void show_notice(const std::string& text) {
     read_key();
 }
 
-void end_on_termination() { dos::finish(kExitOnTermination); }
+// The same exit code as when the key reader ends the program.
+void end_on_termination() { dos::finish(con::kTerminatedExitCode); }
 
 }  // namespace update

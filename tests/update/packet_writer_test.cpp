@@ -322,7 +322,7 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
             dos::request_termination_for_test(true);
             update::update(4);
         },
-        ::testing::ExitedWithCode(1), "");
+        ::testing::ExitedWithCode(143), "");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
 }
 
