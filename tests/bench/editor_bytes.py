@@ -149,19 +149,6 @@ def write_qv30_bbs(root, make_demo_bbs, text):
         f.write(text.replace("\n", "\r\n").encode("ascii"))
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--qv30", required=True)
-    ap.add_argument("--make-demo-bbs", required=True)
-    args = ap.parse_args()
-
-    work = tempfile.mkdtemp(prefix="qv30-bytes-")
-    try:
-        report(args, work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-
-
 def report(args, work):
     text = "\n".join(node_lines()) + "\n"
     with open(os.path.join(work, "nodes.txt"), "w") as f:
@@ -202,6 +189,19 @@ def report(args, work):
             g = goal(values[1:])
             goal_text = "<= %.0f (%s)" % (g, "met" if values[0] <= g else "MISSED")
         print("| %s | %s | %s |" % (label, " | ".join("%.1f" % v for v in values), goal_text))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--qv30", required=True)
+    ap.add_argument("--make-demo-bbs", required=True)
+    args = ap.parse_args()
+
+    work = tempfile.mkdtemp(prefix="qv30-bytes-")
+    try:
+        report(args, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
