@@ -4,7 +4,8 @@
 // one-pass replacing must give and what it replaces.
 //
 // Each replace benchmark reports "x_memcpy": its time per run divided by the
-// time of one memcpy of the 32000-byte buffer, measured just before it.
+// time of one memcpy of the 32000-byte buffer, measured just before it. The
+// goal for the one-pass replacing is at most 20 ("goal_x_memcpy").
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -89,6 +90,8 @@ void run_case(benchmark::State& state, const Case& c, Replace replace) {
     state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / one_memcpy;
 }
 
+constexpr double kOnePassGoal = 20;
+
 void one_pass(const Case& c) {
     if (!editor::replace_all(editor::curloc, c.find, c.with)) std::abort();
 }
@@ -103,8 +106,14 @@ void BM_MemcpyWholeBuffer(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyWholeBuffer);
 
-void BM_ReplaceOnePass_aa_by_b(benchmark::State& s) { run_case(s, kShrink, one_pass); }
-void BM_ReplaceOnePass_a_by_ab(benchmark::State& s) { run_case(s, kGrow, one_pass); }
+void BM_ReplaceOnePass_aa_by_b(benchmark::State& s) {
+    run_case(s, kShrink, one_pass);
+    s.counters["goal_x_memcpy"] = kOnePassGoal;
+}
+void BM_ReplaceOnePass_a_by_ab(benchmark::State& s) {
+    run_case(s, kGrow, one_pass);
+    s.counters["goal_x_memcpy"] = kOnePassGoal;
+}
 void BM_ReplaceOneAtATime_aa_by_b(benchmark::State& s) { run_case(s, kShrink, one_at_a_time); }
 void BM_ReplaceOneAtATime_a_by_ab(benchmark::State& s) { run_case(s, kGrow, one_at_a_time); }
 BENCHMARK(BM_ReplaceOnePass_aa_by_b)->UseManualTime();
