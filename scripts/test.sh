@@ -18,6 +18,7 @@ failed=()
 
 # build_and_test NAME BUILD_DIR CMAKE_ARGS...
 build_and_test() {
+    local started=$SECONDS
     local name="$1" dir="$2"
     shift 2
     echo "=== $name: configure and build"
@@ -30,7 +31,7 @@ build_and_test() {
         failed+=("$name: build")
         return
     fi
-    echo "=== $name: ctest"
+    echo "=== $name: built in $((SECONDS - started)) s; ctest"
     if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" </dev/null); then
         failed+=("$name: tests")
     fi
@@ -38,7 +39,7 @@ build_and_test() {
 
 mkdir -p "$root/build-test" "$root/build-test-asan" "$root/build-test-fuzz"
 build_and_test "warnings as errors" "$root/build-test" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV30_WERROR=ON -DQV30_BENCH=ON
+    -DQV30_WERROR=ON -DQV30_BENCH=ON
 build_and_test "ASan+UBSan" "$root/build-test-asan" \
     -DCMAKE_BUILD_TYPE=Debug -DQV30_WERROR=ON -DQV30_SANITIZE=ON
 
