@@ -40,21 +40,25 @@ inline std::string param_name(const ::testing::TestParamInfo<DirForm>& info) {
 
 inline constexpr char kNet[] = "WWIV/NET/";
 
+// The network directory WWIV/NET below the working directory, as stored in
+// the configuration.
+inline std::string stored_dir(DirForm form) {
+    switch (form) {
+        case DirForm::kLinuxAbsolute:
+            return (std::filesystem::current_path() / kNet).string();
+        case DirForm::kDosRelative:
+            return "WWIV\\NET\\";
+        case DirForm::kDosDrive:
+            return "C:\\WWIV\\NET\\";
+    }
+    return "";
+}
+
 class NetworkDirectory {
 public:
     explicit NetworkDirectory(DirForm form = DirForm::kDosRelative) {
         std::filesystem::create_directories(std::filesystem::current_path() / kNet);
-        switch (form) {
-            case DirForm::kLinuxAbsolute:
-                set_dir((std::filesystem::current_path() / kNet).string());
-                break;
-            case DirForm::kDosRelative:
-                set_dir("WWIV\\NET\\");
-                break;
-            case DirForm::kDosDrive:
-                set_dir("C:\\WWIV\\NET\\");
-                break;
-        }
+        set_dir(stored_dir(form));
         shell::quorvan_config.sysnum = 1;
         shell::quorvan_config.minortype = 5;
         shell::quorvan_config.grpnum = 5;

@@ -1,0 +1,168 @@
+// The update service through the real qv30 in an 80 x 25 pty: a file sent to
+// one node, a full update to a list of nodes with the archive read back by
+// Info-ZIP while the program runs, the archives gone after Q and Q and the
+// packet kept; and SIGTERM in the middle of an update, which removes the
+// archives too. The network directory is given in each of the three forms a
+// coordinator may have stored.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/records.h"
+#include "tests/e2e/pty_harness.h"
+#include "tests/shell/bbs_dir.h"
+#include "tests/update/network_dir.h"
+
+namespace {
+
+using e2e::PtyOptions;
+using e2e::PtySession;
+
+using update_test::DirForm;
+using update_test::kNet;
+using update_test::stored_dir;
+
+std::string text_file(const std::string& name) {
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += name + " entry " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+class UpdateJourney : public ::testing::TestWithParam<DirForm> {
+protected:
+    UpdateJourney() {
+        shell::configrec host;
+        host.set_datadir("DATA\\");
+        bbs.write("CONFIG.DAT", shell::encode(host));
+        shell::quorvan_config_rec own;
+        shell::set_field_text(own.boardname, "Board");
+        shell::set_field_text(own.name, "Net");
+        shell::set_field_text(own.dir, stored_dir(GetParam()));
+        own.sysnum = 1;
+        own.grpnum = 5;
+        own.minortype = 5;
+        bbs.write("QV30.CFG", shell::encode(own));
+        for (const char* name : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5", "SUBS.5",
+                                 "SUBS.7", "FBACKHDR.NET"})
+            write(name, text_file(name));
+        options.cwd = std::filesystem::current_path().string();
+    }
+
+    void write(const std::string& name, const std::string& text) {
+        bbs.write(kNet + name, std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::vector<uint8_t> read(const std::string& name) const {
+        return bbs.read(kNet + name).value_or(std::vector<uint8_t>{});
+    }
+    std::string path(const std::string& name) const {
+        return (std::filesystem::current_path() / kNet / name).string();
+    }
+
+    // From the start to the update menu.
+    void open_update_menu(PtySession& s) {
+        ASSERT_TRUE(s.wait_for_text("Board  Net  @1"));
+        s.send("x");
+        ASSERT_TRUE(s.wait_for_text("Main Menu"));
+        s.send("u");
+        ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    }
+
+    shell_test::BbsDirectory bbs;
+    PtyOptions options;
+};
+
+uint16_t u16_at(const std::vector<uint8_t>& b, size_t off) {
+    return static_cast<uint16_t>(b.at(off) | (b.at(off + 1) << 8));
+}
+
+int unzip_test(const std::string& archive) {
+    return std::system(("unzip -tq '" + archive + "' > /dev/null 2>&1").c_str());
+}
+
+TEST_P(UpdateJourney, SendAFileThenAFullUpdateThenQuit) {
+    write("TEST.ZIP", std::string(40000, 'z'));
+    PtySession s({QV30_BINARY}, options);
+    open_update_menu(s);
+
+    s.send("4");
+    ASSERT_TRUE(s.wait_for_text("Please Enter Filename and Extention (EX: TEST.ZIP) :"));
+    s.send("TEST.ZIP\r");
+    ASSERT_TRUE(s.wait_for_text("Enter Node Number to Update, 0 for Multiple Nodes :"));
+    s.send("5\r");
+    ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    std::vector<uint8_t> packet = read("PQV30.NET");
+    ASSERT_EQ(packet.size(), 24u + 40000);
+    EXPECT_EQ(u16_at(packet, 0), 5);
+
+    s.send("1");
+    ASSERT_TRUE(s.wait_for_text("Quorvan:  Compression Complete.  Press Any Key..."));
+    EXPECT_TRUE(s.screen().contains("Quorvan:  Compressing Update File..."));
+    EXPECT_TRUE(s.screen().contains("FBACKHDR.NET"));
+    EXPECT_EQ(unzip_test(path("QVUPDATE.FLU")), 0);
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Enter Node Number to Update, 0 for Multiple Nodes :"));
+    s.send("abc\r");
+    ASSERT_TRUE(s.wait_for_text("Please enter a number from 0 to 65535."));
+    s.send("0\r3\r2\r7\r12\r");
+    ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    const std::vector<uint8_t> archive = read("QVUPDATE.FLU");
+    packet = read("PQV30.NET");
+    ASSERT_EQ(packet.size(), 30 + archive.size());
+    EXPECT_EQ(u16_at(packet, 12), 3);
+    EXPECT_EQ(u16_at(packet, 24), 2);
+    EXPECT_EQ(u16_at(packet, 26), 7);
+    EXPECT_EQ(u16_at(packet, 28), 12);
+    EXPECT_TRUE(std::equal(archive.begin(), archive.end(), packet.begin() + 30));
+
+    s.send("q");
+    ASSERT_TRUE(s.wait_for_text("Main Menu"));
+    s.send("q");
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_FALSE(bbs.exists(std::string(kNet) + "QVUPDATE.FLU"));
+    EXPECT_EQ(read("PQV30.NET"), packet);
+    EXPECT_TRUE(bbs.exists(std::string(kNet) + "TEST.ZIP"));
+}
+
+TEST_P(UpdateJourney, SigtermMidUpdateRemovesTheArchives) {
+    PtySession s({QV30_BINARY}, options);
+    open_update_menu(s);
+    s.send("3");
+    ASSERT_TRUE(s.wait_for_text("Press Any Key..."));
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Enter Node Number to Update, 0 for Multiple Nodes :"));
+    s.send("5\r");
+    ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    s.send("2");
+    ASSERT_TRUE(s.wait_for_text("Press Any Key..."));
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Enter Node Number to Update, 0 for Multiple Nodes :"));
+    ASSERT_TRUE(bbs.exists(std::string(kNet) + "QVUPDATE.PRT"));
+    ASSERT_TRUE(bbs.exists(std::string(kNet) + "QVUPDATE.SBS"));
+
+    s.signal(SIGTERM);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status && WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path() / kNet))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET",
+                                              "FBACKHDR.NET", "PQV30.NET", "SUBS.5", "SUBS.7"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, UpdateJourney,
+                         ::testing::Values(DirForm::kLinuxAbsolute, DirForm::kDosRelative,
+                                           DirForm::kDosDrive),
+                         update_test::param_name);
+
+}  // namespace
