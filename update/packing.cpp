@@ -21,7 +21,9 @@ void show_progress(const std::string& line) {
     con::refresh();
 }
 
-void after_run(const dos::ArchiveResult& result) {
+// The archiver stops when the program is told to end; then the program ends
+// here, through the clean-up, rather than wait for a key.
+void end_if_cancelled(const dos::ArchiveResult& result) {
     if (result.cancelled) end_on_termination();
 }
 
@@ -39,7 +41,7 @@ void pack(Runs runs) {
 }
 
 void run_command(const std::string& line) {
-    after_run(dos::run_archiver_command(line, show_progress));
+    end_if_cancelled(dos::run_archiver_command(line, show_progress));
 }
 
 }  // namespace
@@ -79,7 +81,7 @@ void pack_part() {
 }
 
 void pack_subs() {
-    pack([] { after_run(dos::run_archiver_program(kArchiverProgram, subs_arguments(), show_progress)); });
+    pack([] { end_if_cancelled(dos::run_archiver_program(kArchiverProgram, subs_arguments(), show_progress)); });
 }
 
 void cleanup() {
