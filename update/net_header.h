@@ -10,15 +10,15 @@ namespace update {
 
 struct net_header_rec {
     static constexpr size_t kSize = 24;
-    uint16_t tosys = 0;       // 0: an address list of list_len node numbers follows
+    uint16_t tosys = 0;  // 0: an address list of list_len node numbers follows
     uint16_t touser = 0;
     uint16_t fromsys = 0;
     uint16_t fromuser = 0;
     uint16_t main_type = 0;
     uint16_t minor_type = 0;
     uint16_t list_len = 0;
-    uint32_t daten = 0;       // seconds since 1970
-    uint32_t length = 0;      // bytes of the body after the address list
+    uint32_t daten = 0;   // seconds since 1970
+    uint32_t length = 0;  // bytes of the body after the address list
     uint16_t method = 0;
 };
 

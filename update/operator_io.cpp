@@ -18,6 +18,8 @@ void show_notice(const std::string& text) {
 }
 
 // The same exit code as when the key reader ends the program.
-void end_on_termination() { dos::finish(con::kTerminatedExitCode); }
+void end_on_termination() {
+    dos::finish(con::kTerminatedExitCode);
+}
 
 }  // namespace update

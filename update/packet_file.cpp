@@ -36,7 +36,8 @@ PacketStatus status_of(dos::WriteStatus s) {
 // disk.
 PacketStatus copy_failure(const PacketBody& body) {
     struct stat st;
-    const bool shrank = ::fstat(body.fd(), &st) != 0 || static_cast<uint64_t>(st.st_size) < body.length();
+    const bool shrank =
+        ::fstat(body.fd(), &st) != 0 || static_cast<uint64_t>(st.st_size) < body.length();
     return shrank ? PacketStatus::kReadFailed : PacketStatus::kWriteFailed;
 }
 

@@ -17,7 +17,7 @@ namespace update {
 // before the operator is asked anything, so that a missing file or one the
 // 32-bit length cannot describe is refused up front.
 class PacketBody {
-public:
+  public:
     enum class OpenStatus { kOk, kCannotOpen, kTooLarge };
 
     PacketBody() = default;
@@ -29,7 +29,7 @@ public:
     uint32_t length() const { return length_; }
     int fd() const { return fd_; }
 
-private:
+  private:
     int fd_ = -1;
     uint32_t length_ = 0;
 };

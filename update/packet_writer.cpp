@@ -62,7 +62,9 @@ bool drain_entry() {
     }
 }
 
-bool ends_field(int c) { return c == con::ch::kEnter || c == ' ' || c == '\t'; }
+bool ends_field(int c) {
+    return c == con::ch::kEnter || c == ' ' || c == '\t';
+}
 
 // Asks `prompt` until a number from 0 to 65535 is typed; nothing when the
 // operator presses Esc.
@@ -131,8 +133,7 @@ void draw_selection_screen() {
 
 bool is_plain_file_name(const std::string& name) {
     return !name.empty() && name.size() <= kMaxFileName &&
-           name.find_first_of("\\/:") == std::string::npos &&
-           name != "." && name != "..";
+           name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
 void update(int16_t type) {

@@ -81,7 +81,10 @@ void pack_part() {
 }
 
 void pack_subs() {
-    pack([] { end_if_cancelled(dos::run_archiver_program(kArchiverProgram, subs_arguments(), show_progress)); });
+    pack([] {
+        end_if_cancelled(
+            dos::run_archiver_program(kArchiverProgram, subs_arguments(), show_progress));
+    });
 }
 
 void cleanup() {

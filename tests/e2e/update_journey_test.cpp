@@ -36,7 +36,7 @@ std::string text_file(const std::string& name) {
 }
 
 class UpdateJourney : public ::testing::TestWithParam<DirForm> {
-protected:
+  protected:
     UpdateJourney() {
         shell::configrec host;
         host.set_datadir("DATA\\");
@@ -153,11 +153,13 @@ TEST_P(UpdateJourney, SigtermMidUpdateRemovesTheArchives) {
     ASSERT_TRUE(status && WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 128 + SIGTERM);
     std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path() / kNet))
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::current_path() / kNet))
         left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET",
-                                              "FBACKHDR.NET", "PQV30.NET", "SUBS.5", "SUBS.7"}));
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET",
+                                        "FBACKHDR.NET", "PQV30.NET", "SUBS.5", "SUBS.7"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(, UpdateJourney,

@@ -55,7 +55,7 @@ inline std::string stored_dir(DirForm form) {
 }
 
 class NetworkDirectory {
-public:
+  public:
     explicit NetworkDirectory(DirForm form = DirForm::kDosRelative) {
         std::filesystem::create_directories(std::filesystem::current_path() / kNet);
         set_dir(stored_dir(form));
@@ -84,7 +84,8 @@ public:
     // The names in the network directory, to show nothing was left behind.
     std::vector<std::string> entries() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::current_path() / kNet))
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::filesystem::current_path() / kNet))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
@@ -92,7 +93,7 @@ public:
 
     con::MemoryBackend& keys() { return console_.keys(); }
 
-private:
+  private:
     shell_test::BbsDirectory bbs_;
     con::ScopedMemoryConsole console_;
 };
@@ -108,7 +109,8 @@ inline uint16_t u16_at(const std::vector<uint8_t>& b, size_t off) {
     return static_cast<uint16_t>(b.at(off) | (b.at(off + 1) << 8));
 }
 inline uint32_t u32_at(const std::vector<uint8_t>& b, size_t off) {
-    return static_cast<uint32_t>(u16_at(b, off) | (static_cast<uint32_t>(u16_at(b, off + 2)) << 16));
+    return static_cast<uint32_t>(u16_at(b, off) |
+                                 (static_cast<uint32_t>(u16_at(b, off + 2)) << 16));
 }
 
 // A screen row without its trailing blanks.

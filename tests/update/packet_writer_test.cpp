@@ -26,7 +26,7 @@ using update_test::u32_at;
 const std::vector<uint8_t> kOldPacket = {'o', 'l', 'd'};
 
 class PacketScreen : public ::testing::Test {
-protected:
+  protected:
     explicit PacketScreen(DirForm form = DirForm::kDosRelative) : net(form) {}
 
     // Runs update(type) on the typed keys; each test's script is exactly
@@ -36,7 +36,9 @@ protected:
         update::update(type);
         EXPECT_EQ(net.keys().keys_left(), 0u);
     }
-    std::vector<uint8_t> packet() const { return net.read("PQV30.NET").value_or(std::vector<uint8_t>{}); }
+    std::vector<uint8_t> packet() const {
+        return net.read("PQV30.NET").value_or(std::vector<uint8_t>{});
+    }
     // What a failed or cancelled update must leave: the earlier packet and the
     // other files as they were, no temporary file.
     void expect_untouched(const std::vector<std::string>& entries) const {
@@ -48,7 +50,7 @@ protected:
 };
 
 class PacketScreenDirForms : public PacketScreen, public ::testing::WithParamInterface<DirForm> {
-protected:
+  protected:
     PacketScreenDirForms() : PacketScreen(GetParam()) {}
 };
 
@@ -94,8 +96,10 @@ TEST_P(PacketScreenDirForms, EveryFieldAddressListAndBody) {
         EXPECT_LE(u32_at(p, 14), after - 10800);
         EXPECT_EQ(u32_at(p, 18), body.size());
         EXPECT_EQ(u16_at(p, 22), 0);  // method
-        for (size_t k = 0; k < c.addresses.size(); ++k) EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
-        EXPECT_TRUE(std::equal(body.begin(), body.end(), p.begin() + static_cast<long>(24 + list_bytes)));
+        for (size_t k = 0; k < c.addresses.size(); ++k)
+            EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
+        EXPECT_TRUE(
+            std::equal(body.begin(), body.end(), p.begin() + static_cast<long>(24 + list_bytes)));
     }
     EXPECT_EQ(net.entries(), (std::vector<std::string>{"PQV30.NET", "TEST.ZIP"}));
 }
@@ -167,14 +171,17 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
         run(4, std::string("TEST.ZIP\r") + c.keys);
         const std::string text = con::screen().text();
         int refusals = 0;
-        for (size_t at = 0; (at = text.find("Please enter a number from 0 to 65535.", at)) != std::string::npos; ++at)
+        for (size_t at = 0;
+             (at = text.find("Please enter a number from 0 to 65535.", at)) != std::string::npos;
+             ++at)
             ++refusals;
         EXPECT_EQ(refusals, c.refusals);
         const std::vector<uint8_t> p = packet();
         ASSERT_EQ(p.size(), 24 + 2 * c.addresses.size() + 3);
         EXPECT_EQ(u16_at(p, 0), c.tosys);
         EXPECT_EQ(u16_at(p, 12), c.addresses.size());
-        for (size_t k = 0; k < c.addresses.size(); ++k) EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
+        for (size_t k = 0; k < c.addresses.size(); ++k)
+            EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
     }
 }
 
@@ -206,7 +213,8 @@ struct RefusedInputCase {
 TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
     std::filesystem::create_directories(net.host_path("SUBDIR"));
     net.write("TEST.ZIP", pattern_bytes(3));
-    const std::string bad_name = "Quorvan:  Only a file name of up to 15 characters, no path.  Press Any Key...";
+    const std::string bad_name =
+        "Quorvan:  Only a file name of up to 15 characters, no path.  Press Any Key...";
     const RefusedInputCase cases[] = {
         {4, "NOPE.ZIP\rx", "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP.  Press Any Key..."},
         {4, "SUBDIR\rx", "Quorvan:  Cannot open WWIV\\NET\\SUBDIR.  Press Any Key..."},
@@ -262,7 +270,8 @@ TEST_F(PacketScreen, FourGigabytesCannotBeDescribed) {
     std::filesystem::resize_file(net.host_path("BIG.ZIP"), uint64_t{1} << 32);  // sparse
     net.write("PQV30.NET", kOldPacket);
     run(4, "BIG.ZIP\rx");
-    EXPECT_NE(con::screen().text().find("Quorvan:  WWIV\\NET\\BIG.ZIP is 4 GB or more, too large to send."),
+    EXPECT_NE(con::screen().text().find(
+                  "Quorvan:  WWIV\\NET\\BIG.ZIP is 4 GB or more, too large to send."),
               std::string::npos);
     expect_untouched({"BIG.ZIP", "PQV30.NET"});
 
@@ -275,7 +284,7 @@ TEST_F(PacketScreen, FourGigabytesCannotBeDescribed) {
 // A file-size limit makes the packet's write fail part-way, as a full disk
 // would.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &saved_);
         previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
@@ -288,7 +297,7 @@ public:
         ::signal(SIGXFSZ, previous_handler_);
     }
 
-private:
+  private:
     rlimit saved_{};
     sighandler_t previous_handler_;
 };
@@ -329,8 +338,8 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
 TEST(PlainFileName, OnlyNamesInsideTheDirectory) {
     for (const char* good : {"TEST.ZIP", "a", "ABCDEFGHIJK.ZIP", "NO.DOTS.HERE", "X..Y"})
         EXPECT_TRUE(update::is_plain_file_name(good)) << good;
-    for (const char* bad : {"", "..", "..\\X", "A\\B", "A/B", "/etc/passwd", "C:X", "C:\\X", ".",
-                            "ABCDEFGHIJKL.ZIP"})
+    for (const char* bad :
+         {"", "..", "..\\X", "A\\B", "A/B", "/etc/passwd", "C:X", "C:\\X", ".", "ABCDEFGHIJKL.ZIP"})
         EXPECT_FALSE(update::is_plain_file_name(bad)) << bad;
 }
 

@@ -58,13 +58,14 @@ void fill_node_lists(const NetworkDirectory& net) {
     for (const char* name : {"BBSLIST.NET", "BBSLIST.5", "bbslist.7", "CONNECT.NET", "CONNECT.5",
                              "connect.7", "SUBS.5", "SUBS.7", "FBACKHDR.NET", "CALLOUT.NET"}) {
         std::string text;
-        for (int i = 0; i < 200; ++i) text += std::string(name) + " line " + std::to_string(i) + "\r\n";
+        for (int i = 0; i < 200; ++i)
+            text += std::string(name) + " line " + std::to_string(i) + "\r\n";
         net.write(name, text);
     }
 }
 
 class UpdateMenu : public ::testing::Test {
-protected:
+  protected:
     explicit UpdateMenu(DirForm form = DirForm::kDosRelative) : net(form) {}
 
     // Runs the menu on the typed keys; the last key must be its Q.
@@ -99,7 +100,8 @@ TEST_F(UpdateMenu, OtherKeysOnlyRedrawAndBothQsQuit) {
     const auto before = net.entries();
     for (const char* quit : {"q", "Q"}) {
         net.keys().type("x05\r\x1b");
-        for (uint8_t scan : {con::scan::kPgDn, con::scan::kF1, con::scan::kUp}) net.keys().extended_key(scan);
+        for (uint8_t scan : {con::scan::kPgDn, con::scan::kF1, con::scan::kUp})
+            net.keys().extended_key(scan);
         run(quit);
     }
     EXPECT_EQ(net.entries(), before);
@@ -133,16 +135,17 @@ struct PackCase {
 };
 
 class UpdateMenuDirForms : public UpdateMenu, public ::testing::WithParamInterface<DirForm> {
-protected:
+  protected:
     UpdateMenuDirForms() : UpdateMenu(GetParam()) {}
 };
 
 TEST_P(UpdateMenuDirForms, EachUpdatePacksItsFilesAndSendsTheArchive) {
     fill_node_lists(net);
     const PackCase cases[] = {
-        {'1', "QVUPDATE.FLU",
-         {"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET", "FBACKHDR.NET", "SUBS.5", "SUBS.7",
-          "bbslist.7", "connect.7"}},
+        {'1',
+         "QVUPDATE.FLU",
+         {"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET", "FBACKHDR.NET", "SUBS.5",
+          "SUBS.7", "bbslist.7", "connect.7"}},
         {'2', "QVUPDATE.PRT", {"BBSLIST.5", "CONNECT.5", "FBACKHDR.NET", "SUBS.5"}},
         {'3', "QVUPDATE.SBS", {"SUBS.5", "SUBS.7"}},
     };
@@ -214,7 +217,8 @@ TEST_F(UpdateMenu, CleanupWithoutArchivesAndOnTermination) {
 
     run("q");  // the menu registers the clean-up for a hang-up or SIGTERM
     net.write("PQV30.NET", "packet");
-    for (const char* archive : {"QVUPDATE.FLU", "QVUPDATE.PRT", "QVUPDATE.SBS"}) net.write(archive, "zip");
+    for (const char* archive : {"QVUPDATE.FLU", "QVUPDATE.PRT", "QVUPDATE.SBS"})
+        net.write(archive, "zip");
     dos::run_cleanups();
     EXPECT_EQ(net.entries(), std::vector<std::string>{"PQV30.NET"});
 }
@@ -223,14 +227,26 @@ TEST(PackingCommands, ExactlyAsFormatted) {
     shell::quorvan_config = {};
     NetworkDirectory::set_dir("C:\\WWIV\\NET\\");
     shell::quorvan_config.grpnum = 5;
-    EXPECT_EQ(update::full_command(1), "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
-    EXPECT_EQ(update::full_command(2), "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\SUBS.* C:\\WWIV\\NET\\FBACKHDR.NET");
-    EXPECT_EQ(update::part_command(1), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.5 C:\\WWIV\\NET\\CONNECT.5");
-    EXPECT_EQ(update::part_command(2), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.5 C:\\WWIV\\NET\\FBACKHDR.NET");
+    EXPECT_EQ(
+        update::full_command(1),
+        "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
+    EXPECT_EQ(
+        update::full_command(2),
+        "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\SUBS.* C:\\WWIV\\NET\\FBACKHDR.NET");
+    EXPECT_EQ(
+        update::part_command(1),
+        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.5 C:\\WWIV\\NET\\CONNECT.5");
+    EXPECT_EQ(
+        update::part_command(2),
+        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.5 C:\\WWIV\\NET\\FBACKHDR.NET");
     EXPECT_EQ(update::subs_arguments(), "C:\\WWIV\\NET\\QVUPDATE.SBS C:\\WWIV\\NET\\SUBS.*");
     shell::quorvan_config.grpnum = 0;
-    EXPECT_EQ(update::part_command(1), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.0 C:\\WWIV\\NET\\CONNECT.0");
-    EXPECT_EQ(update::part_command(2), "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.0 C:\\WWIV\\NET\\FBACKHDR.NET");
+    EXPECT_EQ(
+        update::part_command(1),
+        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.0 C:\\WWIV\\NET\\CONNECT.0");
+    EXPECT_EQ(
+        update::part_command(2),
+        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.0 C:\\WWIV\\NET\\FBACKHDR.NET");
 
     // No line is cut, however long the directory (the 68 of the record).
     const std::string dir = "/" + std::string(66, 'd') + "/";
