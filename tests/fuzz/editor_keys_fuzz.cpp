@@ -42,7 +42,7 @@ constexpr uint8_t kFillBuffer = 0x01;
 // Extended keys the editor knows, and one it ignores (F5); any other byte
 // goes in as a raw scan code.
 constexpr uint8_t kScanCodes[] = {
-    con::scan::kF1,   con::scan::kF2,   con::scan::kF3,  con::scan::kF4,   con::scan::kF5,
+    con::scan::kF1,   con::scan::kF2,   con::scan::kF3,   con::scan::kF4,   con::scan::kF5,
     con::scan::kHome, con::scan::kUp,   con::scan::kPgUp, con::scan::kLeft, con::scan::kRight,
     con::scan::kEnd,  con::scan::kDown, con::scan::kPgDn, con::scan::kIns,  con::scan::kDel,
 };
@@ -52,8 +52,8 @@ struct EndOfKeys {};
 // Keys handed to the editor in this process, reported when it ends, so a
 // run can be told in keys and not only in inputs.
 unsigned long long keys_read = 0;
-const int report_at_exit = std::atexit(
-    [] { std::fprintf(stderr, "editor_keys_fuzz: %llu keys read\n", keys_read); });
+const int report_at_exit =
+    std::atexit([] { std::fprintf(stderr, "editor_keys_fuzz: %llu keys read\n", keys_read); });
 
 void check_text_invariants() {
     using namespace editor;
@@ -73,7 +73,7 @@ void check_window(const con::Screen& s) {
 }
 
 class FuzzKeys : public con::Backend {
-public:
+  public:
     FuzzKeys(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
 
     bool done() const { return p_ == end_; }
@@ -82,7 +82,11 @@ public:
         check_text_invariants();
         if (answers_pending_ == 0) check_window(s);
         if (done()) throw EndOfKeys{};
-        const con::KeyWord k = next_key();
+        con::KeyWord k = next_key();
+        // Standard input takes a line feed as a line end and keeps the rest
+        // of the line for the next read, so F1 would take a later name
+        // without asking; that is standard input's rule, not the editor's.
+        if (reading_save_name_ && k == con::ascii(con::ch::kLineFeed)) k = con::ascii('_');
         ++keys_read;
         follow_prompts(k);
         return k;
@@ -90,7 +94,7 @@ public:
     void present(const con::Screen&) override {}
     void bell() override {}
 
-private:
+  private:
     con::KeyWord next_key() {
         uint8_t b = *p_++;
         if (b == 0) {
@@ -105,13 +109,17 @@ private:
     // twice; each answer ends with Enter.
     void follow_prompts(con::KeyWord k) {
         if (answers_pending_ > 0) {
-            if (k == con::ascii(con::ch::kEnter)) --answers_pending_;
+            if (k == con::ascii(con::ch::kEnter) && --answers_pending_ == 0) {
+                reading_save_name_ = false;
+            }
             return;
         }
         if (con::key_char(k) != 0) return;
         switch (con::key_scan(k)) {
             case con::scan::kF1:
-                answers_pending_ = editor::name[0] == '\0' ? 1 : 0;
+                // F1 asks "Filename: " on standard input when the run has no name.
+                reading_save_name_ = editor::name[0] == '\0';
+                answers_pending_ = reading_save_name_ ? 1 : 0;
                 break;
             case con::scan::kF2:
             case con::scan::kF3:
@@ -128,19 +136,26 @@ private:
     const uint8_t* p_;
     const uint8_t* end_;
     int answers_pending_ = 0;
+    bool reading_save_name_ = false;
 };
 
 // A scratch directory on a memory file system where there is one (F1 syncs
 // what it writes), emptied before every input. The editor runs inside it;
 // the fuzzer itself keeps its own working directory for its corpus paths.
 const fs::path& scratch_dir() {
-    static const fs::path dir = [] {
-        const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    // Never destroyed, so the clean-up at exit can still use it.
+    static const fs::path* const dir = [] {
+        const fs::path base =
+            fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string templ = (base / "qv30-editor-fuzz-XXXXXX").string();
         check(::mkdtemp(templ.data()) != nullptr);
-        return fs::path(templ);
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(scratch_dir(), ignored);
+        });
+        return new fs::path(templ);
     }();
-    return dir;
+    return *dir;
 }
 
 void empty_scratch_dir() {
