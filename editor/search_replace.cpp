@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kCR = 13;
 
-const char* find_from(const char* p, const char* str) {
+char* find_from(char* p, const char* str) {
     const size_t len = std::strlen(str);
     for (; *p != '\0'; ++p) {
         if (std::strncmp(p, str, len) == 0) return p;
@@ -51,10 +51,10 @@ void search() {
     char str[kNameSize];
     ask("Search String: ", str);
     if (str[0] == '\0') return;
-    const char* match = find_from(curloc, str);
+    char* const match = find_from(curloc, str);
     if (!match) return;
     const char* line = start_of_line(match);
-    curloc = buf + (match - buf);
+    curloc = match;
     scrnx = static_cast<int>(match - line);
     scrny = 0;
     repaint_window_from(line);
