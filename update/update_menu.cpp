@@ -28,7 +28,9 @@ void update_menu() {
     register_cleanup_on_termination();
     for (;;) {
         draw_menu();
-        switch (read_key()) {
+        // Keys are taken as getch gives them, like every menu: an extended
+        // key is two keys, so PgDn (scan code 81, a "Q") leaves the menu.
+        switch (con::getch()) {
             case '1':
                 pack_full();
                 update(1);

@@ -100,11 +100,16 @@ TEST_F(UpdateMenu, OtherKeysOnlyRedrawAndBothQsQuit) {
     const auto before = net.entries();
     for (const char* quit : {"q", "Q"}) {
         net.keys().type("x05\r\x1b");
-        for (uint8_t scan : {con::scan::kPgDn, con::scan::kF1, con::scan::kUp})
-            net.keys().extended_key(scan);
+        for (uint8_t scan : {con::scan::kF1, con::scan::kUp}) net.keys().extended_key(scan);
         run(quit);
     }
     EXPECT_EQ(net.entries(), before);
+}
+
+TEST_F(UpdateMenu, PgDnLeavesLikeQBecauseItsScanCodeIsAQ) {
+    net.keys().extended_key(con::scan::kPgDn);
+    update::update_menu();  // returns: the scan code 81 is read as "Q"
+    EXPECT_EQ(net.keys().keys_left(), 0u);
 }
 
 TEST_F(UpdateMenu, SendOtherFileAsksBelowTheCommandPrompt) {
