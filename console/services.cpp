@@ -69,6 +69,19 @@ void put_visible(Screen& s, uint8_t c, int attr) {
     }
 }
 
+// Once a frame is out, its scrolls are on the terminal: the log starts
+// afresh, so that it never overflows in a screen that scrolls for long.
+void forget_shown_scrolls(Screen& s) {
+    s.scroll_log.clear();
+    s.scroll_overflow = false;
+}
+
+KeyWord read_key_shown(Screen& s) {
+    const KeyWord k = backend().read_key(s);
+    forget_shown_scrolls(s);
+    return k;
+}
+
 enum class Channel { kConsole, kStdout };
 
 void put_char(Channel channel, uint8_t c) {
@@ -261,7 +274,7 @@ int getch() {
         st.pending_scan = -1;
         return scan_code;
     }
-    const KeyWord k = backend().read_key(st.screen);
+    const KeyWord k = read_key_shown(st.screen);
     if (key_char(k) == 0) st.pending_scan = key_scan(k);
     return key_char(k);
 }
@@ -273,7 +286,7 @@ int bioskey(int /*cmd*/) {
         st.pending_scan = -1;
         return scan_code << 8;
     }
-    return backend().read_key(st.screen);
+    return read_key_shown(st.screen);
 }
 
 NumberEntry cscan_number() {
@@ -407,7 +420,10 @@ void bios_scroll_down(int lines, int top, int left, int bottom, int right, int f
                            static_cast<uint8_t>(fill_attr));
 }
 
-void refresh() { backend().present(screen()); }
+void refresh() {
+    backend().present(screen());
+    forget_shown_scrolls(screen());
+}
 void bell() { backend().bell(); }
 
 }  // namespace con

@@ -191,19 +191,21 @@ TEST(Movement, EdgeScrollsMoveTheWindowAndPaintOneRow) {
         SCOPED_TRACE(c.what);
         EditorRun run(numbered_lines(60));
         std::vector<std::string> before;
-        size_t logged_before = 0;
         int keys_read = 0;
         const int last_key = static_cast<int>(c.to_edge.size());
         auto check = run.session().before_key;
+        std::vector<con::ScrollOp> log;  // the scrolls of the edge key's frame
         run.session().before_key = [&](const con::Screen& s) {
             check(s);
-            if (keys_read++ != last_key) return;
-            for (int y = 0; y < con::kRows; ++y) before.push_back(rtrim(s.row_text(y)));
-            logged_before = s.scroll_log.size();
+            const int key = keys_read++;
+            if (key == last_key) {
+                for (int y = 0; y < con::kRows; ++y) before.push_back(rtrim(s.row_text(y)));
+            } else if (key == last_key + 1) {
+                log = s.scroll_log;
+            }
         };
         run.run(join({c.to_edge, {c.key}}));
-        const auto& log = con::screen().scroll_log;
-        ASSERT_EQ(log.size(), logged_before + 1);
+        ASSERT_EQ(log.size(), 1u) << "the log holds the scrolls since the last frame";
         EXPECT_EQ(log.back().top, 0);
         EXPECT_EQ(log.back().bottom, kWindowRows - 1);
         EXPECT_EQ(log.back().lines, c.lines);
