@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the unit and end-to-end tests with warnings as errors, the
 # same under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
-# of each fuzz target over its committed corpus. Exits non-zero when anything
+# of each fuzz target over its committed corpus
+# (tests/fuzz/corpus/<target without _fuzz>). Exits non-zero when anything
 # fails. Needs no standard input.
 set -uo pipefail
 
@@ -60,8 +61,9 @@ if CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWi
         target="$(basename "$exe")"
         # Work on a copy so the committed corpus is only read.
         corpus="$(mktemp -d)"
-        if [ -d "$root/tests/fuzz/corpus/$target" ]; then
-            cp -r "$root/tests/fuzz/corpus/$target/." "$corpus/"
+        seeds="$root/tests/fuzz/corpus/${target%_fuzz}"
+        if [ -d "$seeds" ]; then
+            cp -r "$seeds/." "$corpus/"
         fi
         echo "=== fuzz: $target"
         if ! "$exe" -runs="$fuzz_runs" -max_total_time="$fuzz_seconds" "$corpus" \
