@@ -29,9 +29,12 @@ bool exists(const std::string& path) {
 
 // `base` is "" for the working directory, "/" or a directory path.
 std::string join(const std::string& base, std::string_view name) {
-    if (base.empty()) return std::string(name);
-    if (base.back() == '/') return base + std::string(name);
-    return base + "/" + std::string(name);
+    std::string path;
+    path.reserve(base.size() + 1 + name.size());
+    path.append(base);
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path.append(name);
+    return path;
 }
 
 std::vector<std::string_view> split_components(std::string_view path) {
@@ -82,7 +85,7 @@ Walk walk(std::string base, const std::vector<std::string_view>& parts, size_t c
     for (size_t i = 0; i < count; ++i) {
         std::string_view part = parts[i];
         if (part == ".") {
-            if (w.path.empty()) w.path = ".";
+            if (w.path.empty()) w.path.push_back('.');
             continue;
         }
         if (part == "..") {
@@ -95,7 +98,7 @@ Walk walk(std::string base, const std::vector<std::string_view>& parts, size_t c
         w.path = match_entry(w.path, part, want_directory);
         if (w.all_exist && !exists(w.path)) w.all_exist = false;
     }
-    if (w.path.empty()) w.path = ".";
+    if (w.path.empty()) w.path.push_back('.');
     return w;
 }
 
