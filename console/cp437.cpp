@@ -55,9 +55,11 @@ struct Utf8Table {
     std::array<std::pair<char32_t, uint8_t>, 256 - kFirstTypedHighByte> high;
 
     Utf8Table() {
-        for (int b = 0; b < 256; ++b) append_utf8(kGlyphs[static_cast<size_t>(b)], glyphs[static_cast<size_t>(b)]);
+        for (int b = 0; b < 256; ++b)
+            append_utf8(kGlyphs[static_cast<size_t>(b)], glyphs[static_cast<size_t>(b)]);
         for (int b = kFirstTypedHighByte; b < 256; ++b)
-            high[static_cast<size_t>(b - kFirstTypedHighByte)] = {kGlyphs[static_cast<size_t>(b)], static_cast<uint8_t>(b)};
+            high[static_cast<size_t>(b - kFirstTypedHighByte)] = {kGlyphs[static_cast<size_t>(b)],
+                                                                  static_cast<uint8_t>(b)};
         std::sort(high.begin(), high.end());
     }
 };
@@ -69,14 +71,19 @@ const Utf8Table& utf8_table() {
 
 }  // namespace
 
-char32_t cp437_to_unicode(uint8_t byte) { return kGlyphs[byte]; }
+char32_t cp437_to_unicode(uint8_t byte) {
+    return kGlyphs[byte];
+}
 
-std::string_view cp437_utf8(uint8_t byte) { return utf8_table().glyphs[byte]; }
+std::string_view cp437_utf8(uint8_t byte) {
+    return utf8_table().glyphs[byte];
+}
 
 std::optional<uint8_t> unicode_to_cp437(char32_t code_point) {
     if (code_point >= 0x20 && code_point < 0x7f) return static_cast<uint8_t>(code_point);
     const auto& high = utf8_table().high;
-    const auto it = std::lower_bound(high.begin(), high.end(), std::pair<char32_t, uint8_t>{code_point, 0});
+    const auto it =
+        std::lower_bound(high.begin(), high.end(), std::pair<char32_t, uint8_t>{code_point, 0});
     if (it != high.end() && it->first == code_point) return it->second;
     return std::nullopt;
 }

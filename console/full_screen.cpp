@@ -28,7 +28,9 @@ TerminalBackend& terminal_console() {
 
 }  // namespace
 
-void start_plain_console() { set_backend(&plain_console()); }
+void start_plain_console() {
+    set_backend(&plain_console());
+}
 
 bool start_full_screen() {
     if (!terminal_console().open()) return false;

@@ -23,7 +23,8 @@ constexpr size_t kReadChunk = 4096;
 
 }  // namespace
 
-InputReader::Fill InputReader::fill(std::optional<std::chrono::milliseconds> timeout, bool (*stop)()) {
+InputReader::Fill InputReader::fill(std::optional<std::chrono::milliseconds> timeout,
+                                    bool (*stop)()) {
     const sigset_t wake = wake_signals();
     sigset_t during_wait;
     pthread_sigmask(SIG_BLOCK, &wake, &during_wait);

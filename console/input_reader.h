@@ -14,7 +14,7 @@ namespace con {
 constexpr int kTerminatedExitCode = 128 + 15;
 
 class InputReader {
-public:
+  public:
     explicit InputReader(int fd) : fd_(fd) {}
 
     int fd() const { return fd_; }
@@ -40,7 +40,7 @@ public:
     // Waits only for a signal (input stays in the kernel's buffer).
     void wait_for_signal(bool (*stop)());
 
-private:
+  private:
     int fd_;
     std::string pending_;
     std::chrono::steady_clock::time_point last_arrival_{};

@@ -49,24 +49,45 @@ struct SpecialRow {
 // tmux in xterm-keys mode): cursor keys in normal and application mode, the
 // editing block as "CSI n ~", F1-F4 as SS3, F5-F12 as "CSI n ~".
 constexpr SpecialRow kXtermRows[] = {
-    {"\x1b[A", kUp},          {"\x1b[B", kDown},         {"\x1b[C", kRight},
-    {"\x1b[D", kLeft},        {"\x1b[H", kHome},         {"\x1b[F", kEnd},
-    {"\x1bOA", kUp},          {"\x1bOB", kDown},         {"\x1bOC", kRight},
-    {"\x1bOD", kLeft},        {"\x1bOH", kHome},         {"\x1bOF", kEnd},
-    {"\x1b[2~", kIns},        {"\x1b[3~", kDel},         {"\x1b[5~", kPgUp},
-    {"\x1b[6~", kPgDn},       {"\x1bOP", function_key(1)}, {"\x1bOQ", function_key(2)},
-    {"\x1bOR", function_key(3)}, {"\x1bOS", function_key(4)}, {"\x1b[15~", function_key(5)},
-    {"\x1b[17~", function_key(6)}, {"\x1b[18~", function_key(7)}, {"\x1b[19~", function_key(8)},
-    {"\x1b[20~", function_key(9)}, {"\x1b[21~", function_key(10)}, {"\x1b[23~", function_key(11)},
+    {"\x1b[A", kUp},
+    {"\x1b[B", kDown},
+    {"\x1b[C", kRight},
+    {"\x1b[D", kLeft},
+    {"\x1b[H", kHome},
+    {"\x1b[F", kEnd},
+    {"\x1bOA", kUp},
+    {"\x1bOB", kDown},
+    {"\x1bOC", kRight},
+    {"\x1bOD", kLeft},
+    {"\x1bOH", kHome},
+    {"\x1bOF", kEnd},
+    {"\x1b[2~", kIns},
+    {"\x1b[3~", kDel},
+    {"\x1b[5~", kPgUp},
+    {"\x1b[6~", kPgDn},
+    {"\x1bOP", function_key(1)},
+    {"\x1bOQ", function_key(2)},
+    {"\x1bOR", function_key(3)},
+    {"\x1bOS", function_key(4)},
+    {"\x1b[15~", function_key(5)},
+    {"\x1b[17~", function_key(6)},
+    {"\x1b[18~", function_key(7)},
+    {"\x1b[19~", function_key(8)},
+    {"\x1b[20~", function_key(9)},
+    {"\x1b[21~", function_key(10)},
+    {"\x1b[23~", function_key(11)},
     {"\x1b[24~", function_key(12)},
 };
 
 // VT220 and its heirs (the Linux console, screen, tmux, PuTTY): Home and End
 // as "CSI 1 ~" and "CSI 4 ~"; F1-F4 as "CSI 11 ~" ... (also old xterm-r6).
 constexpr SpecialRow kVt220Rows[] = {
-    {"\x1b[1~", kHome},           {"\x1b[4~", kEnd},
-    {"\x1b[11~", function_key(1)}, {"\x1b[12~", function_key(2)},
-    {"\x1b[13~", function_key(3)}, {"\x1b[14~", function_key(4)},
+    {"\x1b[1~", kHome},
+    {"\x1b[4~", kEnd},
+    {"\x1b[11~", function_key(1)},
+    {"\x1b[12~", function_key(2)},
+    {"\x1b[13~", function_key(3)},
+    {"\x1b[14~", function_key(4)},
 };
 
 // The Linux console's own F1-F5: "CSI [ A" ... "CSI [ E". The second '['
@@ -104,16 +125,19 @@ constexpr std::pair<std::string_view, KeyWord> kCharacterRows[] = {
 // extended codes, except that Alt-1 ... Alt-4 stand in for F1 ... F4, which
 // many terminal windows keep for themselves.
 constexpr std::pair<char, uint8_t> kAltKeys[] = {
-    {'q', 0x10}, {'w', 0x11}, {'e', 0x12}, {'r', 0x13}, {'t', 0x14}, {'y', 0x15},
-    {'u', 0x16}, {'i', 0x17}, {'o', 0x18}, {'p', 0x19}, {'[', 0x1A}, {']', 0x1B},
-    {'a', 0x1E}, {'s', 0x1F}, {'d', 0x20}, {'f', 0x21}, {'g', 0x22}, {'h', 0x23},
-    {'j', 0x24}, {'k', 0x25}, {'l', 0x26}, {';', 0x27}, {'\'', 0x28}, {'`', 0x29},
-    {'\\', 0x2B}, {'z', 0x2C}, {'x', 0x2D}, {'c', 0x2E}, {'v', 0x2F}, {'b', 0x30},
-    {'n', 0x31}, {'m', 0x32}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
-    {'1', scan::kF1}, {'2', scan::kF2}, {'3', scan::kF3}, {'4', scan::kF4},
-    {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80}, {'0', 0x81},
-    {'-', 0x82}, {'=', 0x83},
-    {'\x7f', 0x0E}, {'\b', 0x0E}, {'\r', 0x1C},  // Alt-Backspace, Alt-Enter
+    {'q', 0x10},      {'w', 0x11},      {'e', 0x12},      {'r', 0x13},
+    {'t', 0x14},      {'y', 0x15},      {'u', 0x16},      {'i', 0x17},
+    {'o', 0x18},      {'p', 0x19},      {'[', 0x1A},      {']', 0x1B},
+    {'a', 0x1E},      {'s', 0x1F},      {'d', 0x20},      {'f', 0x21},
+    {'g', 0x22},      {'h', 0x23},      {'j', 0x24},      {'k', 0x25},
+    {'l', 0x26},      {';', 0x27},      {'\'', 0x28},     {'`', 0x29},
+    {'\\', 0x2B},     {'z', 0x2C},      {'x', 0x2D},      {'c', 0x2E},
+    {'v', 0x2F},      {'b', 0x30},      {'n', 0x31},      {'m', 0x32},
+    {',', 0x33},      {'.', 0x34},      {'/', 0x35},      {'1', scan::kF1},
+    {'2', scan::kF2}, {'3', scan::kF3}, {'4', scan::kF4}, {'5', 0x7C},
+    {'6', 0x7D},      {'7', 0x7E},      {'8', 0x7F},      {'9', 0x80},
+    {'0', 0x81},      {'-', 0x82},      {'=', 0x83},      {'\x7f', 0x0E},
+    {'\b', 0x0E},     {'\r', 0x1C},  // Alt-Backspace, Alt-Enter
 };
 
 // Ctrl-Space (NUL) is the PC's Ctrl-2, scan code 3.
@@ -122,12 +146,12 @@ constexpr char kDelete = '\x7f';
 
 // The terminal's key capabilities that map onto PC keys.
 constexpr std::pair<const char*, uint8_t> kTerminfoKeys[] = {
-    {"kcuu1", scan::kUp},  {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
-    {"khome", scan::kHome}, {"kend", scan::kEnd},  {"kpp", scan::kPgUp},   {"knp", scan::kPgDn},
-    {"kich1", scan::kIns}, {"kdch1", scan::kDel},  {"kf1", scan::kF1},     {"kf2", scan::kF2},
-    {"kf3", scan::kF3},    {"kf4", scan::kF4},     {"kf5", scan::kF5},     {"kf6", scan::kF6},
-    {"kf7", scan::kF7},    {"kf8", scan::kF8},     {"kf9", scan::kF9},     {"kf10", scan::kF10},
-    {"kf11", scan::kF11},  {"kf12", scan::kF12},   {"kcbt", 0x0F},
+    {"kcuu1", scan::kUp},   {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
+    {"khome", scan::kHome}, {"kend", scan::kEnd},   {"kpp", scan::kPgUp},   {"knp", scan::kPgDn},
+    {"kich1", scan::kIns},  {"kdch1", scan::kDel},  {"kf1", scan::kF1},     {"kf2", scan::kF2},
+    {"kf3", scan::kF3},     {"kf4", scan::kF4},     {"kf5", scan::kF5},     {"kf6", scan::kF6},
+    {"kf7", scan::kF7},     {"kf8", scan::kF8},     {"kf9", scan::kF9},     {"kf10", scan::kF10},
+    {"kf11", scan::kF11},   {"kf12", scan::kF12},   {"kcbt", 0x0F},
 };
 
 // ---------------------------------------------------------------------------
@@ -146,9 +170,12 @@ uint8_t modified_scan(const PcKey& key, int xterm_modifier) {
 constexpr int kFirstXtermModifier = 2;  // Shift
 constexpr int kLastXtermModifier = 8;   // Shift+Alt+Ctrl
 
-bool is_tilde_key(std::string_view s) { return s.size() >= 4 && s.substr(0, 2) == "\x1b[" && s.back() == '~'; }
+bool is_tilde_key(std::string_view s) {
+    return s.size() >= 4 && s.substr(0, 2) == "\x1b[" && s.back() == '~';
+}
 bool is_letter_key(std::string_view s) {
-    return s.size() == 3 && s[0] == '\x1b' && (s[1] == '[' || s[1] == 'O') && s[2] >= 'A' && s[2] <= 'Z';
+    return s.size() == 3 && s[0] == '\x1b' && (s[1] == '[' || s[1] == 'O') && s[2] >= 'A' &&
+           s[2] <= 'Z';
 }
 
 void add_special_key(const SpecialRow& row, std::vector<KeySequence>& rows) {
@@ -195,7 +222,8 @@ std::vector<KeySequence> built_in_rows() {
     for (const auto& [c, scan_code] : kAltKeys) {
         rows.push_back({std::string("\x1b") + c, extended(scan_code)});
         if (c >= 'a' && c <= 'z')
-            rows.push_back({std::string("\x1b") + static_cast<char>(c - 'a' + 'A'), extended(scan_code)});
+            rows.push_back(
+                {std::string("\x1b") + static_cast<char>(c - 'a' + 'A'), extended(scan_code)});
     }
     return rows;
 }
@@ -203,11 +231,17 @@ std::vector<KeySequence> built_in_rows() {
 // ---------------------------------------------------------------------------
 // Decoding helpers.
 
-DecodeResult key_result(KeyWord key, size_t used) { return {DecodeStatus::kKey, key, used}; }
-DecodeResult no_match(size_t used) { return {DecodeStatus::kNoMatch, 0, used}; }
+DecodeResult key_result(KeyWord key, size_t used) {
+    return {DecodeStatus::kKey, key, used};
+}
+DecodeResult no_match(size_t used) {
+    return {DecodeStatus::kNoMatch, 0, used};
+}
 constexpr DecodeResult kPartial{DecodeStatus::kPartial, 0, 0};
 
-bool between(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+bool between(unsigned char c, unsigned char lo, unsigned char hi) {
+    return c >= lo && c <= hi;
+}
 
 // Length of the ECMA-48 control sequence (CSI ... final, or SS3 x) that
 // `s` begins with; 0 while it is incomplete. A byte that cannot belong to a
@@ -215,8 +249,10 @@ bool between(unsigned char c, unsigned char lo, unsigned char hi) { return c >= 
 size_t control_sequence_length(std::string_view s) {
     if (s[1] == 'O') return s.size() >= 3 ? 3 : 0;
     size_t i = 2;
-    while (i < s.size() && between(static_cast<unsigned char>(s[i]), 0x30, 0x3F)) ++i;  // parameters
-    while (i < s.size() && between(static_cast<unsigned char>(s[i]), 0x20, 0x2F)) ++i;  // intermediates
+    while (i < s.size() && between(static_cast<unsigned char>(s[i]), 0x30, 0x3F))
+        ++i;  // parameters
+    while (i < s.size() && between(static_cast<unsigned char>(s[i]), 0x20, 0x2F))
+        ++i;  // intermediates
     if (i == s.size()) return 0;
     if (between(static_cast<unsigned char>(s[i]), 0x40, 0x7E)) return i + 1;
     return i;
@@ -255,12 +291,14 @@ KeyDecoder::KeyDecoder(const std::vector<KeySequence>& overrides) {
     // rows lets the terminal's own description win.
     table_ = overrides;
     std::vector<KeySequence> built_in = built_in_rows();
-    table_.insert(table_.end(), std::make_move_iterator(built_in.begin()), std::make_move_iterator(built_in.end()));
+    table_.insert(table_.end(), std::make_move_iterator(built_in.begin()),
+                  std::make_move_iterator(built_in.end()));
     std::stable_sort(table_.begin(), table_.end(),
                      [](const KeySequence& a, const KeySequence& b) { return a.bytes < b.bytes; });
-    table_.erase(std::unique(table_.begin(), table_.end(),
-                             [](const KeySequence& a, const KeySequence& b) { return a.bytes == b.bytes; }),
-                 table_.end());
+    table_.erase(
+        std::unique(table_.begin(), table_.end(),
+                    [](const KeySequence& a, const KeySequence& b) { return a.bytes == b.bytes; }),
+        table_.end());
     for (const KeySequence& row : table_) longest_row_ = std::max(longest_row_, row.bytes.size());
 }
 
@@ -269,7 +307,9 @@ DecodeResult KeyDecoder::decode(std::string_view pending, std::chrono::milliseco
     const bool expired = quiet >= kEscapeTimeout;
     if (static_cast<unsigned char>(pending[0]) >= 0x80) return decode_utf8(pending, expired);
 
-    const auto by_bytes = [](const KeySequence& row, std::string_view s) { return std::string_view(row.bytes) < s; };
+    const auto by_bytes = [](const KeySequence& row, std::string_view s) {
+        return std::string_view(row.bytes) < s;
+    };
     // Rows that begin with `pending` follow it directly in sorted order.
     const auto first = std::lower_bound(table_.begin(), table_.end(), pending, by_bytes);
     for (auto it = first; it != table_.end() && it->bytes.starts_with(pending); ++it) {
@@ -288,7 +328,8 @@ DecodeResult KeyDecoder::decode(std::string_view pending, std::chrono::milliseco
 
     // Esc [ or Esc O followed by a sequence the table does not know: drop
     // the whole sequence rather than type its tail as characters.
-    const bool control_sequence = pending.size() > 2 && pending[0] == '\x1b' && (pending[1] == '[' || pending[1] == 'O');
+    const bool control_sequence =
+        pending.size() > 2 && pending[0] == '\x1b' && (pending[1] == '[' || pending[1] == 'O');
     if (control_sequence && match->bytes.size() <= 2) {
         const size_t length = control_sequence_length(pending);
         if (length == 0) return expired ? no_match(pending.size()) : kPartial;

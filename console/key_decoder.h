@@ -36,7 +36,7 @@ struct DecodeResult {
 constexpr std::chrono::milliseconds kEscapeTimeout{100};
 
 class KeyDecoder {
-public:
+  public:
     // The built-in table; rows of `overrides` (the terminal's own key
     // capabilities) replace built-in rows with the same bytes.
     explicit KeyDecoder(const std::vector<KeySequence>& overrides = {});
@@ -49,7 +49,7 @@ public:
     // Every row, sorted by bytes (for tests and the fuzzer).
     const std::vector<KeySequence>& table() const { return table_; }
 
-private:
+  private:
     std::vector<KeySequence> table_;
     size_t longest_row_ = 1;
 };

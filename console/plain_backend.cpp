@@ -9,11 +9,15 @@ namespace con {
 
 namespace {
 
-bool termination_pending() { return dos::termination_requested(); }
+bool termination_pending() {
+    return dos::termination_requested();
+}
 
 }  // namespace
 
-void PlainBackend::write_plain(std::string_view bytes) { write_all(out_fd_, std::string(bytes)); }
+void PlainBackend::write_plain(std::string_view bytes) {
+    write_all(out_fd_, std::string(bytes));
+}
 
 PlainBackend::Read PlainBackend::read_more() {
     for (;;) {

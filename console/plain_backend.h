@@ -13,7 +13,7 @@
 namespace con {
 
 class PlainBackend : public Backend {
-public:
+  public:
     PlainBackend(InputReader& input, int out_fd) : input_(input), out_fd_(out_fd) {}
 
     bool plain() const override { return true; }
@@ -27,7 +27,7 @@ public:
     void present(const Screen&) override {}
     void bell() override { write_plain("\a"); }
 
-private:
+  private:
     // Reads more input, until bytes come, input ends or the program is told
     // to end (the caller finishes it once its terminal modes are back).
     enum class Read { kData, kEnd, kTerminate };

@@ -19,14 +19,19 @@ constexpr Cell kUnknown{0, 0xFF};
 // below it the sequence and the move past it cost more than the blanks.
 constexpr int kMinErasedRun = 8;
 
-bool is_blank(uint8_t c) { return c == ' ' || c == 0; }
+bool is_blank(uint8_t c) {
+    return c == ' ' || c == 0;
+}
 
 // PC colour order is blue, green, red in bits 0-2; ANSI's is red, green, blue.
-int ansi_colour(int pc) { return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+int ansi_colour(int pc) {
+    return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
 
 bool is_sgr(std::string_view s) {
     if (s.size() < 4 || s.substr(0, 2) != "\x1b[" || s.back() != 'm') return false;
-    return std::all_of(s.begin() + 2, s.end() - 1, [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+    return std::all_of(s.begin() + 2, s.end() - 1,
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
 }
 
 // Appends an SGR sequence, merging it into an SGR just before it
@@ -34,7 +39,8 @@ bool is_sgr(std::string_view s) {
 void append_sgr(std::string& out, const std::string& seq, size_t frame_start) {
     if (is_sgr(seq)) {
         const size_t prev = out.rfind("\x1b[");
-        if (prev != std::string::npos && prev >= frame_start && is_sgr(std::string_view(out).substr(prev))) {
+        if (prev != std::string::npos && prev >= frame_start &&
+            is_sgr(std::string_view(out).substr(prev))) {
             out.back() = ';';
             out.append(seq, 2, std::string::npos);
             return;
@@ -60,14 +66,16 @@ using Shown = Renderer::Shown;
 // Paints into a copy of what the terminal shows, so that several ways of
 // painting a row can be tried and the cheapest kept.
 class Painter {
-public:
+  public:
     Painter(const TermCaps& caps, int term_cols, int term_rows, const Shown& initial)
         : shown(initial), caps_(&caps), cols_(term_cols), rows_(term_rows) {}
 
     Shown shown;
     std::string out;
 
-    bool colour() const { return caps_->colors >= 8 && !caps_->setaf.empty() && !caps_->setab.empty(); }
+    bool colour() const {
+        return caps_->colors >= 8 && !caps_->setaf.empty() && !caps_->setab.empty();
+    }
     bool exact_width() const { return cols_ == kCols; }
     bool exact_size() const { return cols_ == kCols && rows_ == kRows; }
 
@@ -85,7 +93,8 @@ public:
     // terminal has bce, else something we cannot name.
     Cell erased_cell() const {
         if (!colour()) return {' ', 0};
-        if (caps_->bce && shown.sgr_known && shown.back >= 0) return {' ', static_cast<uint8_t>(shown.back << 4)};
+        if (caps_->bce && shown.sgr_known && shown.back >= 0)
+            return {' ', static_cast<uint8_t>(shown.back << 4)};
         return kUnknown;
     }
 
@@ -111,7 +120,9 @@ public:
             shown.bold = true;
         }
         if (fore >= 0 && shown.fore != fore) {
-            append_sgr(out, terminfo::format(caps_->setaf, ansi_colour(bright_by_bold ? fore & 7 : fore)), start);
+            append_sgr(
+                out, terminfo::format(caps_->setaf, ansi_colour(bright_by_bold ? fore & 7 : fore)),
+                start);
             shown.fore = fore;
         }
         if (back >= 0 && shown.back != back) {
@@ -136,10 +147,12 @@ public:
         if (shown.cursor_known) {
             const std::string down = vertical(shown.cursor_y, y);
             const std::string across = horizontal(shown.cursor_x, x, y);
-            keep_cheaper(best, down + across, valid(down, shown.cursor_y, y) && valid(across, shown.cursor_x, x));
+            keep_cheaper(best, down + across,
+                         valid(down, shown.cursor_y, y) && valid(across, shown.cursor_x, x));
             if (!caps_->cr.empty()) {
                 const std::string from_start = horizontal(0, x, y);
-                keep_cheaper(best, caps_->cr + down + from_start, valid(down, shown.cursor_y, y) && valid(from_start, 0, x));
+                keep_cheaper(best, caps_->cr + down + from_start,
+                             valid(down, shown.cursor_y, y) && valid(from_start, 0, x));
             }
         }
         out += best;
@@ -176,7 +189,8 @@ public:
         if (shift != Shift::kNone) shift_tail(first, y, shift);
 
         int tail = kCols;  // target[tail..79] is one blank colour
-        while (tail > 0 && target[tail - 1].ch == ' ' && target[tail - 1] == target[kCols - 1]) --tail;
+        while (tail > 0 && target[tail - 1].ch == ' ' && target[tail - 1] == target[kCols - 1])
+            --tail;
         if (tail == kCols || caps_->el.empty() || !exact_width() || !erase_fills_with_colour())
             erase_tail = false;
 
@@ -232,7 +246,7 @@ public:
         forget_cursor();
     }
 
-private:
+  private:
     // A relative move string is only usable if it is non-empty or no move is needed.
     static bool valid(const std::string& s, int from, int to) { return from == to || !s.empty(); }
 
@@ -337,8 +351,10 @@ private:
     // other; only on a terminal exactly the screen's size, where the rows
     // pulled in from below are the screen's own.
     bool scroll_with_lines(const ScrollOp& op, int n, Cell fill) {
-        const std::string del = n == 1 && !caps_->dl1.empty() ? caps_->dl1 : terminfo::format(caps_->dl, n);
-        const std::string ins = n == 1 && !caps_->il1.empty() ? caps_->il1 : terminfo::format(caps_->il, n);
+        const std::string del =
+            n == 1 && !caps_->dl1.empty() ? caps_->dl1 : terminfo::format(caps_->dl, n);
+        const std::string ins =
+            n == 1 && !caps_->il1.empty() ? caps_->il1 : terminfo::format(caps_->il, n);
         if (del.empty() || ins.empty()) return false;
         set_colours_for(fill);
         const int delete_at = op.lines > 0 ? op.top : op.bottom - n + 1;
@@ -403,19 +419,23 @@ constexpr size_t kBytesWorthTryingAClear = 48;
 // Starts from a cleared terminal: scroll region (after start), colours and
 // every cell known. On a terminal of exactly the screen's size, the clear is
 // in the commonest background so that most blanks need no bytes at all.
-void start_from_clear(Painter& painter, const TermCaps& caps, const Target& target, int term_rows, bool reset_region) {
+void start_from_clear(Painter& painter, const TermCaps& caps, const Target& target, int term_rows,
+                      bool reset_region) {
     painter.shown = Shown{};
-    if (reset_region && !caps.csr.empty()) painter.out += terminfo::format(caps.csr, 0, term_rows - 1);
+    if (reset_region && !caps.csr.empty())
+        painter.out += terminfo::format(caps.csr, 0, term_rows - 1);
     if (painter.exact_size()) {
         std::array<int, 8> count{};
         for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
-        painter.set_colours(-1, static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
+        painter.set_colours(
+            -1, static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
     } else {
         painter.out += caps.sgr0;  // the terminal's own colours outside the screen
         painter.shown.sgr_known = true;
     }
     painter.out += caps.clear;
-    const Cell erased = painter.exact_size() || !painter.colour() ? painter.erased_cell() : kUnknown;
+    const Cell erased =
+        painter.exact_size() || !painter.colour() ? painter.erased_cell() : kUnknown;
     painter.shown.cells.fill(erased);
     painter.shown.cursor_x = painter.shown.cursor_y = 0;
     painter.shown.cursor_known = true;
@@ -424,11 +444,13 @@ void start_from_clear(Painter& painter, const TermCaps& caps, const Target& targ
 // Replays the window scrolls of the log that the terminal has not seen.
 // The log may still hold scrolls replayed before (when nobody cleared it
 // since) or only new ones; whichever explains the screen better wins.
-void replay_scrolls(Painter& painter, const Screen& screen, const Target& target, const std::vector<ScrollOp>& seen) {
+void replay_scrolls(Painter& painter, const Screen& screen, const Target& target,
+                    const std::vector<ScrollOp>& seen) {
     if (screen.scroll_overflow) return;
     const auto& log = screen.scroll_log;
     size_t replayed = 0;
-    if (!seen.empty() && seen.size() <= log.size() && std::equal(seen.begin(), seen.end(), log.begin(), same_scroll))
+    if (!seen.empty() && seen.size() <= log.size() &&
+        std::equal(seen.begin(), seen.end(), log.begin(), same_scroll))
         replayed = seen.size();
     const auto differences_after = [&](size_t from) {
         Screen moved;
@@ -454,9 +476,11 @@ void paint_rows(Painter& painter, const TermCaps& caps, const Target& target) {
     const bool can_delete = !caps.dch.empty() || !caps.dch1.empty();
     for (int y = 0; y < kRows; ++y) {
         const Cell* row = &target[static_cast<size_t>(y * kCols)];
-        if (std::equal(row, row + kCols, &painter.shown.cells[static_cast<size_t>(y * kCols)])) continue;
+        if (std::equal(row, row + kCols, &painter.shown.cells[static_cast<size_t>(y * kCols)]))
+            continue;
         std::optional<Painter> best;
-        for (const auto shift : {Painter::Shift::kNone, Painter::Shift::kInsert, Painter::Shift::kDelete}) {
+        for (const auto shift :
+             {Painter::Shift::kNone, Painter::Shift::kInsert, Painter::Shift::kDelete}) {
             if (shift == Painter::Shift::kInsert && !can_insert) continue;
             if (shift == Painter::Shift::kDelete && !can_delete) continue;
             for (const bool erase_tail : {false, true}) {
@@ -499,11 +523,6 @@ void Renderer::render(const Screen& screen, std::string& out) {
     seen_scrolls_ = screen.scroll_overflow ? std::vector<ScrollOp>{} : screen.scroll_log;
     shown_ = painter.shown;
     out += painter.out;
-}
-
-void Renderer::reset_attributes(std::string& out) {
-    out += caps_.sgr0;
-    shown_.sgr_known = false;
 }
 
 }  // namespace con

@@ -32,7 +32,7 @@ struct TermCaps {
 TermCaps load_term_caps();
 
 class Renderer {
-public:
+  public:
     explicit Renderer(TermCaps caps);
 
     // The terminal's size; the 80 x 25 screen is shown at its top left.
@@ -45,10 +45,6 @@ public:
     // its cursor where the model's cursor is.
     void render(const Screen& screen, std::string& out);
 
-    // Appends the bytes that leave the terminal in its normal colours, so a
-    // shell can go on where the cursor stands.
-    void reset_attributes(std::string& out);
-
     // What the renderer believes the terminal shows: one cell per screen
     // cell, its cursor and its colours.
     struct Shown {
@@ -60,7 +56,7 @@ public:
         bool sgr_known = false;
     };
 
-private:
+  private:
     TermCaps caps_;
     int term_cols_ = kCols;
     int term_rows_ = kRows;

@@ -16,13 +16,21 @@ namespace {
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
 
-extern "C" void record_resize(int) { g_resized = 1; }
-extern "C" void record_continue(int) { g_continued = 1; }
+extern "C" void record_resize(int) {
+    g_resized = 1;
+}
+extern "C" void record_continue(int) {
+    g_continued = 1;
+}
 
 // What wakes a waiting key read besides a key.
-bool reader_must_wake() { return dos::termination_requested() || g_resized || g_continued; }
+bool reader_must_wake() {
+    return dos::termination_requested() || g_resized || g_continued;
+}
 
-void crash_restore() { emergency_restore(); }
+void crash_restore() {
+    emergency_restore();
+}
 
 void set_handler(int sig, void (*handler)(int)) {
     struct sigaction sa {};
@@ -97,13 +105,16 @@ void TerminalBackend::follow_size() {
     notice_shown_ = false;
 }
 
-bool TerminalBackend::large_enough() const { return cols_ >= kCols && rows_ >= kRows; }
+bool TerminalBackend::large_enough() const {
+    return cols_ >= kCols && rows_ >= kRows;
+}
 
 void TerminalBackend::draw_size_notice(std::string& frame) {
     frame += reset_bytes_;
     frame += clear_bytes_;
-    frame += "Please make this window at least " + std::to_string(kCols) + " x " + std::to_string(kRows) +
-             " (it is " + std::to_string(cols_) + " x " + std::to_string(rows_) + " now).";
+    frame += "Please make this window at least " + std::to_string(kCols) + " x " +
+             std::to_string(kRows) + " (it is " + std::to_string(cols_) + " x " +
+             std::to_string(rows_) + " now).";
     notice_shown_ = true;
     renderer_->invalidate();
 }

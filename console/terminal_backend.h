@@ -17,7 +17,7 @@
 namespace con {
 
 class TerminalBackend : public Backend {
-public:
+  public:
     TerminalBackend(InputReader& input, int out_fd) : input_(input), out_fd_(out_fd) {}
     ~TerminalBackend() override;
 
@@ -34,7 +34,7 @@ public:
     void present(const Screen& screen) override;
     void bell() override { bell_pending_ = true; }
 
-private:
+  private:
     bool large_enough() const;
     void follow_size();
     void draw_size_notice(std::string& frame);

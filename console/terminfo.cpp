@@ -39,7 +39,9 @@ std::string string_cap(const char* name) {
     return strip_padding(s);
 }
 
-bool flag(const char* name) { return tigetflag(name) > 0; }
+bool flag(const char* name) {
+    return tigetflag(name) > 0;
+}
 
 int number(const char* name) {
     const int n = tigetnum(name);

@@ -16,7 +16,8 @@ bool TtyModes::save(int fd) {
 
 bool TtyModes::enter_raw() const {
     termios raw = saved_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
     raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -65,14 +66,17 @@ void arm_emergency_restore(int fd, const termios& modes, const std::string& rese
     g_emergency.armed = 1;
 }
 
-void disarm_emergency_restore() { g_emergency.armed = 0; }
+void disarm_emergency_restore() {
+    g_emergency.armed = 0;
+}
 
 void emergency_restore() {
     if (!g_emergency.armed) return;
     g_emergency.armed = 0;
     // write() and tcsetattr() are async-signal-safe; a short write is left
     // as it is, there is no one to tell.
-    if (g_emergency.length > 0) (void)!::write(g_emergency.fd, g_emergency.bytes, g_emergency.length);
+    if (g_emergency.length > 0)
+        (void)!::write(g_emergency.fd, g_emergency.bytes, g_emergency.length);
     tcsetattr(g_emergency.fd, TCSANOW, &g_emergency.modes);
 }
 

@@ -9,7 +9,7 @@
 namespace con {
 
 class TtyModes {
-public:
+  public:
     // Remembers the modes of `fd`; false when it is not a terminal.
     bool save(int fd);
     // No echo, no line editing, no signal or flow-control keys (Ctrl-C,
@@ -23,7 +23,7 @@ public:
 
     const termios& saved() const { return saved_; }
 
-private:
+  private:
     int fd_ = -1;
     termios saved_{};
 };

@@ -9,7 +9,8 @@ TEST(Cp437, ControlBytesHaveTheirPcGlyphs) {
         {0x01, U'\u263A'}, {0x09, U'\u25CB'}, {0x0A, U'\u25D9'}, {0x1A, U'\u2192'},
         {0x1B, U'\u2190'}, {0x7F, U'\u2302'}, {0x00, U' '},
     };
-    for (const auto& [byte, glyph] : cases) EXPECT_EQ(con::cp437_to_unicode(byte), glyph) << int(byte);
+    for (const auto& [byte, glyph] : cases)
+        EXPECT_EQ(con::cp437_to_unicode(byte), glyph) << int(byte);
 }
 
 TEST(Cp437, HighBytesAndTheirUtf8) {

@@ -77,11 +77,26 @@ TEST(KeyDecoderTable, PcCodesOfTheKeysTheProgramNeeds) {
         {"Alt-Shift-Q", "\x1bQ", extended(0x10)},
         {"Alt-M", "\x1bm", extended(0x32)},
         {"Alt-N", "\x1bn", extended(0x31)},
-        {"Alt-1 is F1", "\x1b" "1", extended(0x3B)},
-        {"Alt-4 is F4", "\x1b" "4", extended(0x3E)},
-        {"Alt-5", "\x1b" "5", extended(0x7C)},
-        {"Alt-9", "\x1b" "9", extended(0x80)},
-        {"Alt-0", "\x1b" "0", extended(0x81)},
+        {"Alt-1 is F1",
+         "\x1b"
+         "1",
+         extended(0x3B)},
+        {"Alt-4 is F4",
+         "\x1b"
+         "4",
+         extended(0x3E)},
+        {"Alt-5",
+         "\x1b"
+         "5",
+         extended(0x7C)},
+        {"Alt-9",
+         "\x1b"
+         "9",
+         extended(0x80)},
+        {"Alt-0",
+         "\x1b"
+         "0",
+         extended(0x81)},
         {"Up", "\x1b[A", extended(0x48)},
         {"Up, application mode", "\x1bOA", extended(0x48)},
         {"PgDn", "\x1b[6~", extended(0x51)},
@@ -145,10 +160,10 @@ TEST(KeyDecoderEscape, UnknownSequencesAreDroppedWhole) {
         std::string bytes;
         size_t dropped;
     } cases[] = {
-        {"\x1b[200~abc", 6},   // bracketed paste start
-        {"\x1b[1;9Xq", 6},     // a final byte nobody sends
-        {"\x1bOjq", 3},        // keypad '*' in application mode
-        {"\x1b[12\x01", 4},    // broken by a control byte, which stays
+        {"\x1b[200~abc", 6},  // bracketed paste start
+        {"\x1b[1;9Xq", 6},    // a final byte nobody sends
+        {"\x1bOjq", 3},       // keypad '*' in application mode
+        {"\x1b[12\x01", 4},   // broken by a control byte, which stays
     };
     for (const auto& c : cases) {
         const auto r = d.decode(c.bytes, kNow);
@@ -177,7 +192,9 @@ TEST(KeyDecoderUtf8, PartialInvalidAndUnmappedCharacters) {
         {"\xc0\x80", 1},      // overlong NUL
         {"\xe0\x80\xaf", 3},  // overlong '/'
         {"\xed\xa0\x80", 3},  // a surrogate
-        {"\xc3" "a", 1},      // cut short by an ASCII key, which stays
+        {"\xc3"
+         "a",
+         1},  // cut short by an ASCII key, which stays
     };
     for (const auto& c : dropped) {
         const auto r = d.decode(c.bytes, kNow);

@@ -3,9 +3,9 @@
 // frames must stay within their byte budgets.
 #include "console/renderer.h"
 
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "console/cp437.h"
 #include "console/terminfo.h"
@@ -47,7 +47,7 @@ Screen main_menu() {
 
 // A renderer for one terminal type, its output fed to an emulator.
 class Terminal {
-public:
+  public:
     explicit Terminal(const std::string& term, int cols = kCols, int rows = kRows)
         : term_(term), vt_(cols, rows), renderer_(caps(term)) {
         renderer_.set_terminal_size(cols, rows);
@@ -71,11 +71,14 @@ public:
                 const e2e::VtCell v = vt_.cell(x, y);
                 const bool blank = c.ch == ' ' || c.ch == 0;
                 const std::string want = blank ? " " : std::string(con::cp437_utf8(c.ch));
-                ASSERT_EQ(v.utf8.empty() ? " " : v.utf8, want) << context << " at " << x << "," << y;
+                ASSERT_EQ(v.utf8.empty() ? " " : v.utf8, want)
+                    << context << " at " << x << "," << y;
                 if (!colours_) continue;
-                ASSERT_EQ(v.back, con::attr_back(c.attr)) << context << " background at " << x << "," << y;
+                ASSERT_EQ(v.back, con::attr_back(c.attr))
+                    << context << " background at " << x << "," << y;
                 if (!blank) {
-                    ASSERT_EQ(v.pc_fore(), con::attr_fore(c.attr)) << context << " foreground at " << x << "," << y;
+                    ASSERT_EQ(v.pc_fore(), con::attr_fore(c.attr))
+                        << context << " foreground at " << x << "," << y;
                 }
             }
         }
@@ -86,7 +89,7 @@ public:
     con::Renderer& renderer() { return renderer_; }
     e2e::VtScreen& vt() { return vt_; }
 
-private:
+  private:
     static con::TermCaps caps(const std::string& term) {
         EXPECT_TRUE(con::terminfo::load(term.c_str(), -1)) << term;
         return con::load_term_caps();
@@ -108,7 +111,8 @@ void random_change(Screen& s, std::mt19937& rng) {
         case 0: {  // a run of text
             const int y = pick(kRows), x = pick(kCols);
             const int n = 1 + pick(kCols - x);
-            for (int i = 0; i < n; ++i) s.at(x + i, y) = Cell{static_cast<uint8_t>(pick(256)), attr};
+            for (int i = 0; i < n; ++i)
+                s.at(x + i, y) = Cell{static_cast<uint8_t>(pick(256)), attr};
             break;
         }
         case 1:  // a whole-screen clear
@@ -117,7 +121,8 @@ void random_change(Screen& s, std::mt19937& rng) {
         case 2: {  // a BIOS scroll, full width or not
             const int top = pick(kRows), bottom = top + pick(kRows - top);
             const bool full = pick(2) == 0;
-            const int left = full ? 0 : pick(kCols), right = full ? kCols - 1 : left + pick(kCols - left);
+            const int left = full ? 0 : pick(kCols),
+                      right = full ? kCols - 1 : left + pick(kCols - left);
             s.scroll_window(top, left, bottom, right, pick(7) - 3, attr);
             break;
         }
@@ -176,7 +181,8 @@ TEST_P(RendererOnTerminal, ScrollLogLeftUnclearedIsStillRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererOnTerminal,
-                         ::testing::Values("xterm-256color", "xterm", "screen-256color", "linux", "vt100"),
+                         ::testing::Values("xterm-256color", "xterm", "screen-256color", "linux",
+                                           "vt100"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
@@ -189,7 +195,7 @@ TEST(Renderer, LargerTerminalKeepsTheRestBlankAndUncoloured) {
     Screen s = main_menu();
     t.frame(s);
     t.expect_shows(s, "132x43");
-    s.at(78, 5) = Cell{'x', kWhiteOnBlue};  // typed at the right edge
+    s.at(78, 5) = Cell{'x', kWhiteOnBlue};                             // typed at the right edge
     for (int x = 40; x < kCols - 1; ++x) s.at(x, 8) = s.at(x + 1, 8);  // and a tail pulled left
     t.frame(s);
     t.expect_shows(s, "132x43 after edits");
@@ -230,7 +236,8 @@ TEST(RendererBytes, CursorMovesOfOneRowOrColumn) {
     Terminal t("xterm-256color");
     Screen s = main_menu();
     t.frame(s);
-    const std::pair<int, int> moves[] = {{12, 18}, {11, 18}, {11, 19}, {11, 18}, {0, 18}, {40, 10}, {40, 11}};
+    const std::pair<int, int> moves[] = {{12, 18}, {11, 18}, {11, 19}, {11, 18},
+                                         {0, 18},  {40, 10}, {40, 11}};
     for (const auto& [x, y] : moves) {
         s.cursor_x = x;
         s.cursor_y = y;
@@ -246,7 +253,8 @@ TEST(RendererBytes, CharacterTypedMidLineShiftsTheTail) {
     Terminal t("xterm-256color");
     Screen s;
     s.clear(kGreyOnBlack);
-    const std::string line = "BBS 1 Quorvan test board, Mos Eisley, 300/1200/2400 baud, always open";
+    const std::string line =
+        "BBS 1 Quorvan test board, Mos Eisley, 300/1200/2400 baud, always open";
     put_text(s, 0, 5, line, kGreyOnBlack);
     s.cursor_x = 10;
     s.cursor_y = 5;
@@ -270,7 +278,8 @@ TEST(RendererBytes, EditorScrollOfOneRowAndANewLine) {
     Terminal t("xterm-256color");
     Screen s;
     s.clear(kGreyOnBlack);
-    for (int y = 0; y < 24; ++y) put_text(s, 0, y, "line " + std::to_string(y) + std::string(60, '-'), kGreyOnBlack);
+    for (int y = 0; y < 24; ++y)
+        put_text(s, 0, y, "line " + std::to_string(y) + std::string(60, '-'), kGreyOnBlack);
     put_text(s, 0, 24, "F1 save  F2 load  F3 search  F4 replace  Ctrl-Z quit", make_attr(0, 7));
     s.cursor_y = 23;
     t.frame(s);

@@ -2,6 +2,7 @@
 // keys as each terminal type sends them, colours, PC glyphs, the size
 // notice and live resizing, the exit screen, and the terminal's modes given
 // back after a normal end, a hang-up, SIGTERM and a crash.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
-
-#include <gtest/gtest.h>
 
 #include "console/terminfo.h"
 #include "tests/e2e/pty_harness.h"
@@ -40,7 +39,9 @@ PtyOptions terminal(const std::string& term, int cols = 80, int rows = 25) {
     return o;
 }
 
-bool started(PtySession& s) { return s.wait_for_text("console probe"); }
+bool started(PtySession& s) {
+    return s.wait_for_text("console probe");
+}
 
 struct KeyCase {
     std::string name;
@@ -52,13 +53,42 @@ struct KeyCase {
 // normal mode, so cursor keys come as CSI A ...).
 std::vector<KeyCase> common_keys() {
     return {
-        {"Enter", "\r", 0x000d},        {"Tab", "\t", 0x0009},           {"DEL as Backspace", "\x7f", 0x0008},
-        {"Ctrl-H", "\b", 0x0008},       {"Ctrl-A", "\x01", 0x0001},      {"Ctrl-C", "\x03", 0x0003},
-        {"Ctrl-S", "\x13", 0x0013},     {"Ctrl-Q", "\x11", 0x0011},      {"Ctrl-Y", "\x19", 0x0019},
-        {"Ctrl-Z", "\x1a", 0x001a},     {"a", "a", 0x0061},              {"e acute", "\xc3\xa9", 0x0082},
-        {"Alt-1", "\x1b" "1", 0x3b00},  {"Alt-2", "\x1b" "2", 0x3c00},   {"Alt-3", "\x1b" "3", 0x3d00},
-        {"Alt-4", "\x1b" "4", 0x3e00},  {"Alt-5", "\x1b" "5", 0x7c00},   {"Alt-X", "\x1bx", 0x2d00},
-        {"Up", "\x1b[A", 0x4800},       {"Down", "\x1b[B", 0x5000},      {"Right", "\x1b[C", 0x4d00},
+        {"Enter", "\r", 0x000d},
+        {"Tab", "\t", 0x0009},
+        {"DEL as Backspace", "\x7f", 0x0008},
+        {"Ctrl-H", "\b", 0x0008},
+        {"Ctrl-A", "\x01", 0x0001},
+        {"Ctrl-C", "\x03", 0x0003},
+        {"Ctrl-S", "\x13", 0x0013},
+        {"Ctrl-Q", "\x11", 0x0011},
+        {"Ctrl-Y", "\x19", 0x0019},
+        {"Ctrl-Z", "\x1a", 0x001a},
+        {"a", "a", 0x0061},
+        {"e acute", "\xc3\xa9", 0x0082},
+        {"Alt-1",
+         "\x1b"
+         "1",
+         0x3b00},
+        {"Alt-2",
+         "\x1b"
+         "2",
+         0x3c00},
+        {"Alt-3",
+         "\x1b"
+         "3",
+         0x3d00},
+        {"Alt-4",
+         "\x1b"
+         "4",
+         0x3e00},
+        {"Alt-5",
+         "\x1b"
+         "5",
+         0x7c00},
+        {"Alt-X", "\x1bx", 0x2d00},
+        {"Up", "\x1b[A", 0x4800},
+        {"Down", "\x1b[B", 0x5000},
+        {"Right", "\x1b[C", 0x4d00},
         {"Left", "\x1b[D", 0x4b00},
     };
 }
@@ -66,10 +96,11 @@ std::vector<KeyCase> common_keys() {
 // The keys the terminal's own terminfo entry names.
 std::vector<KeyCase> terminfo_keys(const std::string& term) {
     const std::pair<const char*, unsigned> caps[] = {
-        {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4b00}, {"kcuf1", 0x4d00}, {"khome", 0x4700},
-        {"kend", 0x4f00},  {"kpp", 0x4900},   {"knp", 0x5100},   {"kich1", 0x5200}, {"kdch1", 0x5300},
-        {"kf1", 0x3b00},   {"kf2", 0x3c00},   {"kf3", 0x3d00},   {"kf4", 0x3e00},   {"kf5", 0x3f00},
-        {"kf6", 0x4000},   {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
+        {"kcuu1", 0x4800}, {"kcud1", 0x5000}, {"kcub1", 0x4b00}, {"kcuf1", 0x4d00},
+        {"khome", 0x4700}, {"kend", 0x4f00},  {"kpp", 0x4900},   {"knp", 0x5100},
+        {"kich1", 0x5200}, {"kdch1", 0x5300}, {"kf1", 0x3b00},   {"kf2", 0x3c00},
+        {"kf3", 0x3d00},   {"kf4", 0x3e00},   {"kf5", 0x3f00},   {"kf6", 0x4000},
+        {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
     };
     std::vector<KeyCase> keys;
     EXPECT_TRUE(con::terminfo::load(term.c_str(), STDERR_FILENO)) << term;
@@ -100,14 +131,15 @@ TEST_P(KeysPerTerminal, ArriveAsPcKeyWords) {
     }
     // A lone Esc is a key of its own once the terminal has been quiet.
     s.send("\x1b");
-    EXPECT_TRUE(s.wait_for_text(key_line(0x001b, ++count))) << term << ": " << s.screen().row_text(5);
+    EXPECT_TRUE(s.wait_for_text(key_line(0x001b, ++count)))
+        << term << ": " << s.screen().row_text(5);
     s.send("q");
     ASSERT_TRUE(s.wait_exit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeysPerTerminal,
-                         ::testing::Values("xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux",
-                                           "vt100"),
+                         ::testing::Values("xterm-256color", "xterm", "screen-256color",
+                                           "tmux-256color", "linux", "vt100"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
@@ -157,14 +189,17 @@ TEST_P(ColoursPerTerminal, PcColoursInPcOrderAndGlyphsOfCodePage437) {
         if (b != 7 && b != 8 && b != 10 && b != 13) glyphs += static_cast<char>(b);
     glyphs += "\x7f\x80\x9b\xb0\xc9\xcd\xdb\xe1\xfe";
     EXPECT_EQ(vt.row_cp437(3).substr(0, glyphs.size()), glyphs);
-    EXPECT_EQ(vt.row_text(3).substr(0, 9), "\u263a\u263b\u2665") << "Ctrl-A shows as a smiling face";
+    EXPECT_EQ(vt.row_text(3).substr(0, 9), "\u263a\u263b\u2665")
+        << "Ctrl-A shows as a smiling face";
     s.send("q");
     ASSERT_TRUE(s.wait_exit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ColoursPerTerminal,
-                         ::testing::Values(ColourCase{"xterm-256color", true}, ColourCase{"xterm", true},
-                                           ColourCase{"screen-256color", true}, ColourCase{"tmux-256color", true},
+                         ::testing::Values(ColourCase{"xterm-256color", true},
+                                           ColourCase{"xterm", true},
+                                           ColourCase{"screen-256color", true},
+                                           ColourCase{"tmux-256color", true},
                                            ColourCase{"linux", true}, ColourCase{"vt100", false}),
                          [](const auto& info) {
                              std::string name = info.param.term;
@@ -226,13 +261,15 @@ TEST(ExitScreen, StaysOnTheNormalScreenWithTheCursorOnRowThree) {
 std::vector<std::string> stty_lines(const std::string& output) {
     static const std::regex settings("[0-9a-f]+(:[0-9a-f]+){20,}");
     std::vector<std::string> lines;
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), settings); it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), settings);
+         it != std::sregex_iterator(); ++it)
         lines.push_back(it->str());
     return lines;
 }
 
 pid_t child_of(pid_t parent) {
-    std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children");
+    std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                    "/children");
     pid_t child = -1;
     f >> child;
     return child;
@@ -273,7 +310,8 @@ TEST_P(ModesRestored, SttyAfterEqualsSttyBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ModesRestored,
-                         ::testing::Values(EndingCase{"Quit", Ending::kQuit}, EndingCase{"HangUp", Ending::kHangUp},
+                         ::testing::Values(EndingCase{"Quit", Ending::kQuit},
+                                           EndingCase{"HangUp", Ending::kHangUp},
                                            EndingCase{"Terminate", Ending::kTerminate},
                                            EndingCase{"Crash", Ending::kCrash}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -282,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(Endings, ModesRestored,
 TEST(PlainConsole, LineWithTheTerminalsEditingThenOneKeyWithoutEcho) {
     PtySession s({probe(), "plain"});
     ASSERT_TRUE(s.wait_for_text("name? "));
-    s.send("abx\x7f" "c\r");
+    s.send(
+        "abx\x7f"
+        "c\r");
     ASSERT_TRUE(s.wait_for_text("got [abc]")) << s.screen().text();
     ASSERT_TRUE(s.wait_for_text("key? "));
     s.send("z");

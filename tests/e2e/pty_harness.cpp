@@ -41,7 +41,9 @@ VtScreen::VtScreen(int cols, int rows) : cols_(cols), rows_(rows) {
     vterm_screen_reset(screen_, 1);
 }
 
-VtScreen::~VtScreen() { vterm_free(vt_); }
+VtScreen::~VtScreen() {
+    vterm_free(vt_);
+}
 
 void VtScreen::feed(std::string_view bytes) {
     if (!bytes.empty()) vterm_input_write(vt_, bytes.data(), bytes.size());
@@ -59,7 +61,8 @@ VtCell VtScreen::cell(int x, int y) const {
     if (vterm_screen_get_cell(screen_, VTermPos{y, x}, &c) == 0) return out;
     if (c.chars[0] != 0 && c.chars[0] != static_cast<uint32_t>(-1)) {
         out.code = c.chars[0];
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i) con::append_utf8(c.chars[i], out.utf8);
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
+            con::append_utf8(c.chars[i], out.utf8);
     }
     out.fore = pc_colour(c.fg, VTERM_COLOR_IS_DEFAULT_FG(&c.fg));
     out.back = pc_colour(c.bg, VTERM_COLOR_IS_DEFAULT_BG(&c.bg));
@@ -88,7 +91,8 @@ std::string VtScreen::row_cp437(int y) const {
         // so look them up here by hand.
         std::optional<uint8_t> byte = con::unicode_to_cp437(c.code);
         for (int b = 0; !byte && b < 0x20; ++b)
-            if (con::cp437_to_unicode(static_cast<uint8_t>(b)) == c.code) byte = static_cast<uint8_t>(b);
+            if (con::cp437_to_unicode(static_cast<uint8_t>(b)) == c.code)
+                byte = static_cast<uint8_t>(b);
         if (!byte && con::cp437_to_unicode(0x7f) == c.code) byte = 0x7f;
         s += static_cast<char>(byte.value_or('?'));
     }

@@ -22,10 +22,10 @@ using std::chrono::milliseconds;
 
 // One cell as the emulator shows it.
 struct VtCell {
-    std::string utf8;    // the character, "" for an empty cell
-    char32_t code = 0;   // its code point (0 for empty)
-    int fore = -1;       // PC colour 0-15 (ANSI order converted), -1: default
-    int back = -1;       // PC colour 0-15, -1: default
+    std::string utf8;   // the character, "" for an empty cell
+    char32_t code = 0;  // its code point (0 for empty)
+    int fore = -1;      // PC colour 0-15 (ANSI order converted), -1: default
+    int back = -1;      // PC colour 0-15, -1: default
     bool bold = false;
     // The foreground as the PC would show it: bold turns 0-7 into 8-15 on
     // terminals that show bright colours as bold.
@@ -35,7 +35,7 @@ struct VtCell {
 // A terminal emulator screen fed with bytes; usable without a pty (tests of
 // the renderer feed it directly).
 class VtScreen {
-public:
+  public:
     VtScreen(int cols, int rows);
     ~VtScreen();
     VtScreen(const VtScreen&) = delete;
@@ -57,7 +57,7 @@ public:
     int cursor_x() const;
     int cursor_y() const;
 
-private:
+  private:
     VTerm* vt_;
     VTermScreen* screen_;
     int cols_, rows_;
@@ -67,14 +67,14 @@ struct PtyOptions {
     int cols = 80;
     int rows = 25;
     std::string term = "xterm-256color";
-    std::string cwd;                   // "" keeps the current directory
-    std::vector<std::string> env;      // extra NAME=value settings
+    std::string cwd;               // "" keeps the current directory
+    std::vector<std::string> env;  // extra NAME=value settings
 };
 
 // A child program on the slave side of a pty; everything it writes goes
 // into a VtScreen and is counted.
 class PtySession {
-public:
+  public:
     PtySession(const std::vector<std::string>& argv, const PtyOptions& options = {});
     ~PtySession();  // kills the child if it still runs
     PtySession(const PtySession&) = delete;
@@ -107,7 +107,7 @@ public:
     std::optional<int> wait_exit(milliseconds timeout = milliseconds(5000));
     pid_t pid() const { return pid_; }
 
-private:
+  private:
     int master_ = -1;
     pid_t pid_ = -1;
     std::optional<int> status_;

@@ -2,14 +2,13 @@
 // run, the title, the main menu, editor movement and F1-F4 (also as Alt-1 ...
 // Alt-4), the exit screen; per terminal type, and at the sizes that matter
 // (too small, exact, larger, resized in the middle of the main menu).
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <gtest/gtest.h>
 
 #include "console/terminfo.h"
 #include "tests/e2e/pty_harness.h"
@@ -23,11 +22,12 @@ using std::chrono::milliseconds;
 
 // A fresh demo BBS in a temporary directory, removed afterwards.
 class DemoBbs {
-public:
+  public:
     DemoBbs() {
         char name[] = "/tmp/qv30-matrix-XXXXXX";
         root_ = mkdtemp(name);
-        const std::string command = std::string(QV30_MAKE_DEMO) + " " + (root_ / "bbs").string() + " >/dev/null";
+        const std::string command =
+            std::string(QV30_MAKE_DEMO) + " " + (root_ / "bbs").string() + " >/dev/null";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
     ~DemoBbs() { fs::remove_all(root_); }
@@ -37,7 +37,7 @@ public:
         return {std::istreambuf_iterator<char>(f), {}};
     }
 
-private:
+  private:
     fs::path root_;
 };
 
@@ -50,7 +50,9 @@ PtyOptions in(const DemoBbs& bbs, const std::string& term, int cols = 80, int ro
     return o;
 }
 
-bool has_colours(const std::string& term) { return term != "vt100"; }
+bool has_colours(const std::string& term) {
+    return term != "vt100";
+}
 
 std::string trimmed_row(const e2e::VtScreen& s, int y) {
     std::string row = s.row_text(y);
@@ -104,8 +106,18 @@ struct FunctionKeys {
 std::vector<FunctionKeys> function_keys(const std::string& term) {
     con::terminfo::load(term.c_str(), -1);
     FunctionKeys own{"terminfo kf1-kf4", {}};
-    for (int i = 0; i < 4; ++i) own.f[i] = con::terminfo::string_cap(("kf" + std::to_string(i + 1)).c_str());
-    return {own, {"Alt-1 ... Alt-4", {"\x1b" "1", "\x1b" "2", "\x1b" "3", "\x1b" "4"}}};
+    for (int i = 0; i < 4; ++i)
+        own.f[i] = con::terminfo::string_cap(("kf" + std::to_string(i + 1)).c_str());
+    return {own,
+            {"Alt-1 ... Alt-4",
+             {"\x1b"
+              "1",
+              "\x1b"
+              "2",
+              "\x1b"
+              "3",
+              "\x1b"
+              "4"}}};
 }
 
 class Matrix : public ::testing::TestWithParam<std::string> {};
@@ -133,10 +145,14 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
         s.settle(milliseconds(100));
     }
     s.send("\x1b[C");
-    ASSERT_TRUE(s.wait_until([&] { return s.screen().cursor_y() == 2 && s.screen().cursor_x() == 1; }))
-        << term << " cursor at " << s.screen().cursor_x() << "," << s.screen().cursor_y();
+    ASSERT_TRUE(s.wait_until([&] {
+        return s.screen().cursor_y() == 2 && s.screen().cursor_x() == 1;
+    })) << term
+        << " cursor at " << s.screen().cursor_x() << "," << s.screen().cursor_y();
     s.send("\x1b[A\x1b[A\x1b[D");
-    ASSERT_TRUE(s.wait_until([&] { return s.screen().cursor_y() == 0 && s.screen().cursor_x() == 0; })) << term;
+    ASSERT_TRUE(s.wait_until([&] {
+        return s.screen().cursor_y() == 0 && s.screen().cursor_x() == 0;
+    })) << term;
     EXPECT_EQ(trimmed_row(s.screen(), 1), row1) << term << ": no stray bytes on the screen";
 
     for (const FunctionKeys& keys : function_keys(term)) {
@@ -153,22 +169,26 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
         ASSERT_TRUE(s.wait_until([&] { return bbs.read("NET1/BBSLIST.NET") == list; }));
         // F2 asks for a file; an empty answer keeps the text.
         s.send(keys.f[1]);
-        ASSERT_TRUE(s.wait_until([&] { return s.screen().row_text(24).starts_with("Enter Filename: "); }))
-            << s.screen().row_text(24);
+        ASSERT_TRUE(s.wait_until([&] {
+            return s.screen().row_text(24).starts_with("Enter Filename: ");
+        })) << s.screen().row_text(24);
         s.send("\r");
         ASSERT_TRUE(s.wait_until([&] { return s.screen().row_text(24).starts_with("F1"); }));
         // F3 and F4 ask for the search string.
         for (int f : {2, 3}) {
             s.send(keys.f[f]);
-            ASSERT_TRUE(s.wait_until([&] { return s.screen().row_text(24).starts_with("Search String: "); }))
-                << "F" << f + 1 << ": " << s.screen().row_text(24);
+            ASSERT_TRUE(s.wait_until([&] {
+                return s.screen().row_text(24).starts_with("Search String: ");
+            })) << "F"
+                << f + 1 << ": " << s.screen().row_text(24);
             s.send("\r");
             if (f == 3) s.send("\r");  // F4 also asks for the replacement
             s.settle(milliseconds(100));
         }
         // The empty F2 answer emptied the name: the next F1 asks for one.
         s.send(keys.f[1]);
-        ASSERT_TRUE(s.wait_until([&] { return s.screen().row_text(24).starts_with("Enter Filename: "); }));
+        ASSERT_TRUE(
+            s.wait_until([&] { return s.screen().row_text(24).starts_with("Enter Filename: "); }));
         s.send("NET1\\BBSLIST.NET\r");
         s.settle(milliseconds(100));
     }
@@ -181,8 +201,8 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Matrix,
-                         ::testing::Values("xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux",
-                                           "vt100"),
+                         ::testing::Values("xterm-256color", "xterm", "screen-256color",
+                                           "tmux-256color", "linux", "vt100"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

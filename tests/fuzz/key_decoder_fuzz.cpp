@@ -18,7 +18,8 @@ void check(bool ok) {
 
 const con::KeyDecoder& decoder() {
     // A terminal's own rows merged in, as on a real terminal.
-    static const con::KeyDecoder d({{"\x1b[1~", con::extended(con::scan::kEnd)}, {"\x1bOw", con::ascii('7')}});
+    static const con::KeyDecoder d(
+        {{"\x1b[1~", con::extended(con::scan::kEnd)}, {"\x1bOw", con::ascii('7')}});
     return d;
 }
 
