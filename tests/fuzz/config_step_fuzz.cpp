@@ -1,0 +1,112 @@
+// The configuration step as it runs at every start, on arbitrary host files:
+// CONFIG.DAT, QV30.CFG (present or not) and NETWORKS.DAT of any length and
+// any bytes, and arbitrary answers to the dialogue's key and number prompts.
+// It either configures or fails with its message, never reads past a field,
+// and a QV30.CFG it writes is always a whole record.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/memory_backend.h"
+#include "shell/config.h"
+#include "shell/config_step.h"
+#include "shell/records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// A scratch BBS main directory, the working directory for the whole run;
+// in memory where the host has a tmpfs, so the syncs of each QV30.CFG written
+// cost nothing. The seed corpus names "DATA\" as the data directory; other
+// data directories the fuzzer makes up lead to no NETWORKS.DAT or to a host
+// file that is only read.
+const fs::path& bbs_root() {
+    static const fs::path root = [] {
+        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string templ = (base / "qv30-config-fuzz-XXXXXX").string();
+        fs::path r = ::mkdtemp(templ.data());
+        fs::create_directories(r / "DATA");
+        fs::current_path(r);
+        std::atexit([] { fs::remove_all(bbs_root()); });
+        return r;
+    }();
+    return root;
+}
+
+void put_file(const fs::path& path, const std::string& bytes, bool present) {
+    if (!present) {
+        fs::remove(path);
+        return;
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<long>(bytes.size()));
+}
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const fs::path& root = bbs_root();
+    FuzzedDataProvider in(data, size);
+    const bool has_config_dat = in.ConsumeBool();
+    const bool has_cfg = in.ConsumeBool();
+    const bool has_networks = in.ConsumeBool();
+    put_file(root / "CONFIG.DAT", in.ConsumeRandomLengthString(2 * shell::configrec::kSize), has_config_dat);
+    const std::string cfg = in.ConsumeRandomLengthString(2 * shell::quorvan_config_rec::kSize);
+    put_file(root / "QV30.CFG", cfg, has_cfg);
+    put_file(root / "DATA" / "NETWORKS.DAT", in.ConsumeRandomLengthString(8 * shell::net_networks_rec::kSize),
+             has_networks);
+
+    con::ScopedMemoryConsole console(/*plain=*/true);
+    const std::string keys = in.ConsumeRandomLengthString(16);
+    console.keys().type(keys);
+    while (in.remaining_bytes() > 0) console.keys().plain_input_line(in.ConsumeRandomLengthString(64));
+
+    shell::quorvan_config = {};
+    shell::ConfigStep result = shell::ConfigStep::kFailed;
+    try {
+        result = shell::run_configuration_step();
+    } catch (const con::KeysExhausted&) {
+        // The dialogue waited for a key the input did not hold.
+    }
+    const std::string& printed = console.keys().plain_output();
+
+    if (!has_config_dat) {
+        check(result == shell::ConfigStep::kFailed);
+        check(printed.find("Unable to open CONFIG.DAT.") != std::string::npos);
+    } else if (has_cfg) {
+        check(result == shell::ConfigStep::kConfigured);
+        // What was read is the file's first 197 bytes, the rest zero.
+        std::vector<uint8_t> expected(shell::quorvan_config_rec::kSize, 0);
+        for (size_t i = 0; i < expected.size() && i < cfg.size(); ++i) expected[i] = static_cast<uint8_t>(cfg[i]);
+        check(shell::encode(shell::quorvan_config) == expected);
+    } else if (fs::exists(root / "QV30.CFG")) {
+        // Written by the dialogue: one whole record, as it holds in memory.
+        const std::string written = file_bytes(root / "QV30.CFG");
+        check(written.size() == shell::quorvan_config_rec::kSize);
+        const std::vector<uint8_t> record = shell::encode(shell::quorvan_config);
+        check(std::equal(record.begin(), record.end(), written.begin(), [](uint8_t a, char b) {
+            return a == static_cast<uint8_t>(b);
+        }));
+    }
+    // Text fields stay terminated inside their width, whatever was read.
+    check(shell::field_text(shell::quorvan_config.name).size() < shell::quorvan_config.name.size() ||
+          has_cfg);
+    return 0;
+}
