@@ -14,7 +14,12 @@ namespace dos {
 // ignoring case is used, else the name as written); relative paths start at
 // the working directory; a drive-letter path is resolved from the nearest
 // directory - the working directory first, then each parent up to `/` - in
-// which its whole directory part exists, and from `/` if none.
+// which its whole directory part exists, and from `/` if none. A leading
+// separator without a drive is absolute from `/` (so Linux paths work as
+// they are); "C:NET\X" is relative to the working directory. `.` and `..`
+// mean what they mean to the kernel. The string ends at a NUL, as the C
+// strings it is built from do; a trailing separator is kept. A relative
+// path gives a relative result, a drive-letter path an absolute one.
 std::string resolve(std::string_view dos_path);
 
 // fopen on the resolved path; binary always (there is no text mode here).

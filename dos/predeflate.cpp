@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 namespace dos {
@@ -152,7 +153,11 @@ std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths,
     size_t threads =
         std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), chosen.size());
     std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    try {
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Out of threads: the ones we have, this one included, do it all.
+    }
     work();
     for (std::thread& t : pool) t.join();
     return out;

@@ -32,9 +32,7 @@ files=$(ls "$net" | wc -l)
 bytes=$(cat "$net"* | wc -c)
 echo "node-list set: $files files, $bytes bytes in $net; $(nproc) cores"
 
-now() { date +%s.%N; }
-seconds() { echo "$2 - $1" | bc; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+. "$here/timing.sh"
 
 zip_times=$work/zip.times
 our_times=$work/ours.times
