@@ -18,8 +18,11 @@ namespace {
 // finished one.
 constexpr const char kTempPrefix[] = ".qv30-";
 
-// copy_from's buffer where the kernel cannot copy between the two files.
-constexpr size_t kCopyBuffer = 64 * 1024;
+// copy_from's buffer. The packet body starts 24 bytes into the file, off the
+// page grid, where the kernel's own file-to-file copy is slower than a
+// buffer that stays in the processor's cache (measured: 128 KiB beats both
+// 64 KiB and a megabyte).
+constexpr size_t kCopyBuffer = 128 * 1024;
 
 std::string directory_of(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -98,27 +101,15 @@ WriteStatus AtomicWriter::write(const void* data, size_t n) {
 
 WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
     if (fd_ < 0) return WriteStatus::kCannotCreate;
-    bool in_kernel = true;
-    char buffer[kCopyBuffer];
+    static char buffer[kCopyBuffer];
     while (n > 0 && !failed_) {
-        ssize_t done = -1;
-        if (in_kernel) {
-            done = ::copy_file_range(in_fd, nullptr, fd_, nullptr, n, 0);
-            // Not across these file systems: copy through the buffer.
-            if (done < 0 &&
-                (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                in_kernel = false;
-                continue;
-            }
-        } else {
-            done = ::read(in_fd, buffer, n < sizeof buffer ? n : sizeof buffer);
-            if (done > 0 && write(buffer, static_cast<size_t>(done)) != WriteStatus::kOk) break;
-        }
+        const ssize_t done = ::read(in_fd, buffer, n < sizeof buffer ? n : sizeof buffer);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             failed_ = true;
             break;
         }
+        if (write(buffer, static_cast<size_t>(done)) != WriteStatus::kOk) break;
         n -= static_cast<size_t>(done);
     }
     return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;

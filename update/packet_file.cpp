@@ -16,8 +16,8 @@ namespace update {
 
 namespace {
 
-// The copy runs in the kernel; between these pieces it looks whether the
-// program was told to end, which a 4 GB body then waits for only briefly.
+// Between these pieces the copy looks whether the program was told to end,
+// which a 4 GB body then waits for only briefly.
 constexpr size_t kCopyPiece = 64 << 20;
 
 PacketStatus status_of(dos::WriteStatus s) {
