@@ -31,9 +31,7 @@ echo "making a ${size_mib} MiB body in $net"
 head -c "$((size_mib * 1048576))" /dev/urandom > "$body"
 cat "$body" > /dev/null
 
-now() { date +%s.%N; }
-seconds() { echo "$2 - $1" | bc; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+. "$(dirname "$0")/timing.sh"
 
 cat_times=$work/cat.times
 packet_times=$work/packet.times
