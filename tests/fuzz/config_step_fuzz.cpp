@@ -35,7 +35,8 @@ void check(bool ok) {
 // file that is only read.
 const fs::path& bbs_root() {
     static const fs::path root = [] {
-        const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        const fs::path base =
+            fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
         std::string templ = (base / "qv30-config-fuzz-XXXXXX").string();
         fs::path r = ::mkdtemp(templ.data());
         fs::create_directories(r / "DATA");
@@ -51,7 +52,8 @@ void put_file(const fs::path& path, const std::string& bytes, bool present) {
         fs::remove(path);
         return;
     }
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<long>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<long>(bytes.size()));
 }
 
 std::string file_bytes(const fs::path& path) {
@@ -67,16 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool has_config_dat = in.ConsumeBool();
     const bool has_cfg = in.ConsumeBool();
     const bool has_networks = in.ConsumeBool();
-    put_file(root / "CONFIG.DAT", in.ConsumeRandomLengthString(2 * shell::configrec::kSize), has_config_dat);
+    put_file(root / "CONFIG.DAT", in.ConsumeRandomLengthString(2 * shell::configrec::kSize),
+             has_config_dat);
     const std::string cfg = in.ConsumeRandomLengthString(2 * shell::quorvan_config_rec::kSize);
     put_file(root / "QV30.CFG", cfg, has_cfg);
-    put_file(root / "DATA" / "NETWORKS.DAT", in.ConsumeRandomLengthString(8 * shell::net_networks_rec::kSize),
-             has_networks);
+    put_file(root / "DATA" / "NETWORKS.DAT",
+             in.ConsumeRandomLengthString(8 * shell::net_networks_rec::kSize), has_networks);
 
     con::ScopedMemoryConsole console(/*plain=*/true);
     const std::string keys = in.ConsumeRandomLengthString(16);
     console.keys().type(keys);
-    while (in.remaining_bytes() > 0) console.keys().plain_input_line(in.ConsumeRandomLengthString(64));
+    while (in.remaining_bytes() > 0)
+        console.keys().plain_input_line(in.ConsumeRandomLengthString(64));
 
     shell::quorvan_config = {};
     shell::ConfigStep result = shell::ConfigStep::kFailed;
@@ -94,19 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(result == shell::ConfigStep::kConfigured);
         // What was read is the file's first 197 bytes, the rest zero.
         std::vector<uint8_t> expected(shell::quorvan_config_rec::kSize, 0);
-        for (size_t i = 0; i < expected.size() && i < cfg.size(); ++i) expected[i] = static_cast<uint8_t>(cfg[i]);
+        for (size_t i = 0; i < expected.size() && i < cfg.size(); ++i)
+            expected[i] = static_cast<uint8_t>(cfg[i]);
         check(shell::encode(shell::quorvan_config) == expected);
     } else if (fs::exists(root / "QV30.CFG")) {
         // Written by the dialogue: one whole record, as it holds in memory.
         const std::string written = file_bytes(root / "QV30.CFG");
         check(written.size() == shell::quorvan_config_rec::kSize);
         const std::vector<uint8_t> record = shell::encode(shell::quorvan_config);
-        check(std::equal(record.begin(), record.end(), written.begin(), [](uint8_t a, char b) {
-            return a == static_cast<uint8_t>(b);
-        }));
+        check(std::equal(record.begin(), record.end(), written.begin(),
+                         [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
     }
     // Text fields stay terminated inside their width, whatever was read.
-    check(shell::field_text(shell::quorvan_config.name).size() < shell::quorvan_config.name.size() ||
+    check(shell::field_text(shell::quorvan_config.name).size() <
+              shell::quorvan_config.name.size() ||
           has_cfg);
     return 0;
 }

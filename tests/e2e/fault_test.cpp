@@ -1,0 +1,280 @@
+// Every file the program writes - a node list saved with F1, QV30.CFG,
+// PQV30.NET and an update archive - under three faults: a full disk, a
+// read-only directory (both on a tmpfs of the test's own, so root only), and
+// the program killed with SIGKILL in the middle of the write (stopped there
+// by the stop hook). Afterwards the earlier file is whole and unchanged, or
+// the new one is whole; never a partial or empty file. After a full disk or
+// a read-only directory the screen said what went wrong and the program
+// went on to a normal end.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <functional>
+
+#include "tests/e2e/scratch_bbs.h"
+
+namespace {
+
+using e2e::kPatience;
+using e2e::MountAt;
+using e2e::PtySession;
+using e2e::ScratchBbs;
+
+enum class Fault { kFullDisk, kReadOnly, kKilled };
+
+const char* name_of(Fault f) {
+    switch (f) {
+        case Fault::kFullDisk:
+            return "FullDisk";
+        case Fault::kReadOnly:
+            return "ReadOnly";
+        case Fault::kKilled:
+            return "Killed";
+    }
+    return "?";
+}
+
+constexpr const char kF1[] = "\x1bOP";
+constexpr const char kCtrlZ[] = "\x1a";
+
+// Waits for `text`; a failed wait names what the screen showed instead.
+void expect_text(PtySession& s, const std::string& text) {
+    ASSERT_TRUE(s.wait_for_text(text, kPatience)) << "no \"" << text << "\" on\n"
+                                                  << s.screen().text();
+}
+
+struct WrittenFile {
+    const char* name;
+    std::string file;        // below the BBS main directory
+    MountAt mount;           // the tmpfs the faults act on
+    std::string mounted;     // that directory, below the BBS main directory
+    std::string temp_piece;  // a piece of the path of the file while it is written
+    std::function<void(const ScratchBbs&)> prepare;     // the earlier files
+    std::function<void(PtySession&)> reach;             // up to just before the write
+    std::function<void(PtySession&)> trigger;           // the keys that make it write
+    std::string failure_text;                           // what the screen says then
+    std::function<bool(const std::string&)> whole_new;  // the new content, whole
+    std::function<void(PtySession&)> finish;            // from the failure to a normal end
+};
+
+void to_editor_with_change(PtySession& s) {
+    e2e::title_to_main_menu(s);
+    s.send("e");
+    expect_text(s, "Editor  Sub-System");
+    s.send("1");
+    expect_text(s, "BBSLIST.NET line 0");
+    s.send("X");
+    expect_text(s, "XBBSLIST.NET line 0");
+}
+
+void to_update_menu(PtySession& s) {
+    e2e::title_to_main_menu(s);
+    s.send("u");
+    expect_text(s, "Update  Sub-System");
+}
+
+// After a "Press Any Key" notice in the update service: back to the menu,
+// then out.
+void update_notice_to_end(PtySession& s) {
+    s.send("x");
+    expect_text(s, "Update  Sub-System");
+    s.send("q");
+    expect_text(s, "Main Menu");
+    e2e::quit_from_main_menu(s);
+}
+
+const std::string kOldPacket = std::string("an earlier packet, 24 by") + std::string(100, 'p');
+const std::string kBody(300000, 'b');
+
+std::vector<WrittenFile> written_files() {
+    std::vector<WrittenFile> files;
+    files.push_back({
+        "NodeList",
+        "NET/BBSLIST.NET",
+        MountAt::kNetworkDir,
+        "NET",
+        "/NET/.qv30-",
+        [](const ScratchBbs& bbs) { bbs.configure(); },
+        to_editor_with_change,
+        [](PtySession& s) { s.send(kF1); },
+        "Not saved:",
+        [](const std::string& bytes) { return bytes.starts_with("XBBSLIST.NET line 0\r\n"); },
+        [](PtySession& s) {
+            s.send(kCtrlZ);
+            expect_text(s, "Editor  Sub-System");
+            s.send("q");
+            expect_text(s, "Main Menu");
+            e2e::quit_from_main_menu(s);
+        },
+    });
+    files.push_back({
+        "Qv30Cfg",
+        "QV30.CFG",
+        MountAt::kBbsDir,
+        ".",
+        "/bbs/.qv30-",
+        [](const ScratchBbs&) {},
+        [](PtySession& s) {
+            expect_text(s, "Configure for this network [Y/N]?");
+            s.send("y");
+            expect_text(s, "Enter your group number, 0 for 'NET' :");
+            s.send("5\r");
+            expect_text(s, "Enter your minor type (less than 65535):");
+        },
+        [](PtySession& s) { s.send("7\r"); },
+        "Unable to write QV30.CFG",
+        [](const std::string& bytes) {
+            return bytes.size() == shell::quorvan_config_rec::kSize &&
+                   shell::decode_quorvan_config_rec(
+                       std::vector<uint8_t>(bytes.begin(), bytes.end()))
+                           .minortype == 7;
+        },
+        [](PtySession& s) {
+            s.send("x");
+            expect_text(s, "Configuration Complete.  Press Any Key...");
+            s.send("x");
+            e2e::title_to_main_menu(s);
+            e2e::quit_from_main_menu(s);
+        },
+    });
+    files.push_back({
+        "Packet",
+        "NET/PQV30.NET",
+        MountAt::kNetworkDir,
+        "NET",
+        "/NET/.qv30-",
+        [](const ScratchBbs& bbs) {
+            bbs.configure();
+            bbs.put("NET/PQV30.NET", kOldPacket);
+            bbs.put("NET/TEST.ZIP", kBody);
+        },
+        to_update_menu,
+        [](PtySession& s) {
+            s.send("4");
+            expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
+            s.send("TEST.ZIP\r");
+            expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
+            s.send("5\r");
+        },
+        "Packet not sent:",
+        [](const std::string& bytes) {
+            return bytes.size() == 24 + kBody.size() && bytes.ends_with(kBody);
+        },
+        update_notice_to_end,
+    });
+    files.push_back({
+        "Archive",
+        "NET/QVUPDATE.FLU",
+        MountAt::kNetworkDir,
+        "NET",
+        "QVUPDATE.FLU.",  // libzip's temporary archive beside the old one
+        [](const ScratchBbs& bbs) { bbs.configure(); },
+        // A first full update makes the earlier archive; the test then
+        // changes a node list, so the second one differs.
+        [](PtySession& s) {
+            to_update_menu(s);
+            s.send("1");
+            expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
+            s.send("x");
+            expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
+            s.send("5\r");
+            expect_text(s, "Update  Sub-System");
+        },
+        [](PtySession& s) { s.send("1"); },
+        "Cannot write QVUPDATE.FLU",
+        [](const std::string& bytes) { return bytes.starts_with("PK\x03\x04"); },
+        [](PtySession& s) {
+            expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
+            s.send("x");
+            expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
+            s.send("5\r");
+            // The packet cannot be written either.
+            expect_text(s, "Packet not sent:");
+            update_notice_to_end(s);
+        },
+    });
+    return files;
+}
+
+class WriteFault : public ::testing::TestWithParam<std::tuple<size_t, Fault>> {};
+
+TEST_P(WriteFault, EarlierFileWholeOrNewFileWhole) {
+    const WrittenFile file = written_files().at(std::get<0>(GetParam()));
+    const Fault fault = std::get<1>(GetParam());
+    if (fault != Fault::kKilled && !e2e::running_as_root())
+        GTEST_SKIP() << "a full or read-only disk is a tmpfs mounted by the test, which needs root";
+
+    ScratchBbs bbs(fault == Fault::kKilled ? MountAt::kNothing : file.mount);
+    file.prepare(bbs);
+    PtySession s({QV30_BINARY}, bbs.options());
+    file.reach(s);
+    if (HasFatalFailure()) return;
+
+    // The changed node list makes the second archive differ from the first.
+    if (file.file == "NET/QVUPDATE.FLU" && fault == Fault::kKilled)
+        bbs.put("NET/BBSLIST.NET", bbs.get("NET/BBSLIST.NET") + "a new line\r\n");
+    const bool existed = bbs.exists(file.file);
+    const std::string earlier = bbs.get(file.file);
+    switch (fault) {
+        case Fault::kFullDisk:
+            bbs.fill_disk(file.mounted);
+            break;
+        case Fault::kReadOnly:
+            bbs.make_read_only(file.mounted);
+            break;
+        case Fault::kKilled:
+            bbs.arm_stop("write", file.temp_piece);
+            break;
+    }
+    if (HasFatalFailure()) return;
+    file.trigger(s);
+    if (HasFatalFailure()) return;
+
+    if (fault == Fault::kKilled) {
+        ASSERT_TRUE(s.wait_until([&] { return bbs.stopped(); }, kPatience))
+            << "the write never reached the stop hook:\n"
+            << s.screen().text();
+        kill(s.pid(), SIGKILL);
+        const auto status = s.wait_exit(kPatience);
+        ASSERT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+    } else {
+        expect_text(s, file.failure_text);
+    }
+
+    const bool exists_now = bbs.exists(file.file);
+    const std::string now = bbs.get(file.file);
+    if (exists_now == existed && now == earlier) {
+        SUCCEED() << "the earlier file is unchanged";
+    } else {
+        EXPECT_TRUE(exists_now && file.whole_new(now))
+            << file.file << " is neither the earlier file (" << earlier.size() << " bytes, "
+            << (existed ? "present" : "absent") << ") nor a whole new one (" << now.size()
+            << " bytes, " << (exists_now ? "present" : "absent") << ")";
+    }
+    if (fault == Fault::kKilled) {
+        // The kill came in the middle: the half-written temporary file is
+        // still there (SIGKILL leaves no time to remove it), and nothing
+        // half-written carries a name the network software takes (P*.NET).
+        const std::string temp_name = file.temp_piece.substr(file.temp_piece.rfind('/') + 1);
+        bool half_written_seen = false;
+        for (const std::string& name : bbs.entries(file.file.starts_with("NET/") ? "NET" : ".")) {
+            half_written_seen = half_written_seen || name.starts_with(temp_name);
+            EXPECT_FALSE(name.starts_with("P") && name.ends_with(".NET") && name != "PQV30.NET")
+                << name;
+        }
+        EXPECT_TRUE(half_written_seen) << "no temporary " << temp_name << "* beside " << file.file;
+        return;
+    }
+    file.finish(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WriteFault,
+                         ::testing::Combine(::testing::Range<size_t>(0, written_files().size()),
+                                            ::testing::Values(Fault::kFullDisk, Fault::kReadOnly,
+                                                              Fault::kKilled)),
+                         [](const auto& info) {
+                             return std::string(written_files().at(std::get<0>(info.param)).name) +
+                                    name_of(std::get<1>(info.param));
+                         });
+
+}  // namespace

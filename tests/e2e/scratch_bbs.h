@@ -1,0 +1,187 @@
+// A coordinator's BBS in a fresh temporary directory, for the fault, signal
+// and bad-input tests of the real qv30: CONFIG.DAT, one network in
+// DATA/NETWORKS.DAT, node lists in NET/, optionally QV30.CFG; the BBS main
+// directory or the network directory can lie on a small tmpfs of its own
+// (root only), which a test then fills or makes read-only.
+#pragma once
+
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "shell/records.h"
+#include "tests/e2e/pty_harness.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// Waits are generous: a loaded two-core machine runs these too.
+constexpr milliseconds kPatience{30000};
+
+enum class MountAt { kNothing, kBbsDir, kNetworkDir };
+
+inline bool running_as_root() {
+    return geteuid() == 0;
+}
+
+class ScratchBbs {
+  public:
+    // With a mount, the caller must have checked running_as_root().
+    explicit ScratchBbs(MountAt mount = MountAt::kNothing, const char* tmpfs_size = "1m") {
+        char name[] = "/tmp/qv30-scratch-XXXXXX";
+        root_ = mkdtemp(name);
+        fs::create_directories(dir());
+        fs::create_directories(stop_dir());
+        if (mount == MountAt::kBbsDir) mount_tmpfs(dir(), tmpfs_size);
+        fs::create_directories(net());
+        if (mount == MountAt::kNetworkDir) mount_tmpfs(net(), tmpfs_size);
+        fs::create_directories(dir() / "DATA");
+
+        shell::configrec host;
+        host.set_datadir("DATA\\");
+        host.set_systemname("Scratch Board");
+        host.set_sysopname("Sysop");
+        put("CONFIG.DAT", shell::encode(host));
+        shell::net_networks_rec network;
+        shell::set_field_text(network.name, "TestNet");
+        shell::set_field_text(network.dir, "NET\\");
+        network.sysnum = 1;
+        put("DATA/NETWORKS.DAT", shell::encode(network));
+        for (const char* list : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5",
+                                 "CALLOUT.NET", "SUBS.5", "FBACKHDR.NET"}) {
+            std::string text;
+            for (int i = 0; i < 20; ++i)
+                text += std::string(list) + " line " + std::to_string(i) + "\r\n";
+            put(std::string("NET/") + list, text);
+        }
+    }
+    ~ScratchBbs() {
+        for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
+            umount2(it->c_str(), MNT_DETACH);
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    ScratchBbs(const ScratchBbs&) = delete;
+    ScratchBbs& operator=(const ScratchBbs&) = delete;
+
+    fs::path dir() const { return root_ / "bbs"; }
+    fs::path net() const { return dir() / "NET"; }
+    // The stop hook's control directory (see stop_shim.cpp).
+    fs::path stop_dir() const { return root_ / "stop"; }
+
+    // QV30.CFG for TestNet: node 1, group 5, minor type 5.
+    void configure() const {
+        shell::quorvan_config_rec own;
+        shell::set_field_text(own.boardname, "Scratch Board");
+        shell::set_field_text(own.name, "TestNet");
+        shell::set_field_text(own.dir, "NET\\");
+        own.sysnum = 1;
+        own.grpnum = 5;
+        own.minortype = 5;
+        put("QV30.CFG", shell::encode(own));
+    }
+
+    void put(const std::string& relative, const std::string& bytes) const {
+        std::ofstream(dir() / relative, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<long>(bytes.size()));
+    }
+    void put(const std::string& relative, const std::vector<uint8_t>& bytes) const {
+        put(relative, std::string(bytes.begin(), bytes.end()));
+    }
+    std::string get(const std::string& relative) const {
+        std::ifstream in(dir() / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    bool exists(const std::string& relative) const { return fs::exists(dir() / relative); }
+    // The names in a directory below the BBS, sorted.
+    std::vector<std::string> entries(const std::string& relative = "NET") const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir() / relative))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Takes every free block of the file system that holds `relative`.
+    void fill_disk(const std::string& relative) const {
+        const int fd =
+            ::open((dir() / relative / "FILLER.BIN").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        // The last partial page too.
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    }
+    // Remounts the tmpfs at `relative` read-only.
+    void make_read_only(const std::string& relative) const {
+        const std::string at = (dir() / relative).string();
+        ASSERT_EQ(::mount("tmpfs", at.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
+            << "remount " << at << ": " << strerror(errno);
+    }
+
+    // qv30 in an 80 x 25 pty in this BBS, with the stop hook loaded.
+    PtyOptions options(const std::string& term = "xterm-256color") const {
+        PtyOptions o;
+        o.cwd = dir().string();
+        o.term = term;
+        // The sanitizer build wants its runtime loaded first; the hook only
+        // passes calls on, so it may come before.
+        const char* asan = getenv("ASAN_OPTIONS");
+        o.env = {std::string("LD_PRELOAD=") + QV30_STOP_SHIM,
+                 "QV30_STOP_DIR=" + stop_dir().string(),
+                 std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                     "verify_asan_link_order=0"};
+        return o;
+    }
+    // Arms the stop hook: "write" or "rename", and a piece of the path.
+    void arm_stop(const std::string& call, const std::string& path_piece) const {
+        std::ofstream(stop_dir() / "arm") << call << ' ' << path_piece << '\n';
+    }
+    bool stopped() const { return fs::exists(stop_dir() / "stopped"); }
+
+  private:
+    void mount_tmpfs(const fs::path& at, const char* size) {
+        const std::string data = std::string("size=") + size + ",mode=0755";
+        ASSERT_EQ(::mount("tmpfs", at.c_str(), "tmpfs", 0, data.c_str()), 0)
+            << "mount tmpfs at " << at << ": " << strerror(errno);
+        mounts_.push_back(at);
+    }
+
+    fs::path root_;
+    std::vector<fs::path> mounts_;
+};
+
+// From the title screen to the main menu.
+inline void title_to_main_menu(PtySession& s) {
+    ASSERT_TRUE(s.wait_for_text("Press a key to continue.", kPatience)) << s.screen().text();
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Main Menu", kPatience)) << s.screen().text();
+}
+
+// Q from the main menu: the program ends normally with the exit screen.
+inline void quit_from_main_menu(PtySession& s) {
+    s.send("q");
+    const auto status = s.wait_exit(kPatience);
+    ASSERT_TRUE(status) << "qv30 did not end: " << s.screen().text();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_TRUE(s.screen().row_text(0).find("Quorvan  Version 3.0") != std::string::npos)
+        << s.screen().text();
+}
+
+}  // namespace e2e
