@@ -37,6 +37,12 @@ inline bool running_as_root() {
     return geteuid() == 0;
 }
 
+// A whole file, "" when it is missing.
+inline std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 class ScratchBbs {
   public:
     // With a mount, the caller must have checked running_as_root().
@@ -101,10 +107,7 @@ class ScratchBbs {
     void put(const std::string& relative, const std::vector<uint8_t>& bytes) const {
         put(relative, std::string(bytes.begin(), bytes.end()));
     }
-    std::string get(const std::string& relative) const {
-        std::ifstream in(dir() / relative, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string get(const std::string& relative) const { return read_file(dir() / relative); }
     bool exists(const std::string& relative) const { return fs::exists(dir() / relative); }
     // The names in a directory below the BBS, sorted.
     std::vector<std::string> entries(const std::string& relative = "NET") const {

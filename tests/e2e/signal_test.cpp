@@ -1,0 +1,196 @@
+// SIGHUP and SIGTERM reach the real qv30 in the main menu, in the editor, at
+// the packet prompts, while the archiver packs and while the packet is
+// written. A shell in the same pty runs `stty -g` before the start and after
+// the end: the terminal's modes come back exactly, the update archives are
+// gone, no temporary file is left in the network directory, and every other
+// file is as it was.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "console/input_reader.h"
+#include "tests/e2e/scratch_bbs.h"
+
+namespace {
+
+using e2e::kPatience;
+using e2e::PtySession;
+using e2e::ScratchBbs;
+
+void expect_text(PtySession& s, const std::string& text) {
+    ASSERT_TRUE(s.wait_for_text(text, kPatience)) << "no \"" << text << "\" on\n"
+                                                  << s.screen().text();
+}
+
+// The process whose parent is `parent`, or -1.
+pid_t child_of(pid_t parent) {
+    DIR* proc = opendir("/proc");
+    if (!proc) return -1;
+    pid_t found = -1;
+    while (dirent* e = readdir(proc)) {
+        const pid_t pid = static_cast<pid_t>(atoi(e->d_name));
+        if (pid <= 0) continue;
+        FILE* f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        if (!f) continue;
+        // pid (comm) state ppid; comm may hold blanks, so read past the ')'.
+        char line[512] = {};
+        const size_t n = fread(line, 1, sizeof line - 1, f);
+        fclose(f);
+        const char* close = strrchr(line, ')');
+        if (n == 0 || !close) continue;
+        char state = 0;
+        int ppid = 0;
+        if (sscanf(close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) found = pid;
+    }
+    closedir(proc);
+    return found;
+}
+
+struct Place {
+    const char* name;
+    std::function<void(const ScratchBbs&)> prepare;
+    // Up to the moment of the signal; the stop hook may be armed on the way.
+    std::function<void(PtySession&, const ScratchBbs&)> reach;
+};
+
+void to_update_menu(PtySession& s) {
+    e2e::title_to_main_menu(s);
+    s.send("u");
+    expect_text(s, "Update  Sub-System");
+}
+
+void full_update_to_node_prompt(PtySession& s) {
+    to_update_menu(s);
+    s.send("1");
+    expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
+    s.send("x");
+    expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
+}
+
+std::vector<Place> places() {
+    const auto configured = [](const ScratchBbs& bbs) { bbs.configure(); };
+    return {
+        {"MainMenu", configured,
+         [](PtySession& s, const ScratchBbs&) { e2e::title_to_main_menu(s); }},
+        {"EditorWithUnsavedChange", configured,
+         [](PtySession& s, const ScratchBbs&) {
+             e2e::title_to_main_menu(s);
+             s.send("e");
+             expect_text(s, "Editor  Sub-System");
+             s.send("1");
+             expect_text(s, "BBSLIST.NET line 0");
+             s.send("X");
+             expect_text(s, "XBBSLIST.NET line 0");
+         }},
+        {"NodeNumberPrompt", configured,
+         [](PtySession& s, const ScratchBbs&) { full_update_to_node_prompt(s); }},
+        {"NodeListPrompt", configured,
+         [](PtySession& s, const ScratchBbs&) {
+             full_update_to_node_prompt(s);
+             s.send("0\r");
+             expect_text(s, "Number of Nodes to Update :");
+             s.send("3\r2\r");
+             expect_text(s, "Enter Node 2 of 3 :");
+         }},
+        {"Packing", configured,
+         [](PtySession& s, const ScratchBbs& bbs) {
+             // A partial update first, so an archive of another kind exists.
+             to_update_menu(s);
+             s.send("2");
+             expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
+             s.send("x");
+             expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
+             s.send("5\r");
+             expect_text(s, "Update  Sub-System");
+             bbs.arm_stop("write", "QVUPDATE.FLU.");
+             s.send("1");
+             ASSERT_TRUE(s.wait_until([&] { return bbs.stopped(); }, kPatience))
+                 << s.screen().text();
+         }},
+        {"PacketWriting",
+         [](const ScratchBbs& bbs) {
+             bbs.configure();
+             bbs.put("NET/PQV30.NET", std::string("an earlier packet"));
+             bbs.put("NET/TEST.ZIP", std::string(200000, 'z'));
+         },
+         [](PtySession& s, const ScratchBbs& bbs) {
+             to_update_menu(s);
+             bbs.arm_stop("write", "/NET/.qv30-");
+             s.send("4");
+             expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
+             s.send("TEST.ZIP\r");
+             expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
+             s.send("5\r");
+             ASSERT_TRUE(s.wait_until([&] { return bbs.stopped(); }, kPatience))
+                 << s.screen().text();
+         }},
+    };
+}
+
+// Every file below the BBS directory with its content.
+std::map<std::string, std::string> snapshot(const ScratchBbs& bbs) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : e2e::fs::recursive_directory_iterator(bbs.dir()))
+        if (e.is_regular_file()) {
+            const std::string relative = e2e::fs::relative(e.path(), bbs.dir()).string();
+            files[relative] = bbs.get(relative);
+        }
+    return files;
+}
+
+class Signalled : public ::testing::TestWithParam<std::tuple<size_t, int>> {};
+
+TEST_P(Signalled, TerminalModesBackArchivesGoneNoTemporaryFile) {
+    const Place place = places().at(std::get<0>(GetParam()));
+    const int sig = std::get<1>(GetParam());
+    ScratchBbs bbs;
+    place.prepare(bbs);
+    const std::map<std::string, std::string> before = snapshot(bbs);
+
+    const std::string modes = bbs.stop_dir().string();
+    const std::string script = "stty -g > " + modes + "/stty.before; \"$0\"; echo $? > " + modes +
+                               "/status; stty -g > " + modes + "/stty.after";
+    PtySession s({"/bin/sh", "-c", script, QV30_BINARY}, bbs.options());
+    place.reach(s, bbs);
+    if (HasFatalFailure()) return;
+    pid_t qv30 = -1;
+    ASSERT_TRUE(s.wait_until([&] { return (qv30 = child_of(s.pid())) > 0; }, kPatience));
+
+    kill(qv30, sig);
+    const auto status = s.wait_exit(kPatience);
+    ASSERT_TRUE(status) << "qv30 did not end after signal " << sig << ":\n" << s.screen().text();
+    const auto read = [&](const char* name) { return e2e::read_file(bbs.stop_dir() / name); };
+    // Hang-up and SIGTERM end alike, through the clean-up.
+    EXPECT_EQ(read("status"), std::to_string(con::kTerminatedExitCode) + "\n");
+    EXPECT_FALSE(read("stty.before").empty());
+    EXPECT_EQ(read("stty.after"), read("stty.before")) << "terminal modes not restored";
+
+    // What changed is what the run did on purpose: a packet written before
+    // the signal. Archives and temporary files are all gone.
+    std::map<std::string, std::string> after = snapshot(bbs);
+    if (after.count("NET/PQV30.NET") && !before.count("NET/PQV30.NET"))
+        after.erase("NET/PQV30.NET");
+    std::set<std::string> changed;
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name) || before.at(name) != bytes) changed.insert(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) changed.insert(name);
+    EXPECT_TRUE(changed.empty()) << "changed, left or lost: " << ::testing::PrintToString(changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Signalled,
+                         ::testing::Combine(::testing::Range<size_t>(0, places().size()),
+                                            ::testing::Values(SIGHUP, SIGTERM)),
+                         [](const auto& info) {
+                             return std::string(places().at(std::get<0>(info.param)).name) +
+                                    (std::get<1>(info.param) == SIGHUP ? "Sighup" : "Sigterm");
+                         });
+
+}  // namespace
