@@ -2,7 +2,7 @@
 // every key the key loop reads (that is, after the previous key was handled
 // in full) the buffer invariants, the kill buffer, the window row and the
 // screen cursor are checked; while a prompt reads its answer, the buffer
-// invariants are.
+// invariants and that the answer's echo stays on row 24.
 //
 // Input: one flag byte, a two-byte text length, the start text, then keys.
 // A key byte 0 is an extended key whose scan code comes from the next byte;
@@ -72,6 +72,11 @@ void check_window(const con::Screen& s) {
     check(s.cursor_x == (scrnx <= kNoTypingColumn ? scrnx : (scrnx & 0xff)));
 }
 
+// An answer on the prompt row stays on that row, out of column 79's wrap.
+void check_prompt_row(const con::Screen& s) {
+    check(s.cursor_y == editor::kHelpRow && s.cursor_x <= editor::kNoTypingColumn);
+}
+
 class FuzzKeys : public con::Backend {
   public:
     FuzzKeys(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
@@ -80,7 +85,11 @@ class FuzzKeys : public con::Backend {
 
     con::KeyWord read_key(const con::Screen& s) override {
         check_text_invariants();
-        if (answers_pending_ == 0) check_window(s);
+        if (answers_pending_ == 0) {
+            check_window(s);
+        } else if (!reading_save_name_) {
+            check_prompt_row(s);
+        }
         if (done()) throw EndOfKeys{};
         con::KeyWord k = next_key();
         // Standard input takes a line feed as a line end and keeps the rest
