@@ -48,20 +48,29 @@ void draw_menu() {
     con::cprintf("[Command]> ");
 }
 
+// The rest of an entry after its number, up to its Enter, goes with it: none
+// of it may reach the editor as typing.
+void take_rest_of_entry(int terminator) {
+    for (int c = terminator; c != con::ch::kEnter && c != con::ch::kEsc;) c = con::getch();
+}
+
 // The group number of one visit: an entry without a number keeps the last
-// one typed; before any number was typed it is asked for again.
+// one typed; before any number was typed it is asked for again. A number the
+// menu cannot hold in its 16 bits is refused and asked for again.
 class GroupNumber {
 public:
     int16_t ask() {
         for (;;) {
             con::cprintf("\n\r[Group Number]> ");
-            int entry = 0;
-            if (con::cscanf("%d", &entry) == 1) {
-                // Held in 16 bits, as the menu always has.
-                value_ = static_cast<int16_t>(con::last_number_entry().value);
+            const con::NumberEntry entry = con::cscan_number();
+            take_rest_of_entry(entry.terminator);
+            if (entry.has_digits && entry.value >= INT16_MIN && entry.value <= INT16_MAX) {
+                value_ = static_cast<int16_t>(entry.value);
                 known_ = true;
+                return value_;
             }
-            if (known_) return value_;
+            if (known_ && !entry.has_digits) return value_;
+            con::cprintf("\n\rPlease enter a group number from -32768 to 32767.");
         }
     }
 
