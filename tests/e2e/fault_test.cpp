@@ -201,8 +201,9 @@ class WriteFault : public ::testing::TestWithParam<std::tuple<size_t, Fault>> {}
 TEST_P(WriteFault, EarlierFileWholeOrNewFileWhole) {
     const WrittenFile file = written_files().at(std::get<0>(GetParam()));
     const Fault fault = std::get<1>(GetParam());
-    if (fault != Fault::kKilled && !e2e::running_as_root())
-        GTEST_SKIP() << "a full or read-only disk is a tmpfs mounted by the test, which needs root";
+    if (fault != Fault::kKilled && !e2e::can_mount_tmpfs())
+        GTEST_SKIP() << "a full or read-only disk is a tmpfs mounted by the test, which needs root "
+                        "(and, in a container, the right to mount)";
 
     ScratchBbs bbs(fault == Fault::kKilled ? MountAt::kNothing : file.mount);
     file.prepare(bbs);

@@ -33,8 +33,19 @@ constexpr milliseconds kPatience{30000};
 
 enum class MountAt { kNothing, kBbsDir, kNetworkDir };
 
-inline bool running_as_root() {
-    return geteuid() == 0;
+// Whether this process may mount a tmpfs of its own: root, and not a
+// container that withholds the right (checked once, with a trial mount).
+inline bool can_mount_tmpfs() {
+    static const bool can = [] {
+        if (geteuid() != 0) return false;
+        char name[] = "/tmp/qv30-mount-probe-XXXXXX";
+        if (!mkdtemp(name)) return false;
+        const bool mounted = ::mount("tmpfs", name, "tmpfs", 0, "size=64k") == 0;
+        if (mounted) umount2(name, MNT_DETACH);
+        rmdir(name);
+        return mounted;
+    }();
+    return can;
 }
 
 // A whole file, "" when it is missing.
@@ -45,7 +56,7 @@ inline std::string read_file(const fs::path& path) {
 
 class ScratchBbs {
   public:
-    // With a mount, the caller must have checked running_as_root().
+    // With a mount, the caller must have checked can_mount_tmpfs().
     explicit ScratchBbs(MountAt mount = MountAt::kNothing, const char* tmpfs_size = "1m") {
         char name[] = "/tmp/qv30-scratch-XXXXXX";
         root_ = mkdtemp(name);
