@@ -146,11 +146,12 @@ struct Scan {
 }  // namespace
 
 bool replace_all(char* from, const char* find, const char* with) {
-    const char* const scan_end = from + std::strlen(from);  // NUL stops the scan
+    const char* const scan_end = from + std::strlen(from);           // NUL stops the scan
     const size_t rest_len = static_cast<size_t>(endloc - scan_end);  // after that NUL
     // The longest replaced part that still fits under the text limit.
     const size_t room = kMaxText - static_cast<size_t>(from - buf) - rest_len;
-    Scan scan{from, scratch, scan_end, scratch + room, find, std::strlen(find), with, std::strlen(with)};
+    Scan scan{from, scratch,           scan_end, scratch + room,
+              find, std::strlen(find), with,     std::strlen(with)};
     if (scan.find_len <= kWord && scan.with_len <= kBlock && !scan.run_short()) return false;
     if (!scan.run_any()) return false;
 

@@ -6,7 +6,9 @@
 
 namespace editor {
 
-bool has_room_for(size_t n) { return static_cast<size_t>(endloc - buf) + n <= kMaxText; }
+bool has_room_for(size_t n) {
+    return static_cast<size_t>(endloc - buf) + n <= kMaxText;
+}
 
 void open_gap(char* at, size_t n) {
     std::memmove(at + n, at, static_cast<size_t>(endloc - at) + 1);

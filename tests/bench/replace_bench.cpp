@@ -95,7 +95,9 @@ constexpr double kOnePassGoal = 20;
 void one_pass(const Case& c) {
     if (!editor::replace_all(editor::curloc, c.find, c.with)) std::abort();
 }
-void one_at_a_time(const Case& c) { replace_one_at_a_time(c.find, c.with); }
+void one_at_a_time(const Case& c) {
+    replace_one_at_a_time(c.find, c.with);
+}
 
 void BM_MemcpyWholeBuffer(benchmark::State& state) {
     std::memset(source, 'a', sizeof source);
@@ -114,8 +116,12 @@ void BM_ReplaceOnePass_a_by_ab(benchmark::State& s) {
     run_case(s, kGrow, one_pass);
     s.counters["goal_x_memcpy"] = kOnePassGoal;
 }
-void BM_ReplaceOneAtATime_aa_by_b(benchmark::State& s) { run_case(s, kShrink, one_at_a_time); }
-void BM_ReplaceOneAtATime_a_by_ab(benchmark::State& s) { run_case(s, kGrow, one_at_a_time); }
+void BM_ReplaceOneAtATime_aa_by_b(benchmark::State& s) {
+    run_case(s, kShrink, one_at_a_time);
+}
+void BM_ReplaceOneAtATime_a_by_ab(benchmark::State& s) {
+    run_case(s, kGrow, one_at_a_time);
+}
 BENCHMARK(BM_ReplaceOnePass_aa_by_b)->UseManualTime();
 BENCHMARK(BM_ReplaceOnePass_a_by_ab)->UseManualTime();
 BENCHMARK(BM_ReplaceOneAtATime_aa_by_b)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -15,9 +15,15 @@
 
 namespace editor_test {
 
-inline Keys right(int n) { return repeat(ext(con::scan::kRight), n); }
-inline Keys down(int n) { return repeat(ext(con::scan::kDown), n); }
-inline Keys key(con::KeyWord k) { return Keys{k}; }
+inline Keys right(int n) {
+    return repeat(ext(con::scan::kRight), n);
+}
+inline Keys down(int n) {
+    return repeat(ext(con::scan::kDown), n);
+}
+inline Keys key(con::KeyWord k) {
+    return Keys{k};
+}
 inline const Keys kEnter = {con::ascii(con::ch::kEnter)};
 inline const Keys kBackspace = {con::ascii(con::ch::kBackspace)};
 inline const Keys kDel = {ext(con::scan::kDel)};
@@ -28,10 +34,12 @@ inline const Keys kF2 = {ext(con::scan::kF2)};
 inline const Keys kF3 = {ext(con::scan::kF3)};
 inline const Keys kF4 = {ext(con::scan::kF4)};
 // An answer on the prompt row, ended with Enter.
-inline Keys answer(const std::string& s) { return join({text_keys(s), kEnter}); }
+inline Keys answer(const std::string& s) {
+    return join({text_keys(s), kEnter});
+}
 
 class EditorRun : public ::testing::Test {
-protected:
+  protected:
     KeySession session;
     TempDir dir;
 
@@ -67,6 +75,8 @@ inline void expect_rows(const std::vector<Row>& rows) {
     for (const Row& r : rows) EXPECT_EQ(row(r.y), r.text) << "row " << r.y;
 }
 
-inline std::string help_row() { return editor::helpline; }
+inline std::string help_row() {
+    return editor::helpline;
+}
 
 }  // namespace editor_test

@@ -12,7 +12,7 @@ namespace {
 using namespace editor_test;
 
 class KillYank : public EditorRun {
-protected:
+  protected:
     static std::string kill_buffer() { return editor::killbuf; }
 };
 
@@ -47,8 +47,7 @@ TEST_F(KillYank, AtTheEndOfTheTextTheKillBufferEmpties) {
 TEST_F(KillYank, YankInColumn70DrawsUpToColumn78) {
     const std::string piece = "0123456789ABCDEFGHIJ";
     const std::string line(70, '-');
-    run(piece + "\r" + line + "\rtail",
-        join({kKill, down(1), right(70), kYank, text_keys("Q")}));
+    run(piece + "\r" + line + "\rtail", join({kKill, down(1), right(70), kYank, text_keys("Q")}));
     EXPECT_EQ(buffer_text(), "\r" + line + piece + "\rtail") << "refused in column 79";
     expect_rows({{1, line + "012345678"}, {2, "tail"}});
     expect_cursor(79, 1);

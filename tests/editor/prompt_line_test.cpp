@@ -25,13 +25,19 @@ TEST_F(PromptLine, AnswersStoredAndShown) {
     const AnswerCase cases[] = {
         {"Backspace erases the last character", answer("abc\bd"), "abd", "abd", 0},
         {"Backspace with nothing typed does nothing", answer("\b\bab"), "ab", "ab", 0},
-        {"Esc and other control characters are stored and echoed", answer("\x1b" "a\x01"),
-         "\x1b" "a\x01", "\x1b" "a\x01", 0},
+        {"Esc and other control characters are stored and echoed",
+         answer("\x1b"
+                "a\x01"),
+         "\x1b"
+         "a\x01",
+         "\x1b"
+         "a\x01",
+         0},
         {"an arrow key ends the answer but what follows is echoed",
          join({text_keys("ab"), key(ext(con::scan::kLeft)), answer("cd")}), "ab",
          std::string("ab\0Kcd", 6), 0},
-        {"a line feed is stored but would leave the row, so it is not echoed",
-         answer("a\nb"), "a\nb", "ab", 0},
+        {"a line feed is stored but would leave the row, so it is not echoed", answer("a\nb"),
+         "a\nb", "ab", 0},
         {"Backspace over an unechoed byte erases nothing on the screen", answer("a\n\bb"), "ab",
          "ab", 0},
         {"the bell is stored and rings", answer("a\ab"), "a\ab", "ab", 1},

@@ -30,16 +30,46 @@ TEST_F(Search, FindsForwardFromTheCursor) {
     const std::string fifty = numbered_lines(50);
     const std::string longline = std::string(90, '-') + "Z";
     const SearchCase cases[] = {
-        {"an occurrence under the cursor is found again", "xx Node yy", right(3), "Node", 3,
-         {{0, "xx Node yy"}, {24, help_row()}}, 3, 0},
-        {"case counts: Node is not NODE", "NODE\rNode", {}, "Node", 5, {{0, "Node"}, {1, ""}}, 0,
+        {"an occurrence under the cursor is found again",
+         "xx Node yy",
+         right(3),
+         "Node",
+         3,
+         {{0, "xx Node yy"}, {24, help_row()}},
+         3,
          0},
-        {"a match on the first line", "ab Node\rx", {}, "Node", 3, {{0, "ab Node"}, {1, "x"}}, 3,
+        {"case counts: Node is not NODE",
+         "NODE\rNode",
+         {},
+         "Node",
+         5,
+         {{0, "Node"}, {1, ""}},
+         0,
          0},
-        {"the match's line goes on row 0", fifty, down(2), "L40",
-         numbered_lines(39).size(), {{0, "L40"}, {10, "L50"}, {11, ""}, {24, help_row()}}, 0, 0},
-        {"a match past column 79 gives a column past 79", longline + "\r", {}, "Z", 90,
-         {{0, longline.substr(0, 79)}}, 90, 0},
+        {"a match on the first line",
+         "ab Node\rx",
+         {},
+         "Node",
+         3,
+         {{0, "ab Node"}, {1, "x"}},
+         3,
+         0},
+        {"the match's line goes on row 0",
+         fifty,
+         down(2),
+         "L40",
+         numbered_lines(39).size(),
+         {{0, "L40"}, {10, "L50"}, {11, ""}, {24, help_row()}},
+         0,
+         0},
+        {"a match past column 79 gives a column past 79",
+         longline + "\r",
+         {},
+         "Z",
+         90,
+         {{0, longline.substr(0, 79)}},
+         90,
+         0},
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +113,7 @@ std::string replaced_one_at_a_time(std::string text, size_t from, const std::str
 }
 
 class ReplaceText : public ::testing::Test {
-protected:
+  protected:
     KeySession session;
 
     static void set_text(const std::string& text) {
@@ -111,8 +141,8 @@ TEST_F(ReplaceText, MatchesTheOneAtATimeReplacing) {
         {"only from the cursor on", "ab ab ab", 3, "ab", "X", "ab X X"},
         {"the scan stops at a NUL inside the text", nul_inside, 0, "ab", "xyz",
          std::string("xyz\0ab", 6)},
-        {"a replacement longer than a copy block", "1.2.3", 0, ".",
-         "<--------------------->", "1<--------------------->2<--------------------->3"},
+        {"a replacement longer than a copy block", "1.2.3", 0, ".", "<--------------------->",
+         "1<--------------------->2<--------------------->3"},
         {"a string longer than the rest", "abc", 1, "bcd", "X", "abc"},
         {"across line ends", "Node 1\rNode 2\r", 0, "Node", "Host", "Host 1\rHost 2\r"},
         {"a repeated first character", "aaab aab", 0, "aab", "-", "a- -"},
@@ -215,8 +245,8 @@ TEST_F(Replace, EmptyStringStillAsksForTheReplacement) {
 
 TEST_F(Replace, TheWindowKeepsItsTopLine) {
     // Row 0 shows L25 after PgDn; the cursor goes to row 3.
-    run(numbered_lines(40), join({key(ext(con::scan::kPgDn)), down(3), kF4, answer("L3"),
-                                  answer("X")}));
+    run(numbered_lines(40),
+        join({key(ext(con::scan::kPgDn)), down(3), kF4, answer("L3"), answer("X")}));
     expect_rows({{0, "L25"}, {3, "L28"}, {5, "X0"}, {14, "X9"}, {15, "L40"}});
     expect_cursor(0, 3);
 
