@@ -171,7 +171,9 @@ std::string read_screen_line() {
             }
             continue;
         }
-        if (line.size() >= kMaxInputLine) {
+        // A line feed would split the line in two, and the second half would
+        // answer the next question unasked.
+        if (line.size() >= kMaxInputLine || c == ch::kLineFeed) {
             bell();
             continue;
         }

@@ -148,10 +148,11 @@ TEST_F(ConsoleServices, ScanfLeavesRestOfLineForNextRead) {
 }
 
 TEST_F(ConsoleServices, ScreenLineInputEchoesAndEdits) {
-    keys().type("ab\bc\r");
+    keys().type("ab\bc\n\r");
     std::string line;
     ASSERT_TRUE(con::gets(line));
     EXPECT_EQ(line, "ac");
+    EXPECT_EQ(keys().bells(), 1);  // a line feed is refused, not a second line
     EXPECT_EQ(screen().row_text(0).substr(0, 3), "ac ");
     EXPECT_EQ(screen().cursor_y, 1);
 }
