@@ -1,0 +1,143 @@
+#!/bin/sh
+# Every benchmark of the repository, each beside its baseline in the same
+# run, summed up in one table: figure, qv30, baseline, ratio (qv30 divided by
+# the baseline; below 1 means qv30 takes less). Where a figure is measured
+# against a fixed goal rather than another program, the goal stands in the
+# baseline column.
+#
+#   scripts/bench_report.sh [--quick] [BUILD_DIR]
+#
+# BUILD_DIR (default build-bench) is configured as a Release build with
+# -DQV30_BENCH=ON and built as needed. Missing baseline tools (vim, nano,
+# zip, unzip, bc) are installed with apt-get. --quick makes the packet body
+# 256 MiB instead of 1 GiB and runs each timed tool 3 times instead of 5.
+# The full output of each benchmark stays in a log directory named at the
+# end.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+quick=no
+if [ "${1:-}" = "--quick" ]; then
+    quick=yes
+    shift
+fi
+build=${1:-$root/build-bench}
+case $build in /*) ;; *) build=$PWD/$build ;; esac
+
+missing=""
+for tool in vim nano zip unzip bc; do
+    command -v "$tool" > /dev/null 2>&1 || missing="$missing $tool"
+done
+if [ -n "$missing" ]; then
+    echo "installing$missing" >&2
+    apt-get install -y $missing > /dev/null
+fi
+
+echo "building the benchmarks in $build" >&2
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQV30_BENCH=ON > /dev/null
+cmake --build "$build" -j"$(nproc)" --target qv30 make_demo_bbs shell_bytes replace_bench \
+    packet_driver archiver_driver > /dev/null
+
+logs=$(mktemp -d /tmp/qv30-bench-report-XXXXXX)
+bench=$build/tests/bench
+if [ "$quick" = yes ]; then packet_mib=256 runs=3; else packet_mib=1024 runs=5; fi
+
+# Runs one benchmark into its log; a failed one is reported and skipped.
+run() {
+    name=$1
+    shift
+    echo "running $name" >&2
+    if ! "$@" > "$logs/$name.log" 2>&1; then
+        # shell_bytes ends with status 1 when a goal is missed, after its figures.
+        grep -q . "$logs/$name.log" || { echo "$name failed; see $logs/$name.log" >&2; return 0; }
+    fi
+}
+run shell_bytes "$bench/shell_bytes"
+run editor_bytes "$root/tests/bench/editor_bytes.sh" "$build"
+run replace "$bench/replace_bench" --benchmark_format=json --benchmark_out="$logs/replace.json"
+run packet "$root/tests/bench/packet_bench.sh" "$bench/packet_driver" "" "$packet_mib" "$runs"
+run archiver "$root/tests/bench/archiver_bench.sh" "$bench/archiver_driver" "" "$runs"
+
+row() { printf '| %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4"; }
+ratio() { echo "$1 $2" | awk '{ if ($2 + 0 == 0) print "-"; else printf "%.2f\n", $1 / $2 }'; }
+seconds() { echo "$1" | awk '{ printf "%.3f\n", $1 }'; }
+
+echo
+row "figure" "qv30" "baseline" "ratio"
+row "---" "---" "---" "---"
+
+# shell_bytes: bytes of the first screens against their goals, start time
+# against vim.
+log=$logs/shell_bytes.log
+for what in "first paint, title screen" "first paint, main menu" "redraw, unchanged menu"; do
+    line=$(grep "^$what" "$log" || true)
+    [ -n "$line" ] || continue
+    ours=$(echo "$line" | sed 's/^[^0-9]*\([0-9][0-9]*\) bytes.*/\1/')
+    goal=$(echo "$line" | sed 's/.*goal <= \([0-9][0-9]*\).*/\1/')
+    row "$what, terminal bytes" "$ours" "goal $goal" "$(ratio "$ours" "$goal")"
+done
+line=$(grep '^exec to first screen' "$log" || true)
+if [ -n "$line" ]; then
+    ours=$(echo "$line" | sed 's/.*qv30 \([0-9.]*\) ms.*/\1/')
+    vim=$(echo "$line" | sed 's/.*vim -u NONE -N \([0-9.]*\) ms.*/\1/')
+    row "start to first screen, ms (median)" "$ours" "vim $vim" "$(ratio "$ours" "$vim")"
+fi
+
+# editor_bytes: a markdown table, one row per key, columns qv30 nano vim;
+# the baseline is the leaner of the two other editors.
+awk -F'|' '/^\| / && $2 !~ /key/ {
+        gsub(/^ +| +$/, "", $2); q = $3 + 0; n = $4 + 0; v = $5 + 0
+        best = n < v ? n : v; who = n < v ? "nano" : "vim"
+        printf "| editor key %s, terminal bytes | %.1f | %s %.1f | %s |\n", $2, q, who, best,
+               best == 0 ? "-" : sprintf("%.2f", q / best)
+    }' "$logs/editor_bytes.log"
+
+# replace_bench: Google Benchmark's JSON; F4 over a full buffer against one
+# memcpy of it.
+if [ -s "$logs/replace.json" ]; then
+    python3 - "$logs/replace.json" << 'EOF'
+import json, sys
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+def us(b):
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
+    return b["real_time"] * scale
+base = runs.get("BM_MemcpyWholeBuffer")
+for case, text in (("aa_by_b", "aa by b"), ("a_by_ab", "a by ab")):
+    ours = runs.get("BM_ReplaceOnePass_%s/manual_time" % case) or runs.get("BM_ReplaceOnePass_" + case)
+    slow = runs.get("BM_ReplaceOneAtATime_%s/manual_time" % case) or runs.get("BM_ReplaceOneAtATime_" + case)
+    if not ours:
+        continue
+    if base:
+        print("| F4 replace %s over a full buffer, us | %.1f | one memcpy %.1f | %.2f |"
+              % (text, us(ours), us(base), us(ours) / us(base)))
+    if slow:
+        print("| F4 replace %s over a full buffer, us | %.1f | one at a time %.1f | %.4f |"
+              % (text, us(ours), us(slow), us(ours) / us(slow)))
+EOF
+fi
+
+# packet_bench: the packet writer against cat, and its peak memory against
+# the goal.
+log=$logs/packet.log
+ours=$(sed -n 's/^packet writer *median \([0-9.]*\) s.*/\1/p' "$log")
+cat_s=$(sed -n 's/^cat FILE > OUT *median \([0-9.]*\) s.*/\1/p' "$log")
+[ -z "$ours" ] || row "packet of ${packet_mib} MiB, s (median)" "$(seconds "$ours")" "cat $(seconds "$cat_s")" \
+    "$(ratio "$ours" "$cat_s")"
+peak=$(sed -n 's/^peak memory *\([0-9]*\) KiB.*/\1/p' "$log")
+[ -z "$peak" ] || row "packet writer peak memory, KiB" "$peak" "goal 8192" "$(ratio "$peak" 8192)"
+
+# archiver_bench: the built-in archiver against zip -q -j, time and size.
+log=$logs/archiver.log
+ours=$(sed -n 's/^built-in archiver median \([0-9.]*\) s.*/\1/p' "$log")
+zip_s=$(sed -n 's/^zip -q -j *median \([0-9.]*\) s.*/\1/p' "$log")
+[ -z "$ours" ] || row "archive of the node-list set, s (median)" "$(seconds "$ours")" "zip $(seconds "$zip_s")" \
+    "$(ratio "$ours" "$zip_s")"
+line=$(grep '^archive size' "$log" || true)
+if [ -n "$line" ]; then
+    ours=$(echo "$line" | sed 's/^archive size *\([0-9]*\) bytes.*/\1/')
+    zip_b=$(echo "$line" | sed "s/.*against zip's \([0-9]*\).*/\1/")
+    row "archive of the node-list set, bytes" "$ours" "zip $zip_b" "$(ratio "$ours" "$zip_b")"
+fi
+
+echo
+echo "full output of each benchmark: $logs" >&2
