@@ -1,5 +1,5 @@
-// SIGHUP and SIGTERM reach the real qv30 in the main menu, in the editor, at
-// the packet prompts, while the archiver packs and while the packet is
+// SIGHUP and SIGTERM reach the real qv30 at a first-run prompt, in the main
+// menu, in the editor, at the packet prompts, while the archiver packs and while the packet is
 // written. A shell in the same pty runs `stty -g` before the start and after
 // the end: the terminal's modes come back exactly, the update archives are
 // gone, no temporary file is left in the network directory, and every other
@@ -77,6 +77,15 @@ void full_update_to_node_prompt(PtySession& s) {
 std::vector<Place> places() {
     const auto configured = [](const ScratchBbs& bbs) { bbs.configure(); };
     return {
+        // On the plain console, before QV30.CFG exists: none is left behind.
+        {"FirstRunPrompt", [](const ScratchBbs&) {},
+         [](PtySession& s, const ScratchBbs&) {
+             expect_text(s, "Configure for this network [Y/N]?");
+             s.send("y");
+             expect_text(s, "Enter your group number, 0 for 'NET' :");
+             s.send("5\r");
+             expect_text(s, "Enter your minor type (less than 65535):");
+         }},
         {"MainMenu", configured,
          [](PtySession& s, const ScratchBbs&) { e2e::title_to_main_menu(s); }},
         {"EditorWithUnsavedChange", configured,
