@@ -11,14 +11,10 @@
 
 namespace {
 
+using e2e::expect_text;
 using e2e::kPatience;
 using e2e::PtySession;
 using e2e::ScratchBbs;
-
-void expect_text(PtySession& s, const std::string& text) {
-    ASSERT_TRUE(s.wait_for_text(text, kPatience)) << "no \"" << text << "\" on\n"
-                                                  << s.screen().text();
-}
 
 // 500 characters that begin like a number and go on as letters.
 std::string long_entry() {
@@ -62,7 +58,7 @@ void to_menu(PtySession& s, const char* key, const char* title) {
 }
 
 void to_node_prompt(PtySession& s) {
-    to_menu(s, "u", "Update  Sub-System");
+    e2e::title_to_update_menu(s);
     s.send("4");
     expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
     s.send("TEST.ZIP\r");
@@ -122,14 +118,7 @@ std::vector<Prompt> prompts() {
              e2e::title_to_main_menu(s);
              e2e::quit_from_main_menu(s);
          }},
-        {"FirstRunMinorType", false,
-         [](PtySession& s) {
-             expect_text(s, "Configure for this network [Y/N]?");
-             s.send("y");
-             expect_text(s, "Enter your group number, 0 for 'NET' :");
-             s.send("5\r");
-             expect_text(s, "Enter your minor type (less than 65535):");
-         },
+        {"FirstRunMinorType", false, [](PtySession& s) { e2e::first_run_to_minor_type(s); },
          kNumberPlease,
          [](PtySession& s) {
              s.send("5\r");
@@ -152,7 +141,7 @@ std::vector<Prompt> prompts() {
          }},
         {"UpdateFileName", true,
          [](PtySession& s) {
-             to_menu(s, "u", "Update  Sub-System");
+             e2e::title_to_update_menu(s);
              s.send("4");
              expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
          },

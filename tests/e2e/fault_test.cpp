@@ -15,6 +15,7 @@
 
 namespace {
 
+using e2e::expect_text;
 using e2e::kPatience;
 using e2e::MountAt;
 using e2e::PtySession;
@@ -37,12 +38,6 @@ const char* name_of(Fault f) {
 constexpr const char kF1[] = "\x1bOP";
 constexpr const char kCtrlZ[] = "\x1a";
 
-// Waits for `text`; a failed wait names what the screen showed instead.
-void expect_text(PtySession& s, const std::string& text) {
-    ASSERT_TRUE(s.wait_for_text(text, kPatience)) << "no \"" << text << "\" on\n"
-                                                  << s.screen().text();
-}
-
 struct WrittenFile {
     const char* name;
     std::string file;        // below the BBS main directory
@@ -56,22 +51,6 @@ struct WrittenFile {
     std::function<bool(const std::string&)> whole_new;  // the new content, whole
     std::function<void(PtySession&)> finish;            // from the failure to a normal end
 };
-
-void to_editor_with_change(PtySession& s) {
-    e2e::title_to_main_menu(s);
-    s.send("e");
-    expect_text(s, "Editor  Sub-System");
-    s.send("1");
-    expect_text(s, "BBSLIST.NET line 0");
-    s.send("X");
-    expect_text(s, "XBBSLIST.NET line 0");
-}
-
-void to_update_menu(PtySession& s) {
-    e2e::title_to_main_menu(s);
-    s.send("u");
-    expect_text(s, "Update  Sub-System");
-}
 
 // After a "Press Any Key" notice in the update service: back to the menu,
 // then out.
@@ -95,7 +74,7 @@ std::vector<WrittenFile> written_files() {
         "NET",
         "/NET/.qv30-",
         [](const ScratchBbs& bbs) { bbs.configure(); },
-        to_editor_with_change,
+        e2e::edit_node_list_unsaved,
         [](PtySession& s) { s.send(kF1); },
         "Not saved:",
         [](const std::string& bytes) { return bytes.starts_with("XBBSLIST.NET line 0\r\n"); },
@@ -114,13 +93,7 @@ std::vector<WrittenFile> written_files() {
         ".",
         "/bbs/.qv30-",
         [](const ScratchBbs&) {},
-        [](PtySession& s) {
-            expect_text(s, "Configure for this network [Y/N]?");
-            s.send("y");
-            expect_text(s, "Enter your group number, 0 for 'NET' :");
-            s.send("5\r");
-            expect_text(s, "Enter your minor type (less than 65535):");
-        },
+        [](PtySession& s) { e2e::first_run_to_minor_type(s); },
         [](PtySession& s) { s.send("7\r"); },
         "Unable to write QV30.CFG",
         [](const std::string& bytes) {
@@ -148,7 +121,7 @@ std::vector<WrittenFile> written_files() {
             bbs.put("NET/PQV30.NET", kOldPacket);
             bbs.put("NET/TEST.ZIP", kBody);
         },
-        to_update_menu,
+        e2e::title_to_update_menu,
         [](PtySession& s) {
             s.send("4");
             expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
@@ -172,7 +145,7 @@ std::vector<WrittenFile> written_files() {
         // A first full update makes the earlier archive; the test then
         // changes a node list, so the second one differs.
         [](PtySession& s) {
-            to_update_menu(s);
+            e2e::title_to_update_menu(s);
             s.send("1");
             expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
             s.send("x");

@@ -181,6 +181,22 @@ class ScratchBbs {
     std::vector<fs::path> mounts_;
 };
 
+// Waits for `text`; a failed wait shows what the screen held instead.
+inline void expect_text(PtySession& s, const std::string& text) {
+    ASSERT_TRUE(s.wait_for_text(text, kPatience)) << "no \"" << text << "\" on\n"
+                                                  << s.screen().text();
+}
+
+// The first-run dialogue up to its last prompt, with TestNet taken and
+// group 5.
+inline void first_run_to_minor_type(PtySession& s) {
+    expect_text(s, "Configure for this network [Y/N]?");
+    s.send("y");
+    expect_text(s, "Enter your group number, 0 for 'NET' :");
+    s.send("5\r");
+    expect_text(s, "Enter your minor type (less than 65535):");
+}
+
 // From the title screen to the main menu.
 inline void title_to_main_menu(PtySession& s) {
     ASSERT_TRUE(s.wait_for_text("Press a key to continue.", kPatience)) << s.screen().text();
@@ -196,6 +212,25 @@ inline void quit_from_main_menu(PtySession& s) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_TRUE(s.screen().row_text(0).find("Quorvan  Version 3.0") != std::string::npos)
         << s.screen().text();
+}
+
+// From the title screen into the editor on BBSLIST.NET, with an X typed
+// at its start and not saved.
+inline void edit_node_list_unsaved(PtySession& s) {
+    title_to_main_menu(s);
+    s.send("e");
+    expect_text(s, "Editor  Sub-System");
+    s.send("1");
+    expect_text(s, "BBSLIST.NET line 0");
+    s.send("X");
+    expect_text(s, "XBBSLIST.NET line 0");
+}
+
+// From the title screen to the update menu.
+inline void title_to_update_menu(PtySession& s) {
+    title_to_main_menu(s);
+    s.send("u");
+    expect_text(s, "Update  Sub-System");
 }
 
 }  // namespace e2e

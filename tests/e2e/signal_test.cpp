@@ -20,14 +20,10 @@
 
 namespace {
 
+using e2e::expect_text;
 using e2e::kPatience;
 using e2e::PtySession;
 using e2e::ScratchBbs;
-
-void expect_text(PtySession& s, const std::string& text) {
-    ASSERT_TRUE(s.wait_for_text(text, kPatience)) << "no \"" << text << "\" on\n"
-                                                  << s.screen().text();
-}
 
 // The process whose parent is `parent`, or -1.
 pid_t child_of(pid_t parent) {
@@ -60,14 +56,8 @@ struct Place {
     std::function<void(PtySession&, const ScratchBbs&)> reach;
 };
 
-void to_update_menu(PtySession& s) {
-    e2e::title_to_main_menu(s);
-    s.send("u");
-    expect_text(s, "Update  Sub-System");
-}
-
 void full_update_to_node_prompt(PtySession& s) {
-    to_update_menu(s);
+    e2e::title_to_update_menu(s);
     s.send("1");
     expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
     s.send("x");
@@ -79,25 +69,11 @@ std::vector<Place> places() {
     return {
         // On the plain console, before QV30.CFG exists: none is left behind.
         {"FirstRunPrompt", [](const ScratchBbs&) {},
-         [](PtySession& s, const ScratchBbs&) {
-             expect_text(s, "Configure for this network [Y/N]?");
-             s.send("y");
-             expect_text(s, "Enter your group number, 0 for 'NET' :");
-             s.send("5\r");
-             expect_text(s, "Enter your minor type (less than 65535):");
-         }},
+         [](PtySession& s, const ScratchBbs&) { e2e::first_run_to_minor_type(s); }},
         {"MainMenu", configured,
          [](PtySession& s, const ScratchBbs&) { e2e::title_to_main_menu(s); }},
         {"EditorWithUnsavedChange", configured,
-         [](PtySession& s, const ScratchBbs&) {
-             e2e::title_to_main_menu(s);
-             s.send("e");
-             expect_text(s, "Editor  Sub-System");
-             s.send("1");
-             expect_text(s, "BBSLIST.NET line 0");
-             s.send("X");
-             expect_text(s, "XBBSLIST.NET line 0");
-         }},
+         [](PtySession& s, const ScratchBbs&) { e2e::edit_node_list_unsaved(s); }},
         {"NodeNumberPrompt", configured,
          [](PtySession& s, const ScratchBbs&) { full_update_to_node_prompt(s); }},
         {"NodeListPrompt", configured,
@@ -111,7 +87,7 @@ std::vector<Place> places() {
         {"Packing", configured,
          [](PtySession& s, const ScratchBbs& bbs) {
              // A partial update first, so an archive of another kind exists.
-             to_update_menu(s);
+             e2e::title_to_update_menu(s);
              s.send("2");
              expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
              s.send("x");
@@ -130,7 +106,7 @@ std::vector<Place> places() {
              bbs.put("NET/TEST.ZIP", std::string(200000, 'z'));
          },
          [](PtySession& s, const ScratchBbs& bbs) {
-             to_update_menu(s);
+             e2e::title_to_update_menu(s);
              bbs.arm_stop("write", "/NET/.qv30-");
              s.send("4");
              expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
