@@ -91,11 +91,7 @@ class FuzzKeys : public con::Backend {
             check_prompt_row(s);
         }
         if (done()) throw EndOfKeys{};
-        con::KeyWord k = next_key();
-        // Standard input takes a line feed as a line end and keeps the rest
-        // of the line for the next read, so F1 would take a later name
-        // without asking; that is standard input's rule, not the editor's.
-        if (reading_save_name_ && k == con::ascii(con::ch::kLineFeed)) k = con::ascii('_');
+        const con::KeyWord k = next_key();
         ++keys_read;
         follow_prompts(k);
         return k;
