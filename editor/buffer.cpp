@@ -18,8 +18,6 @@ namespace {
 // Bytes that never reach the text: the LF of each CR LF, and 255.
 constexpr int kLineFeed = 10;
 constexpr int kDroppedByte = 255;
-constexpr char kCR = 13;
-
 // Saving goes out in chunks of this size, so the text is not copied whole.
 constexpr size_t kSaveChunk = 4096;
 

@@ -10,7 +10,6 @@ namespace {
 // Blank cells of clearing and scrolling are light grey on black, whatever
 // the current colours.
 constexpr int kBlankAttr = 0x07;
-constexpr char kCR = 13;
 constexpr int kScreenBottomRow = 24;
 constexpr int kScreenRightColumn = 79;
 

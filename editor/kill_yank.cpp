@@ -11,12 +11,6 @@
 
 namespace editor {
 
-namespace {
-
-constexpr char kCR = 13;
-
-}  // namespace
-
 void kill_line() {
     if (*curloc == kCR) {
         delete_char();  // joins the next line; killbuf keeps the last cut

@@ -7,7 +7,6 @@ namespace editor {
 
 namespace {
 
-constexpr char kCR = 13;
 // Page commands move by one window of text; PgUp counts one CR more, the
 // one that ends the line above the new top line.
 constexpr int kPageLines = kWindowRows;

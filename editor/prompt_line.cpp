@@ -14,10 +14,10 @@ namespace editor {
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kBackspace = 8;
-constexpr int kBell = 7;
-constexpr int kLineFeed = 10;
+using con::ch::kBackspace;
+using con::ch::kBell;
+using con::ch::kEnter;
+using con::ch::kLineFeed;
 // Console output in column 79 would wrap, and from row 24 scroll the whole
 // screen: the echo stops at column 78.
 constexpr int kLastEchoColumn = 78;

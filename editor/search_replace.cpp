@@ -13,8 +13,6 @@ namespace editor {
 
 namespace {
 
-constexpr char kCR = 13;
-
 char* find_from(char* p, const char* str) {
     const size_t len = std::strlen(str);
     for (; *p != '\0'; ++p) {

@@ -7,6 +7,9 @@
 
 namespace editor {
 
+// Each line of the text ends with one CR (the file's CR LF less the LF).
+constexpr char kCR = 13;
+
 // The text buffer holds 32000 characters, but the text stops at 31998 so the
 // terminating NUL always has a place and one byte stays unused, as the
 // editor has always kept it.

@@ -13,8 +13,6 @@ namespace editor {
 
 namespace {
 
-constexpr char kCR = 13;
-
 // Text never goes to column 79 or beyond: a character typed or shifted
 // there is in the text but not drawn (a cursor past column 79 would make
 // the console wrap onto the next row).
