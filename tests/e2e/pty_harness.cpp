@@ -162,6 +162,7 @@ PtySession::~PtySession() {
 }
 
 void PtySession::send(std::string_view bytes) {
+    if (master_ < 0) return;
     size_t done = 0;
     const auto deadline = Clock::now() + milliseconds(5000);
     while (done < bytes.size() && Clock::now() < deadline) {
@@ -216,6 +217,11 @@ void PtySession::settle(milliseconds quiet, milliseconds timeout) {
 
 void PtySession::signal(int sig) {
     if (!status_) kill(pid_, sig);
+}
+
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 void PtySession::resize(int cols, int rows) {

@@ -100,6 +100,10 @@ class PtySession {
     const std::string& output() const { return output_; }
 
     void signal(int sig);
+    // Closes the master side, as when the terminal window is closed or the
+    // line drops: the child gets SIGHUP and its terminal is gone. Nothing
+    // can be sent or read afterwards.
+    void hang_up();
     // Resizes the pty (TIOCSWINSZ, which sends SIGWINCH) and the emulator.
     void resize(int cols, int rows);
 

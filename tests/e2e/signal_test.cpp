@@ -1,9 +1,9 @@
 // SIGHUP and SIGTERM reach the real qv30 at a first-run prompt, in the main
-// menu, in the editor, at the packet prompts, while the archiver packs and while the packet is
-// written. A shell in the same pty runs `stty -g` before the start and after
+// menu, in the editor, at the packet prompts, while the archiver packs and
+// while the packet is written. A shell in the same pty runs `stty -g` before the start and after
 // the end: the terminal's modes come back exactly, the update archives are
 // gone, no temporary file is left in the network directory, and every other
-// file is as it was.
+// file is as it was. The same holds when the terminal itself goes away.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -130,6 +130,21 @@ std::map<std::string, std::string> snapshot(const ScratchBbs& bbs) {
     return files;
 }
 
+// What changed is what the run did on purpose: a packet written before the
+// end. Archives and temporary files are all gone, every other file is as it
+// was.
+void expect_nothing_left(const ScratchBbs& bbs, const std::map<std::string, std::string>& before) {
+    std::map<std::string, std::string> after = snapshot(bbs);
+    if (after.count("NET/PQV30.NET") && !before.count("NET/PQV30.NET"))
+        after.erase("NET/PQV30.NET");
+    std::set<std::string> changed;
+    for (const auto& [name, bytes] : after)
+        if (!before.count(name) || before.at(name) != bytes) changed.insert(name);
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) changed.insert(name);
+    EXPECT_TRUE(changed.empty()) << "changed, left or lost: " << ::testing::PrintToString(changed);
+}
+
 class Signalled : public ::testing::TestWithParam<std::tuple<size_t, int>> {};
 
 TEST_P(Signalled, TerminalModesBackArchivesGoneNoTemporaryFile) {
@@ -157,17 +172,7 @@ TEST_P(Signalled, TerminalModesBackArchivesGoneNoTemporaryFile) {
     EXPECT_FALSE(read("stty.before").empty());
     EXPECT_EQ(read("stty.after"), read("stty.before")) << "terminal modes not restored";
 
-    // What changed is what the run did on purpose: a packet written before
-    // the signal. Archives and temporary files are all gone.
-    std::map<std::string, std::string> after = snapshot(bbs);
-    if (after.count("NET/PQV30.NET") && !before.count("NET/PQV30.NET"))
-        after.erase("NET/PQV30.NET");
-    std::set<std::string> changed;
-    for (const auto& [name, bytes] : after)
-        if (!before.count(name) || before.at(name) != bytes) changed.insert(name);
-    for (const auto& [name, bytes] : before)
-        if (!after.count(name)) changed.insert(name);
-    EXPECT_TRUE(changed.empty()) << "changed, left or lost: " << ::testing::PrintToString(changed);
+    expect_nothing_left(bbs, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Signalled,
@@ -176,6 +181,32 @@ INSTANTIATE_TEST_SUITE_P(, Signalled,
                          [](const auto& info) {
                              return std::string(places().at(std::get<0>(info.param)).name) +
                                     (std::get<1>(info.param) == SIGHUP ? "Sighup" : "Sigterm");
+                         });
+
+// A real hang-up: the terminal goes away under the program (the window is
+// closed, the line drops). It must end at once, without a terminal to
+// restore, and clean up as after the signals.
+class HungUp : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(HungUp, EndsAndCleansUp) {
+    const Place place = places().at(GetParam());
+    ScratchBbs bbs;
+    place.prepare(bbs);
+    const std::map<std::string, std::string> before = snapshot(bbs);
+    PtySession s({QV30_BINARY}, bbs.options());
+    place.reach(s, bbs);
+    if (HasFatalFailure()) return;
+
+    s.hang_up();
+    const auto status = s.wait_exit(kPatience);
+    ASSERT_TRUE(status) << "qv30 still runs after its terminal went away";
+    EXPECT_TRUE(WIFEXITED(*status)) << "wait status " << *status;
+    expect_nothing_left(bbs, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(, HungUp, ::testing::Range<size_t>(0, places().size()),
+                         [](const auto& info) {
+                             return std::string(places().at(info.param).name);
                          });
 
 }  // namespace
