@@ -35,6 +35,10 @@ const char* name_of(Fault f) {
     return "?";
 }
 
+void PrintTo(Fault f, std::ostream* os) {
+    *os << name_of(f);
+}
+
 constexpr const char kF1[] = "\x1bOP";
 constexpr const char kCtrlZ[] = "\x1a";
 

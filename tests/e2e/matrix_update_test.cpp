@@ -20,6 +20,11 @@ struct Terminal {
     int cols, rows;
 };
 
+// For readable test names in CTest.
+void PrintTo(const Terminal& t, std::ostream* os) {
+    *os << t.term << " " << t.cols << "x" << t.rows;
+}
+
 const Terminal kTerminals[] = {
     {"xterm-256color", 80, 25},  {"xterm", 80, 25},  {"screen-256color", 80, 25},
     {"tmux-256color", 80, 25},   {"linux", 80, 25},  {"vt100", 80, 25},
