@@ -247,6 +247,11 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
     archive.name = bare_name(archive.path);
     struct stat st;
     if (::stat(archive.path.c_str(), &st) == 0) archive.identity = {st.st_dev, st.st_ino, true};
+    // A read-only archive (no owner write bit, the DOS attribute) is left
+    // alone rather than replaced by the rename of the new one.
+    if (archive.identity.known && !(st.st_mode & S_IWUSR))
+        return fail(result, "Cannot write " + archive.name + ": read-only; " + archive.left_alone(),
+                    report);
 
     std::vector<SourceFile> files = collect_files(
         std::vector<std::string>(args.begin() + 1, args.end()), archive.identity, report);

@@ -67,6 +67,11 @@ AtomicWriter::~AtomicWriter() {
 WriteStatus AtomicWriter::open(std::string_view dos_path) {
     abort();
     target_path_ = resolve(dos_path);
+    // A file without its owner's write bit is read-only, as the DOS
+    // attribute was: it is not replaced (a rename would, even for root).
+    struct stat existing;
+    if (::stat(target_path_.c_str(), &existing) == 0 && !(existing.st_mode & S_IWUSR))
+        return WriteStatus::kCannotCreate;
     std::string name = directory_of(target_path_) + "/" + kTempPrefix + "XXXXXX";
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');

@@ -36,7 +36,8 @@ class AtomicWriter {
     // Creates the temporary file beside `dos_path` (".qv30-" and six random
     // characters). Its name never matches the network software's P*.NET.
     // An existing target's permission bits are kept for the new file, a new
-    // one gets 0666 less the umask. Until commit or abort, a hang-up or
+    // one gets 0666 less the umask; a target without its owner's write bit
+    // is read-only and refused (kCannotCreate). Until commit or abort, a hang-up or
     // SIGTERM that ends the program through dos::finish removes it.
     WriteStatus open(std::string_view dos_path);
     // Writes all `n` bytes; after one failure every later call fails too,

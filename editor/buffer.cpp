@@ -134,7 +134,7 @@ const char* describe(SaveResult r) {
         case SaveResult::kSaved:
             return "";
         case SaveResult::kCannotCreate:
-            return "Not saved: the file cannot be created";
+            return "Not saved: the file cannot be created or is write-protected";
         case SaveResult::kWriteFailed:
             return "Not saved: writing failed (disk full?); the old file is unchanged";
         case SaveResult::kNameTooLong:

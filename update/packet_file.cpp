@@ -93,7 +93,7 @@ const char* describe(PacketStatus s) {
         case PacketStatus::kWritten:
             return "written";
         case PacketStatus::kCannotCreate:
-            return "cannot create a file in the network directory";
+            return "PQV30.NET cannot be created or is write-protected";
         case PacketStatus::kWriteFailed:
             return "write failed (disk full?)";
         case PacketStatus::kReadFailed:

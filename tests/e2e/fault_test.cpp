@@ -1,11 +1,12 @@
 // Every file the program writes - a node list saved with F1, QV30.CFG,
-// PQV30.NET and an update archive - under three faults: a full disk, a
-// read-only directory (both on a tmpfs of the test's own, so root only), and
-// the program killed with SIGKILL in the middle of the write (stopped there
-// by the stop hook). Afterwards the earlier file is whole and unchanged, or
-// the new one is whole; never a partial or empty file. After a full disk or
-// a read-only directory the screen said what went wrong and the program
-// went on to a normal end.
+// PQV30.NET and an update archive - under four faults: a full disk, a
+// read-only directory (both on a tmpfs of the test's own, so root only), an
+// earlier file without its write bit (the DOS read-only attribute, which
+// even root's rename must respect), and the program killed with SIGKILL in
+// the middle of the write (stopped there by the stop hook). Afterwards the
+// earlier file is whole and unchanged, or the new one is whole; never a
+// partial or empty file. Except after SIGKILL, the screen said what went
+// wrong and the program went on to a normal end.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -21,7 +22,7 @@ using e2e::MountAt;
 using e2e::PtySession;
 using e2e::ScratchBbs;
 
-enum class Fault { kFullDisk, kReadOnly, kKilled };
+enum class Fault { kFullDisk, kReadOnly, kWriteProtected, kKilled };
 
 const char* name_of(Fault f) {
     switch (f) {
@@ -29,6 +30,8 @@ const char* name_of(Fault f) {
             return "FullDisk";
         case Fault::kReadOnly:
             return "ReadOnly";
+        case Fault::kWriteProtected:
+            return "WriteProtected";
         case Fault::kKilled:
             return "Killed";
     }
@@ -165,9 +168,19 @@ std::vector<WrittenFile> written_files() {
             s.send("x");
             expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
             s.send("5\r");
-            // The packet cannot be written either.
-            expect_text(s, "Packet not sent:");
-            update_notice_to_end(s);
+            // The earlier archive is sent; on a full or read-only disk the
+            // packet cannot be written either.
+            ASSERT_TRUE(s.wait_until(
+                [&] {
+                    return s.screen().contains("Packet not sent:") ||
+                           s.screen().contains("Update  Sub-System");
+                },
+                kPatience));
+            if (s.screen().contains("Packet not sent:")) s.send("x");
+            expect_text(s, "Update  Sub-System");
+            s.send("q");
+            expect_text(s, "Main Menu");
+            e2e::quit_from_main_menu(s);
         },
     });
     return files;
@@ -178,11 +191,12 @@ class WriteFault : public ::testing::TestWithParam<std::tuple<size_t, Fault>> {}
 TEST_P(WriteFault, EarlierFileWholeOrNewFileWhole) {
     const WrittenFile file = written_files().at(std::get<0>(GetParam()));
     const Fault fault = std::get<1>(GetParam());
-    if (fault != Fault::kKilled && !e2e::can_mount_tmpfs())
+    const bool on_tmpfs = fault == Fault::kFullDisk || fault == Fault::kReadOnly;
+    if (on_tmpfs && !e2e::can_mount_tmpfs())
         GTEST_SKIP() << "a full or read-only disk is a tmpfs mounted by the test, which needs root "
                         "(and, in a container, the right to mount)";
 
-    ScratchBbs bbs(fault == Fault::kKilled ? MountAt::kNothing : file.mount);
+    ScratchBbs bbs(on_tmpfs ? file.mount : MountAt::kNothing);
     file.prepare(bbs);
     PtySession s({QV30_BINARY}, bbs.options());
     file.reach(s);
@@ -199,6 +213,12 @@ TEST_P(WriteFault, EarlierFileWholeOrNewFileWhole) {
             break;
         case Fault::kReadOnly:
             bbs.make_read_only(file.mounted);
+            break;
+        case Fault::kWriteProtected:
+            e2e::fs::permissions(bbs.dir() / file.file,
+                                 e2e::fs::perms::owner_write | e2e::fs::perms::group_write |
+                                     e2e::fs::perms::others_write,
+                                 e2e::fs::perm_options::remove);
             break;
         case Fault::kKilled:
             bbs.arm_stop("write", file.temp_piece);
@@ -246,13 +266,20 @@ TEST_P(WriteFault, EarlierFileWholeOrNewFileWhole) {
     file.finish(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(, WriteFault,
-                         ::testing::Combine(::testing::Range<size_t>(0, written_files().size()),
-                                            ::testing::Values(Fault::kFullDisk, Fault::kReadOnly,
-                                                              Fault::kKilled)),
-                         [](const auto& info) {
-                             return std::string(written_files().at(std::get<0>(info.param)).name) +
-                                    name_of(std::get<1>(info.param));
-                         });
+// Every file under every fault, but QV30.CFG, which is only written when
+// there is none, is never write-protected.
+std::vector<std::tuple<size_t, Fault>> cases() {
+    std::vector<std::tuple<size_t, Fault>> all;
+    for (size_t i = 0; i < written_files().size(); ++i)
+        for (Fault f : {Fault::kFullDisk, Fault::kReadOnly, Fault::kWriteProtected, Fault::kKilled})
+            if (!(written_files()[i].file == "QV30.CFG" && f == Fault::kWriteProtected))
+                all.emplace_back(i, f);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(, WriteFault, ::testing::ValuesIn(cases()), [](const auto& info) {
+    return std::string(written_files().at(std::get<0>(info.param)).name) +
+           name_of(std::get<1>(info.param));
+});
 
 }  // namespace
