@@ -28,7 +28,7 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-// A scratch BBS main directory, the working directory for the whole run;
+// A scratch BBS main directory, the working directory while the step runs;
 // in memory where the host has a tmpfs, so the syncs of each QV30.CFG written
 // cost nothing. The seed corpus names "DATA\" as the data directory; other
 // data directories the fuzzer makes up lead to no NETWORKS.DAT or to a host
@@ -40,7 +40,6 @@ const fs::path& bbs_root() {
         std::string templ = (base / "qv30-config-fuzz-XXXXXX").string();
         fs::path r = ::mkdtemp(templ.data());
         fs::create_directories(r / "DATA");
-        fs::current_path(r);
         std::atexit([] { fs::remove_all(bbs_root()); });
         return r;
     }();
@@ -84,11 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     shell::quorvan_config = {};
     shell::ConfigStep result = shell::ConfigStep::kFailed;
+    // Back to where the fuzzer runs afterwards: it writes its finds relative
+    // to its own working directory.
+    const fs::path home = fs::current_path();
+    fs::current_path(root);
     try {
         result = shell::run_configuration_step();
     } catch (const con::KeysExhausted&) {
         // The dialogue waited for a key the input did not hold.
     }
+    fs::current_path(home);
     const std::string& printed = console.keys().plain_output();
 
     if (!has_config_dat) {
