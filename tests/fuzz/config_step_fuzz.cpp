@@ -4,9 +4,11 @@
 // It either configures or fails with its message, never reads past a field,
 // and a QV30.CFG it writes is always a whole record.
 #include <fuzzer/FuzzedDataProvider.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,19 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+constexpr char kScratchPrefix[] = "qv30-config-fuzz-";
+
+// libFuzzer ends without running atexit handlers, so each run removes the
+// scratch directories of runs whose process is gone (the name holds the pid).
+void remove_stale_scratch(const fs::path& base) {
+    for (const auto& e : fs::directory_iterator(base)) {
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with(kScratchPrefix)) continue;
+        const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + sizeof kScratchPrefix - 1));
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(e.path());
+    }
+}
+
 // A scratch BBS main directory, the working directory while the step runs;
 // in memory where the host has a tmpfs, so the syncs of each QV30.CFG written
 // cost nothing. The seed corpus names "DATA\" as the data directory; other
@@ -37,14 +52,18 @@ const fs::path& bbs_root() {
     static const fs::path root = [] {
         const fs::path base =
             fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string templ = (base / "qv30-config-fuzz-XXXXXX").string();
-        fs::path r = ::mkdtemp(templ.data());
+        remove_stale_scratch(base);
+        const fs::path r = base / (kScratchPrefix + std::to_string(::getpid()));
+        fs::remove_all(r);
         fs::create_directories(r / "DATA");
-        std::atexit([] { fs::remove_all(bbs_root()); });
         return r;
     }();
     return root;
 }
+
+// More than the most networks the input can hold (8), plus the two
+// "Press Any Key" waits.
+constexpr size_t kKeysAfterTheScript = 16;
 
 void put_file(const fs::path& path, const std::string& bytes, bool present) {
     if (!present) {
@@ -78,20 +97,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     con::ScopedMemoryConsole console(/*plain=*/true);
     const std::string keys = in.ConsumeRandomLengthString(16);
     console.keys().type(keys);
+    // Then N for every network left and a key for each "Press Any Key":
+    // the key script never runs out, as the keyboard does not, so the step
+    // always ends its own way (an exception from an empty script would
+    // leave NETWORKS.DAT open, which the program never does).
+    console.keys().type(std::string(kKeysAfterTheScript, 'n'));
     while (in.remaining_bytes() > 0)
         console.keys().plain_input_line(in.ConsumeRandomLengthString(64));
 
     shell::quorvan_config = {};
-    shell::ConfigStep result = shell::ConfigStep::kFailed;
     // Back to where the fuzzer runs afterwards: it writes its finds relative
     // to its own working directory.
     const fs::path home = fs::current_path();
     fs::current_path(root);
-    try {
-        result = shell::run_configuration_step();
-    } catch (const con::KeysExhausted&) {
-        // The dialogue waited for a key the input did not hold.
-    }
+    const shell::ConfigStep result = shell::run_configuration_step();
     fs::current_path(home);
     const std::string& printed = console.keys().plain_output();
 
