@@ -55,11 +55,11 @@ bool readable(const std::string& path) {
     return true;
 }
 
-// The regular files of one spec, in name order. Names starting with a dot
+// The regular files of one filespec, in name order. Names starting with a dot
 // are not DOS names (and hide our own temporary files); the archive itself
 // is never packed into itself.
-std::vector<SourceFile> files_matching(const std::string& spec, const Identity& archive) {
-    FileSpec fs = split_file_spec(spec);
+std::vector<SourceFile> files_matching(const std::string& filespec, const Identity& archive) {
+    FileSpec fs = split_file_spec(filespec);
     std::string dir = fs.directory.empty() ? std::string(".") : resolve(fs.directory);
     std::vector<SourceFile> found;
     DIR* d = ::opendir(dir.c_str());
@@ -78,15 +78,15 @@ std::vector<SourceFile> files_matching(const std::string& spec, const Identity& 
     return found;
 }
 
-// Gathers the files of every spec. A file named twice is packed once; of two
+// Gathers the files of every filespec. A file named twice is packed once; of two
 // files whose names differ only in case the later one wins, as it would
 // replace the earlier entry in the archive anyway.
 std::vector<SourceFile> collect_files(const std::vector<std::string>& specs,
                                       const Identity& archive, const ArchiverReport& report) {
     std::vector<SourceFile> files;
-    for (const std::string& spec : specs) {
-        std::vector<SourceFile> found = files_matching(spec, archive);
-        if (found.empty()) report("  No file matches " + spec);
+    for (const std::string& filespec : specs) {
+        std::vector<SourceFile> found = files_matching(filespec, archive);
+        if (found.empty()) report("  No file matches " + filespec);
         for (SourceFile& f : found) {
             if (!readable(f.path)) {
                 report("  Cannot read " + f.name + ", left out");

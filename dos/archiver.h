@@ -31,14 +31,14 @@ struct ArchiveResult {
 
 // One line of progress text per call, without a line end: one line per file
 // (its name, whether it was added or replaced, how much deflating saved),
-// one per spec that matched nothing, and a last line with the count.
+// one per filespec that matched nothing, and a last line with the count.
 using ArchiverReport = std::function<void(const std::string& line)>;
 
 // Runs a whole command line ("PKZIP C:\NET\QVUPDATE.FLU C:\NET\BBSLIST.*"),
 // the way the program hands it to the command interpreter. The first word
 // must name the archiver (see names_archiver); nothing else can be run.
-// A spec that matches nothing is reported and the other specs still count;
-// when no spec matches anything, the archive is neither made nor changed.
+// A filespec that matches nothing is reported and the other specs still count;
+// when no filespec matches anything, the archive is neither made nor changed.
 // A termination request (dos/termination.h) cancels the run.
 ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report);
 

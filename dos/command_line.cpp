@@ -33,11 +33,11 @@ bool names_archiver(std::string_view program) {
     return equal_ignoring_case(base, "PKZIP") || equal_ignoring_case(base, "PKZIP.EXE");
 }
 
-FileSpec split_file_spec(std::string_view spec) {
-    size_t cut = after_last_separator(spec);
+FileSpec split_file_spec(std::string_view filespec) {
+    size_t cut = after_last_separator(filespec);
     // "C:BBSLIST.*" names the working directory of drive C:, which is ours.
-    if (cut == 0 && spec.size() >= 2 && spec[1] == ':') cut = 2;
-    return {std::string(spec.substr(0, cut)), std::string(spec.substr(cut))};
+    if (cut == 0 && filespec.size() >= 2 && filespec[1] == ':') cut = 2;
+    return {std::string(filespec.substr(0, cut)), std::string(filespec.substr(cut))};
 }
 
 }  // namespace dos

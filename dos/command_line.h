@@ -18,7 +18,7 @@ std::vector<std::string> split_command_line(std::string_view line);
 // PKZIP.EXE in any case, with or without a directory in front.
 bool names_archiver(std::string_view program);
 
-// A file spec cut into its directory and its bare pattern:
+// A filespec cut into its directory and its bare pattern:
 // "C:\NET\BBSLIST.*" gives "C:\NET\" and "BBSLIST.*"; "SUBS.5" gives "" (the
 // working directory) and "SUBS.5". The directory keeps its last separator,
 // so it resolves the way the program's own directory prefixes do.
@@ -26,6 +26,6 @@ struct FileSpec {
     std::string directory;
     std::string pattern;
 };
-FileSpec split_file_spec(std::string_view spec);
+FileSpec split_file_spec(std::string_view filespec);
 
 }  // namespace dos

@@ -48,8 +48,8 @@ Parts split_at_first_dot(std::string_view s) {
 
 }  // namespace
 
-bool dos_wildcard_match(std::string_view spec, std::string_view name) {
-    Parts s = split_at_first_dot(spec);
+bool dos_wildcard_match(std::string_view filespec, std::string_view name) {
+    Parts s = split_at_first_dot(filespec);
     Parts n = split_at_first_dot(name);
     return match_part(s.name, n.name) && match_part(s.extension, n.extension);
 }

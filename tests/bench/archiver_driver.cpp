@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: archiver_driver 'PKZIP ARCHIVE SPEC...'\n");
+        std::fprintf(stderr, "usage: archiver_driver 'PKZIP ARCHIVE FILESPEC...'\n");
         return 2;
     }
     dos::ArchiveResult r = dos::run_archiver_command(

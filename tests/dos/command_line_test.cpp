@@ -52,7 +52,7 @@ TEST(CommandLine, NamesTheArchiver) {
 
 TEST(CommandLine, SplitsAFileSpecIntoDirectoryAndPattern) {
     const struct {
-        const char* spec;
+        const char* filespec;
         const char* directory;
         const char* pattern;
     } cases[] = {
@@ -65,9 +65,9 @@ TEST(CommandLine, SplitsAFileSpecIntoDirectoryAndPattern) {
         {"", "", ""},
     };
     for (const auto& c : cases) {
-        dos::FileSpec fs = dos::split_file_spec(c.spec);
-        EXPECT_EQ(fs.directory, c.directory) << c.spec;
-        EXPECT_EQ(fs.pattern, c.pattern) << c.spec;
+        dos::FileSpec fs = dos::split_file_spec(c.filespec);
+        EXPECT_EQ(fs.directory, c.directory) << c.filespec;
+        EXPECT_EQ(fs.pattern, c.pattern) << c.filespec;
     }
 }
 

@@ -5,7 +5,7 @@
 namespace {
 
 struct WildcardCase {
-    const char* spec;
+    const char* filespec;
     const char* name;
     bool matches;
 };
@@ -31,7 +31,7 @@ TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
         {"BBSLIST.NET", "BBSLIST.NET.OLD", false},
         {"*.OLD", "BBSLIST.NET.OLD", false},
         {"*.NET.*", "BBSLIST.NET.OLD", true},
-        // No dot in the spec: only names without an extension.
+        // No dot in the filespec: only names without an extension.
         {"*", "README", true},
         {"*", "README.TXT", false},
         {"*.*", "README", true},
@@ -65,18 +65,18 @@ TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
         {"", "X", false},
     };
     for (const WildcardCase& c : cases) {
-        EXPECT_EQ(dos::dos_wildcard_match(c.spec, c.name), c.matches)
-            << c.spec << " against " << c.name;
+        EXPECT_EQ(dos::dos_wildcard_match(c.filespec, c.name), c.matches)
+            << c.filespec << " against " << c.name;
     }
 }
 
 TEST(DosWildcard, PathologicalPatternsStayFast) {
     // Backtracking only to the last * keeps this linear-ish; a naive
     // recursive matcher would take ages.
-    std::string spec(200, '*');
-    spec += "B.*";
+    std::string filespec(200, '*');
+    filespec += "B.*";
     std::string name(5000, 'a');
-    EXPECT_FALSE(dos::dos_wildcard_match(spec, name));
+    EXPECT_FALSE(dos::dos_wildcard_match(filespec, name));
 }
 
 }  // namespace

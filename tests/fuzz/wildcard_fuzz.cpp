@@ -40,12 +40,12 @@ bool reference_part(std::string_view p, std::string_view t) {
     return m[0][0];
 }
 
-bool reference(std::string_view spec, std::string_view name) {
-    size_t s = spec.find('.');
+bool reference(std::string_view filespec, std::string_view name) {
+    size_t s = filespec.find('.');
     size_t n = name.find('.');
-    std::string_view spec_ext = s == std::string_view::npos ? "" : spec.substr(s + 1);
+    std::string_view spec_ext = s == std::string_view::npos ? "" : filespec.substr(s + 1);
     std::string_view name_ext = n == std::string_view::npos ? "" : name.substr(n + 1);
-    return reference_part(spec.substr(0, s), name.substr(0, n)) &&
+    return reference_part(filespec.substr(0, s), name.substr(0, n)) &&
            reference_part(spec_ext, name_ext);
 }
 
@@ -54,17 +54,17 @@ bool reference(std::string_view spec, std::string_view name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     size_t cut = std::min<size_t>(data[0], size - 1);
-    std::string spec(reinterpret_cast<const char*>(data) + 1, cut);
+    std::string filespec(reinterpret_cast<const char*>(data) + 1, cut);
     std::string name(reinterpret_cast<const char*>(data) + 1 + cut, size - 1 - cut);
 
-    bool matches = dos::dos_wildcard_match(spec, name);
-    std::string spec_up = spec;
+    bool matches = dos::dos_wildcard_match(filespec, name);
+    std::string spec_up = filespec;
     std::string name_low = name;
     for (char& c : spec_up) c = upper(c);
     for (char& c : name_low) c = lower(c);
     check(dos::dos_wildcard_match(spec_up, name_low) == matches);
     check(dos::dos_wildcard_match("*.*", name));
     check(dos::dos_wildcard_match(name, name_low));
-    if (spec.size() <= 64 && name.size() <= 64) check(reference(spec, name) == matches);
+    if (filespec.size() <= 64 && name.size() <= 64) check(reference(filespec, name) == matches);
     return 0;
 }
