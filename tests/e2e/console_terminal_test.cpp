@@ -137,15 +137,8 @@ TEST_P(KeysPerTerminal, ArriveAsPcKeyWords) {
     ASSERT_TRUE(s.wait_exit());
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, KeysPerTerminal,
-                         ::testing::Values("xterm-256color", "xterm", "screen-256color",
-                                           "tmux-256color", "linux", "vt100"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, KeysPerTerminal, ::testing::ValuesIn(e2e::kTerminalTypes),
+                         [](const auto& info) { return e2e::test_name_of(info.param); });
 
 struct ColourCase {
     std::string term;
@@ -201,12 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ColoursPerTerminal,
                                            ColourCase{"screen-256color", true},
                                            ColourCase{"tmux-256color", true},
                                            ColourCase{"linux", true}, ColourCase{"vt100", false}),
-                         [](const auto& info) {
-                             std::string name = info.param.term;
-                             for (char& ch : name)
-                                 if (ch == '-') ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return e2e::test_name_of(info.param.term); });
 
 TEST(TerminalSize, SmallWindowShowsNoticeUntilItGrows) {
     PtySession s({probe()}, terminal("xterm-256color", 80, 24));

@@ -132,11 +132,9 @@ TEST_P(UpdateKey4, MenuPromptsAndPacket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, UpdateKey4, ::testing::ValuesIn(kTerminals), [](const auto& info) {
-    std::string name = std::string(info.param.term) + "_" + std::to_string(info.param.cols) + "x" +
-                       std::to_string(info.param.rows);
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
+    return e2e::test_name_of(std::string(info.param.term) + "_" +
+                             std::to_string(info.param.cols) + "x" +
+                             std::to_string(info.param.rows));
 });
 
 }  // namespace

@@ -200,15 +200,8 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
     EXPECT_EQ(bbs.read("NET1/BBSLIST.NET"), list);
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, Matrix,
-                         ::testing::Values("xterm-256color", "xterm", "screen-256color",
-                                           "tmux-256color", "linux", "vt100"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (c == '-') c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminals, Matrix, ::testing::ValuesIn(e2e::kTerminalTypes),
+                         [](const auto& info) { return e2e::test_name_of(info.param); });
 
 TEST(MatrixSizes, ResizedFrom80x24To80x25InTheMainMenu) {
     DemoBbs bbs;
