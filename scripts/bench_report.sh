@@ -107,9 +107,12 @@ for case, text in (("aa_by_b", "aa by b"), ("a_by_ab", "a by ab")):
     slow = runs.get("BM_ReplaceOneAtATime_%s/manual_time" % case) or runs.get("BM_ReplaceOneAtATime_" + case)
     if not ours:
         continue
-    if base:
+    # The benchmark times its own memcpy beside each replace; its ratio
+    # (x_memcpy) is the one to show, the memcpy time follows from it.
+    ratio = ours.get("x_memcpy") or (us(ours) / us(base) if base else None)
+    if ratio:
         print("| F4 replace %s over a full buffer, us | %.1f | one memcpy %.1f | %.2f |"
-              % (text, us(ours), us(base), us(ours) / us(base)))
+              % (text, us(ours), us(ours) / ratio, ratio))
     if slow:
         print("| F4 replace %s over a full buffer, us | %.1f | one at a time %.1f | %.4f |"
               % (text, us(ours), us(slow), us(ours) / us(slow)))
