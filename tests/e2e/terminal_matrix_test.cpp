@@ -59,8 +59,8 @@ std::string trimmed_row(const e2e::VtScreen& s, int y) {
     return row.substr(0, row.find_last_not_of(' ') + 1);
 }
 
-// The first-run dialogue on the plain console, then the title screen.
-void first_run_to_main_menu(PtySession& s) {
+// The first-run dialogue on the plain console, up to the full screen.
+void first_run(PtySession& s) {
     ASSERT_TRUE(s.wait_for_text("Configure for this network [Y/N]?")) << s.screen().text();
     s.send("y");
     ASSERT_TRUE(s.wait_for_text("Enter your group number")) << s.screen().text();
@@ -69,6 +69,11 @@ void first_run_to_main_menu(PtySession& s) {
     s.send("0\r");
     ASSERT_TRUE(s.wait_for_text("Press Any Key")) << s.screen().text();
     s.send("x");
+}
+
+// The first-run dialogue, then the title screen.
+void first_run_to_main_menu(PtySession& s) {
+    first_run(s);
     ASSERT_TRUE(s.wait_for_text("Press a key to continue.")) << s.screen().text();
     s.send("x");
     ASSERT_TRUE(s.wait_for_text("Main Menu")) << s.screen().text();
@@ -206,14 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, Matrix, ::testing::ValuesIn(e2e::kTerminalTy
 TEST(MatrixSizes, ResizedFrom80x24To80x25InTheMainMenu) {
     DemoBbs bbs;
     PtySession s({QV30_BINARY}, in(bbs, "xterm-256color", 80, 24));
-    ASSERT_TRUE(s.wait_for_text("Configure for this network [Y/N]?"));
-    s.send("y");
-    ASSERT_TRUE(s.wait_for_text("Enter your group number"));
-    s.send("1\r");
-    ASSERT_TRUE(s.wait_for_text("Enter your minor type"));
-    s.send("0\r");
-    ASSERT_TRUE(s.wait_for_text("Press Any Key"));
-    s.send("x");
+    first_run(s);
     ASSERT_TRUE(s.wait_for_text("at least 80 x 25")) << s.screen().text();
     s.resize(80, 25);
     ASSERT_TRUE(s.wait_for_text("Press a key to continue."));
