@@ -13,7 +13,7 @@
 #include "dos/ascii_case.h"
 #include "dos/path.h"
 #include "dos/predeflate.h"
-#include "dos/termination.h"
+#include "sys/termination.h"
 
 namespace dos {
 namespace {

@@ -39,7 +39,7 @@ using ArchiverReport = std::function<void(const std::string& line)>;
 // must name the archiver (see names_archiver); nothing else can be run.
 // A filespec that matches nothing is reported and the other specs still count;
 // when no filespec matches anything, the archive is neither made nor changed.
-// A termination request (dos/termination.h) cancels the run.
+// A termination request (sys/termination.h) cancels the run.
 ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report);
 
 // The same for a direct program start with one argument string

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dos/path.h"
-#include "dos/termination.h"
+#include "sys/termination.h"
 
 namespace dos {
 namespace {

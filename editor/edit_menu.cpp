@@ -7,8 +7,8 @@
 #include "console/services.h"
 #include "editor/edit.h"
 #include "editor/state.h"
-#include "shell/config.h"
-#include "shell/screen_text.h"
+#include "bbs/config.h"
+#include "bbs/screen_text.h"
 
 namespace editor {
 

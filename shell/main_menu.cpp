@@ -5,8 +5,8 @@
 
 #include "console/services.h"
 #include "editor/edit_menu.h"
-#include "shell/config.h"
-#include "shell/screen_text.h"
+#include "bbs/config.h"
+#include "bbs/screen_text.h"
 #include "update/update_menu.h"
 
 namespace shell {

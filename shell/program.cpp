@@ -1,11 +1,11 @@
 #include "shell/program.h"
 
-#include "console/full_screen.h"
+#include "terminal/full_screen.h"
 #include "console/services.h"
-#include "dos/termination.h"
-#include "shell/config_step.h"
+#include "sys/termination.h"
+#include "bbs/config_step.h"
 #include "shell/main_menu.h"
-#include "shell/screen_text.h"
+#include "bbs/screen_text.h"
 #include "update/packing.h"
 
 namespace shell {

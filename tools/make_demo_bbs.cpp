@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/records.h"
+#include "bbs/records.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "update/operator_io.h"
 
-#include "console/input_reader.h"
+#include "terminal/input_reader.h"
 #include "console/services.h"
-#include "dos/termination.h"
+#include "sys/termination.h"
 
 namespace update {
 

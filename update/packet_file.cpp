@@ -10,7 +10,7 @@
 
 #include "dos/atomic_file.h"
 #include "dos/path.h"
-#include "dos/termination.h"
+#include "sys/termination.h"
 
 namespace update {
 

@@ -3,9 +3,9 @@
 #include "console/services.h"
 #include "dos/archiver.h"
 #include "dos/path.h"
-#include "dos/termination.h"
-#include "shell/config.h"
-#include "shell/screen_text.h"
+#include "sys/termination.h"
+#include "bbs/config.h"
+#include "bbs/screen_text.h"
 #include "update/archives.h"
 #include "update/operator_io.h"
 

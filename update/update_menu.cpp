@@ -1,9 +1,9 @@
 #include "update/update_menu.h"
 
 #include "console/services.h"
-#include "shell/screen_text.h"
+#include "bbs/screen_text.h"
 #include "update/operator_io.h"
-#include "update/packet_writer.h"
+#include "update/packet_screen.h"
 #include "update/packing.h"
 
 namespace update {

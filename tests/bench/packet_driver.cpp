@@ -5,8 +5,8 @@
 #include <string>
 
 #include "console/memory_backend.h"
-#include "shell/config.h"
-#include "update/packet_writer.h"
+#include "bbs/config.h"
+#include "update/packet_screen.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

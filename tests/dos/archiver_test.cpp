@@ -8,7 +8,7 @@
 #include <map>
 #include <thread>
 
-#include "dos/termination.h"
+#include "sys/termination.h"
 #include "tests/dos/run_program.h"
 #include "tests/dos/temp_tree.h"
 

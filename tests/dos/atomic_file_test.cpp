@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dos/termination.h"
+#include "sys/termination.h"
 #include "tests/dos/temp_tree.h"
 
 namespace {

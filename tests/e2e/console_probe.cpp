@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "console/full_screen.h"
+#include "terminal/full_screen.h"
 #include "console/services.h"
-#include "dos/termination.h"
+#include "sys/termination.h"
 
 namespace {
 

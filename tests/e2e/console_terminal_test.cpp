@@ -11,7 +11,7 @@
 #include <fstream>
 #include <regex>
 
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 #include "tests/e2e/pty_harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "terminal/cp437.h"
 
 namespace e2e {
 

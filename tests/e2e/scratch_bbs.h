@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/records.h"
+#include "bbs/records.h"
 #include "tests/e2e/pty_harness.h"
 
 namespace e2e {

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "shell/records.h"
+#include "bbs/records.h"
 #include "tests/e2e/pty_harness.h"
-#include "tests/shell/bbs_dir.h"
+#include "tests/bbs/bbs_dir.h"
 
 extern char** environ;
 

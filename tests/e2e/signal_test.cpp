@@ -15,7 +15,7 @@
 #include <map>
 #include <set>
 
-#include "console/input_reader.h"
+#include "terminal/input_reader.h"
 #include "tests/e2e/scratch_bbs.h"
 
 namespace {

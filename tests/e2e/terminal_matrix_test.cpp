@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "console/terminfo.h"
+#include "terminal/terminfo.h"
 #include "tests/e2e/pty_harness.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/records.h"
+#include "bbs/records.h"
 #include "tests/e2e/pty_harness.h"
-#include "tests/shell/bbs_dir.h"
+#include "tests/bbs/bbs_dir.h"
 #include "tests/update/network_dir.h"
 
 namespace {

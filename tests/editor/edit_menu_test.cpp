@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/state.h"
-#include "shell/config.h"
+#include "bbs/config.h"
 #include "tests/editor/editor_session.h"
 
 namespace editor {

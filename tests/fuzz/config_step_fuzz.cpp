@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "console/memory_backend.h"
-#include "shell/config.h"
-#include "shell/config_step.h"
-#include "shell/records.h"
+#include "bbs/config.h"
+#include "bbs/config_step.h"
+#include "bbs/records.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "shell/records.h"
+#include "bbs/records.h"
 
 namespace {
 

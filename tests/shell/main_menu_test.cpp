@@ -6,10 +6,10 @@
 
 #include "console/memory_backend.h"
 #include "console/services.h"
-#include "shell/config.h"
-#include "shell/records.h"
-#include "shell/screen_text.h"
-#include "tests/shell/bbs_dir.h"
+#include "bbs/config.h"
+#include "bbs/records.h"
+#include "bbs/screen_text.h"
+#include "tests/bbs/bbs_dir.h"
 
 namespace {
 

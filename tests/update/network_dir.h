@@ -15,8 +15,8 @@
 
 #include "console/memory_backend.h"
 #include "console/services.h"
-#include "shell/config.h"
-#include "tests/shell/bbs_dir.h"
+#include "bbs/config.h"
+#include "tests/bbs/bbs_dir.h"
 
 namespace update_test {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/termination.h"
+#include "sys/termination.h"
 #include "tests/update/network_dir.h"
 #include "update/packing.h"
 

@@ -1,0 +1,41 @@
+#include "bbs/screen_text.h"
+
+#include <cstring>
+
+#include "console/services.h"
+
+namespace shell {
+
+namespace {
+// Texts are centred on 78 columns, not 80: they sit one column left of the
+// true centre, as the menus always have.
+constexpr int kCentringWidth = 78;
+}  // namespace
+
+void center(int fore, int back, const char* text) {
+    const int blanks = (kCentringWidth - static_cast<int>(std::strlen(text))) / 2;
+    con::textcolor(fore);
+    con::textbackground(back);
+    for (int i = 0; i < blanks; ++i) con::cprintf(" ");
+    con::cprintf("%s", text);
+    con::clreol();
+    con::cprintf("\n\r");
+}
+
+void cnl(int x) {
+    for (int i = 0; i < x; ++i) con::cprintf("\n\r");
+}
+
+void color_screen(int fore, int back) {
+    con::textcolor(fore);
+    con::textbackground(back);
+    con::clrscr();
+}
+
+void reset_screen() {
+    con::textcolor(7);
+    con::textbackground(0);
+    con::printf("\n\n");
+}
+
+}  // namespace shell

@@ -1,9 +1,0 @@
-#include "shell/config.h"
-
-namespace shell {
-
-quorvan_config_rec quorvan_config;
-
-std::string network_dir() { return field_text(quorvan_config.dir); }
-
-}  // namespace shell

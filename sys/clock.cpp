@@ -1,0 +1,11 @@
+#include "sys/clock.h"
+
+#include <ctime>
+
+namespace dos {
+
+int64_t clock_seconds() {
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+}  // namespace dos

@@ -1,0 +1,74 @@
+#include "terminal/plain_backend.h"
+
+#include <unistd.h>
+
+#include "terminal/tty_modes.h"
+#include "sys/termination.h"
+
+namespace con {
+
+namespace {
+
+bool termination_pending() {
+    return dos::termination_requested();
+}
+
+}  // namespace
+
+void PlainBackend::write_plain(std::string_view bytes) {
+    write_all(out_fd_, std::string(bytes));
+}
+
+PlainBackend::Read PlainBackend::read_more() {
+    for (;;) {
+        switch (input_.fill(std::nullopt, termination_pending)) {
+            case InputReader::Fill::kData:
+                return Read::kData;
+            case InputReader::Fill::kEnd:
+                return Read::kEnd;
+            case InputReader::Fill::kTimeout:
+            case InputReader::Fill::kWoken:
+                if (dos::termination_requested()) return Read::kTerminate;
+                break;
+        }
+    }
+}
+
+bool PlainBackend::read_plain_line(std::string& line) {
+    std::string& pending = input_.pending();
+    for (;;) {
+        const size_t end = pending.find('\n');
+        if (end != std::string::npos) {
+            line.assign(pending, 0, end);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            pending.erase(0, end + 1);
+            return true;
+        }
+        const Read got = read_more();
+        if (got == Read::kTerminate) dos::finish(kTerminatedExitCode);
+        if (got == Read::kEnd) {
+            // A last line without its end still counts.
+            if (pending.empty()) return false;
+            line = std::move(pending);
+            pending.clear();
+            return true;
+        }
+    }
+}
+
+KeyWord PlainBackend::read_key(const Screen&) {
+    std::string& pending = input_.pending();
+    if (pending.empty()) {
+        TtyModes modes;
+        const bool tty = modes.save(input_.fd()) && modes.enter_single_key();
+        const Read got = read_more();
+        if (tty) modes.restore();
+        if (got == Read::kTerminate) dos::finish(kTerminatedExitCode);
+        if (got == Read::kEnd) return ascii(ch::kCtrlZ);
+    }
+    const auto byte = static_cast<uint8_t>(pending[0]);
+    pending.erase(0, 1);
+    return ascii(byte == 0x7f ? ch::kBackspace : byte);
+}
+
+}  // namespace con

@@ -1,0 +1,528 @@
+#include "terminal/renderer.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "terminal/cp437.h"
+#include "terminal/terminfo.h"
+
+namespace con {
+
+namespace {
+
+// A cell whose content the renderer does not know; no screen cell equals it,
+// because shown attributes never have bit 7 set.
+constexpr Cell kUnknown{0, 0xFF};
+
+// A run of blanks at least this long is erased with ECH rather than written:
+// below it the sequence and the move past it cost more than the blanks.
+constexpr int kMinErasedRun = 8;
+
+bool is_blank(uint8_t c) {
+    return c == ' ' || c == 0;
+}
+
+// PC colour order is blue, green, red in bits 0-2; ANSI's is red, green, blue.
+int ansi_colour(int pc) {
+    return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
+
+bool is_sgr(std::string_view s) {
+    if (s.size() < 4 || s.substr(0, 2) != "\x1b[" || s.back() != 'm') return false;
+    return std::all_of(s.begin() + 2, s.end() - 1,
+                       [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+}
+
+// Appends an SGR sequence, merging it into an SGR just before it
+// ("\e[97m\e[44m" becomes "\e[97;44m").
+void append_sgr(std::string& out, const std::string& seq, size_t frame_start) {
+    if (is_sgr(seq)) {
+        const size_t prev = out.rfind("\x1b[");
+        if (prev != std::string::npos && prev >= frame_start &&
+            is_sgr(std::string_view(out).substr(prev))) {
+            out.back() = ';';
+            out.append(seq, 2, std::string::npos);
+            return;
+        }
+    }
+    out += seq;
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// Keeps the shorter of two ways to do the same thing; an empty candidate
+// means "not possible".
+void keep_cheaper(std::string& best, std::string candidate, bool possible = true) {
+    if (possible && (best.empty() || candidate.size() < best.size())) best = std::move(candidate);
+}
+
+using Shown = Renderer::Shown;
+
+// Paints into a copy of what the terminal shows, so that several ways of
+// painting a row can be tried and the cheapest kept.
+class Painter {
+  public:
+    Painter(const TermCaps& caps, int term_cols, int term_rows, const Shown& initial)
+        : shown(initial), caps_(&caps), cols_(term_cols), rows_(term_rows) {}
+
+    Shown shown;
+    std::string out;
+
+    bool colour() const {
+        return caps_->colors >= 8 && !caps_->setaf.empty() && !caps_->setab.empty();
+    }
+    bool exact_width() const { return cols_ == kCols; }
+    bool exact_size() const { return cols_ == kCols && rows_ == kRows; }
+
+    // What a screen cell looks like on this terminal: blanks differ only by
+    // their background, and without colours only the glyph counts.
+    Cell visible(Cell c) const {
+        const uint8_t attr = colour() ? static_cast<uint8_t>(c.attr & 0x7F) : 0;
+        if (is_blank(c.ch)) return {' ', static_cast<uint8_t>(attr & 0x70)};
+        return {c.ch, attr};
+    }
+
+    Cell& cell(int x, int y) { return shown.cells[static_cast<size_t>(y * kCols + x)]; }
+
+    // What erasing fills cells with now: the current background where the
+    // terminal has bce, else something we cannot name.
+    Cell erased_cell() const {
+        if (!colour()) return {' ', 0};
+        if (caps_->bce && shown.sgr_known && shown.back >= 0)
+            return {' ', static_cast<uint8_t>(shown.back << 4)};
+        return kUnknown;
+    }
+
+    void forget_cursor() { shown.cursor_known = false; }
+
+    void set_colours(int fore, int back) {
+        if (!colour()) {
+            if (!shown.sgr_known) out += caps_->sgr0;
+            shown.sgr_known = true;
+            return;
+        }
+        const bool bright_by_bold = caps_->colors < 16;
+        const bool want_bold = fore < 0 ? shown.bold : (bright_by_bold && fore >= 8);
+        const size_t start = out.size();
+        if (!shown.sgr_known || (shown.bold && !want_bold)) {
+            out += caps_->sgr0;
+            shown.fore = shown.back = -1;
+            shown.bold = false;
+            shown.sgr_known = true;
+        }
+        if (want_bold && !shown.bold) {
+            append_sgr(out, caps_->bold, start);
+            shown.bold = true;
+        }
+        if (fore >= 0 && shown.fore != fore) {
+            append_sgr(
+                out, terminfo::format(caps_->setaf, ansi_colour(bright_by_bold ? fore & 7 : fore)),
+                start);
+            shown.fore = fore;
+        }
+        if (back >= 0 && shown.back != back) {
+            append_sgr(out, terminfo::format(caps_->setab, ansi_colour(back)), start);
+            shown.back = back;
+        }
+    }
+
+    void set_colours_for(Cell c) {
+        if (c.ch == ' ')
+            set_colours(-1, c.attr >> 4);
+        else
+            set_colours(c.attr & 0x0F, c.attr >> 4);
+    }
+
+    // ---- cursor movement: the cheapest of absolute and relative moves.
+    void move_to(int x, int y) {
+        if (shown.cursor_known && shown.cursor_x == x && shown.cursor_y == y) return;
+        std::string best;
+        if (x == 0 && y == 0) keep_cheaper(best, caps_->home, !caps_->home.empty());
+        keep_cheaper(best, terminfo::format(caps_->cup, y, x), !caps_->cup.empty());
+        if (shown.cursor_known) {
+            const std::string down = vertical(shown.cursor_y, y);
+            const std::string across = horizontal(shown.cursor_x, x, y);
+            keep_cheaper(best, down + across,
+                         valid(down, shown.cursor_y, y) && valid(across, shown.cursor_x, x));
+            if (!caps_->cr.empty()) {
+                const std::string from_start = horizontal(0, x, y);
+                keep_cheaper(best, caps_->cr + down + from_start,
+                             valid(down, shown.cursor_y, y) && valid(from_start, 0, x));
+            }
+        }
+        out += best;
+        shown.cursor_x = x;
+        shown.cursor_y = y;
+        shown.cursor_known = true;
+    }
+
+    // Writes one cell in its colours at (x, y).
+    void put(int x, int y, Cell c) {
+        move_to(x, y);
+        set_colours_for(c);
+        cell(x, y) = c;
+        // A terminal that scrolls as soon as its last cell is written cannot
+        // show that cell.
+        if (caps_->am && !caps_->xenl && x == cols_ - 1 && y == rows_ - 1) return;
+        out += cp437_utf8(c.ch);
+        if (x + 1 >= cols_)
+            forget_cursor();  // pending wrap: where the next move starts is unclear
+        else
+            shown.cursor_x = x + 1;
+    }
+
+    // ---- rows
+    enum class Shift { kNone, kInsert, kDelete };
+
+    // Paints row `y` towards `target`: optionally first shifting its tail
+    // with insert/delete character at the first difference, optionally
+    // erasing a blank tail with EL.
+    void paint_row(int y, const Cell* target, Shift shift, bool erase_tail) {
+        int first = 0;
+        while (first < kCols && cell(first, y) == target[first]) ++first;
+        if (first == kCols) return;
+        if (shift != Shift::kNone) shift_tail(first, y, shift);
+
+        int tail = kCols;  // target[tail..79] is one blank colour
+        while (tail > 0 && target[tail - 1].ch == ' ' && target[tail - 1] == target[kCols - 1])
+            --tail;
+        if (tail == kCols || caps_->el.empty() || !exact_width() || !erase_fills_with_colour())
+            erase_tail = false;
+
+        for (int x = first; x < kCols;) {
+            if (cell(x, y) == target[x]) {
+                ++x;
+                continue;
+            }
+            if (erase_tail && x >= tail) {
+                move_to(x, y);
+                set_colours_for(target[x]);
+                out += caps_->el;
+                const Cell fill = erased_cell();
+                for (int i = x; i < kCols; ++i) cell(i, y) = fill;
+                erase_tail = false;
+                continue;
+            }
+            const int run = blank_run(target, x);
+            if (run >= kMinErasedRun && !caps_->ech.empty() && erase_fills_with_colour()) {
+                move_to(x, y);
+                set_colours_for(target[x]);
+                out += terminfo::format(caps_->ech, run);
+                for (int i = x; i < x + run; ++i) cell(i, y) = target[x];
+                x += run;
+                continue;
+            }
+            put(x, y, target[x]);
+            ++x;
+        }
+    }
+
+    // ---- scrolling: replays a full-width window scroll on the terminal.
+    void scroll(const ScrollOp& op) {
+        const int n = std::abs(op.lines);
+        const Cell fill = visible(Cell{' ', op.fill});
+        Painter with_region = *this;
+        const bool region_ok = with_region.scroll_with_region(op, n, fill);
+        Painter with_lines = *this;
+        const bool lines_ok = exact_size() && with_lines.scroll_with_lines(op, n, fill);
+        if (!region_ok && !lines_ok) return;  // the rows are repainted instead
+        if (lines_ok && (!region_ok || with_lines.out.size() < with_region.out.size()))
+            *this = std::move(with_lines);
+        else
+            *this = std::move(with_region);
+        Screen moved;
+        moved.cells = shown.cells;
+        moved.scroll_window(op.top, 0, op.bottom, kCols - 1, op.lines, fill.attr);
+        shown.cells = moved.cells;
+        const Cell erased = erased_cell();
+        const int first_new = op.lines > 0 ? op.bottom - n + 1 : op.top;
+        for (int y = first_new; y < first_new + n; ++y)
+            for (int x = 0; x < kCols; ++x) cell(x, y) = erased;
+        forget_cursor();
+    }
+
+  private:
+    // A relative move string is only usable if it is non-empty or no move is needed.
+    static bool valid(const std::string& s, int from, int to) { return from == to || !s.empty(); }
+
+    std::string vertical(int from, int to) const {
+        if (from == to) return {};
+        std::string best;
+        keep_cheaper(best, terminfo::format(caps_->vpa, to), !caps_->vpa.empty());
+        const int n = std::abs(to - from);
+        if (to > from) {
+            keep_cheaper(best, terminfo::format(caps_->cud, n), !caps_->cud.empty());
+            keep_cheaper(best, repeat(caps_->cud1, n), !caps_->cud1.empty());
+        } else {
+            keep_cheaper(best, terminfo::format(caps_->cuu, n), !caps_->cuu.empty());
+            keep_cheaper(best, repeat(caps_->cuu1, n), !caps_->cuu1.empty());
+        }
+        return best;
+    }
+
+    std::string horizontal(int from, int to, int y) {
+        if (from == to) return {};
+        std::string best;
+        keep_cheaper(best, terminfo::format(caps_->hpa, to), !caps_->hpa.empty());
+        const int n = std::abs(to - from);
+        if (to > from) {
+            keep_cheaper(best, terminfo::format(caps_->cuf, n), !caps_->cuf.empty());
+            keep_cheaper(best, repeat(caps_->cuf1, n), !caps_->cuf1.empty());
+            keep_cheaper(best, rewrite(from, to, y), can_rewrite(from, to, y));
+        } else {
+            if (to == 0) keep_cheaper(best, caps_->cr, !caps_->cr.empty());
+            keep_cheaper(best, terminfo::format(caps_->cub, n), !caps_->cub.empty());
+            keep_cheaper(best, repeat(caps_->cub1, n), !caps_->cub1.empty());
+        }
+        return best;
+    }
+
+    // Moving right by writing again what the cells already show: only where
+    // the current colours are theirs.
+    bool can_rewrite(int from, int to, int y) {
+        if (to >= cols_) return false;
+        for (int x = from; x < to; ++x) {
+            const Cell c = cell(x, y);
+            if (c == kUnknown) return false;
+            if (!colour()) continue;
+            if (!shown.sgr_known || shown.back != (c.attr >> 4)) return false;
+            if (c.ch != ' ' && shown.fore != (c.attr & 0x0F)) return false;
+        }
+        return true;
+    }
+
+    std::string rewrite(int from, int to, int y) {
+        std::string s;
+        for (int x = from; x < to; ++x) s += cp437_utf8(cell(x, y).ch);
+        return s;
+    }
+
+    static int blank_run(const Cell* target, int x) {
+        if (target[x].ch != ' ') return 0;
+        int end = x;
+        while (end < kCols && target[end] == target[x]) ++end;
+        return end - x;
+    }
+
+    // ECH fills with the current background only on a bce terminal.
+    bool erase_fills_with_colour() const { return !colour() || caps_->bce; }
+
+    void shift_tail(int x, int y, Shift shift) {
+        move_to(x, y);
+        const Cell fill = erased_cell();
+        if (shift == Shift::kInsert) {
+            out += caps_->ich1.empty() ? terminfo::format(caps_->ich, 1) : caps_->ich1;
+            for (int i = kCols - 1; i > x; --i) cell(i, y) = cell(i - 1, y);
+            cell(x, y) = fill;
+        } else {
+            out += caps_->dch1.empty() ? terminfo::format(caps_->dch, 1) : caps_->dch1;
+            for (int i = x; i < kCols - 1; ++i) cell(i, y) = cell(i + 1, y);
+            // A wider terminal pulls in a cell from beyond the screen.
+            cell(kCols - 1, y) = exact_width() ? fill : kUnknown;
+        }
+    }
+
+    bool scroll_with_region(const ScrollOp& op, int n, Cell fill) {
+        const std::string& one = op.lines > 0 ? caps_->ind : caps_->ri;
+        const std::string& many = op.lines > 0 ? caps_->indn : caps_->rin;
+        if (one.empty() && many.empty()) return false;
+        const bool whole_terminal = op.top == 0 && op.bottom == rows_ - 1;
+        if (!whole_terminal && caps_->csr.empty()) return false;
+        set_colours_for(fill);
+        if (!whole_terminal) {
+            out += terminfo::format(caps_->csr, op.top, op.bottom);
+            forget_cursor();  // setting the region homes the cursor on most terminals
+        }
+        move_to(0, op.lines > 0 ? op.bottom : op.top);
+        std::string step;
+        keep_cheaper(step, repeat(one, n), !one.empty());
+        keep_cheaper(step, terminfo::format(many, n), !many.empty());
+        out += step;
+        if (!whole_terminal) out += terminfo::format(caps_->csr, 0, rows_ - 1);
+        return true;
+    }
+
+    // Delete lines at one edge of the window and insert as many at the
+    // other; only on a terminal exactly the screen's size, where the rows
+    // pulled in from below are the screen's own.
+    bool scroll_with_lines(const ScrollOp& op, int n, Cell fill) {
+        const std::string del =
+            n == 1 && !caps_->dl1.empty() ? caps_->dl1 : terminfo::format(caps_->dl, n);
+        const std::string ins =
+            n == 1 && !caps_->il1.empty() ? caps_->il1 : terminfo::format(caps_->il, n);
+        if (del.empty() || ins.empty()) return false;
+        set_colours_for(fill);
+        const int delete_at = op.lines > 0 ? op.top : op.bottom - n + 1;
+        const int insert_at = op.lines > 0 ? op.bottom - n + 1 : op.top;
+        move_to(0, delete_at);
+        out += del;
+        forget_cursor();
+        move_to(0, insert_at);
+        out += ins;
+        return true;
+    }
+
+    const TermCaps* caps_;
+    int cols_, rows_;
+};
+
+bool same_scroll(const ScrollOp& a, const ScrollOp& b) {
+    return a.top == b.top && a.bottom == b.bottom && a.left == b.left && a.right == b.right &&
+           a.lines == b.lines && a.fill == b.fill;
+}
+
+bool replayable(const ScrollOp& op) {
+    const int height = op.bottom - op.top + 1;
+    return op.left == 0 && op.right == kCols - 1 && op.lines != 0 && std::abs(op.lines) < height;
+}
+
+}  // namespace
+
+TermCaps load_term_caps() {
+    TermCaps c;
+    const auto s = [](const char* name) { return terminfo::string_cap(name); };
+    c.cup = s("cup"), c.home = s("home"), c.cr = s("cr"), c.hpa = s("hpa"), c.vpa = s("vpa");
+    c.cuu = s("cuu"), c.cud = s("cud"), c.cuf = s("cuf"), c.cub = s("cub");
+    c.cuu1 = s("cuu1"), c.cud1 = s("cud1"), c.cuf1 = s("cuf1"), c.cub1 = s("cub1");
+    c.clear = s("clear"), c.el = s("el"), c.ech = s("ech");
+    c.ich = s("ich"), c.ich1 = s("ich1"), c.dch = s("dch"), c.dch1 = s("dch1");
+    c.csr = s("csr"), c.ind = s("ind"), c.ri = s("ri"), c.indn = s("indn"), c.rin = s("rin");
+    c.il = s("il"), c.il1 = s("il1"), c.dl = s("dl"), c.dl1 = s("dl1");
+    c.sgr0 = s("sgr0"), c.setaf = s("setaf"), c.setab = s("setab"), c.bold = s("bold");
+    c.colors = std::max(terminfo::number("colors"), 0);
+    c.bce = terminfo::flag("bce");
+    c.am = terminfo::flag("am");
+    c.xenl = terminfo::flag("xenl");
+    return c;
+}
+
+Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
+
+void Renderer::set_terminal_size(int cols, int rows) {
+    term_cols_ = cols;
+    term_rows_ = rows;
+    valid_ = false;
+}
+
+namespace {
+
+using Target = std::array<Cell, kCols * kRows>;
+
+// A frame that changes this much may be cheaper as a clear and a repaint.
+constexpr size_t kBytesWorthTryingAClear = 48;
+
+// Starts from a cleared terminal: scroll region (after start), colours and
+// every cell known. On a terminal of exactly the screen's size, the clear is
+// in the commonest background so that most blanks need no bytes at all.
+void start_from_clear(Painter& painter, const TermCaps& caps, const Target& target, int term_rows,
+                      bool reset_region) {
+    painter.shown = Shown{};
+    if (reset_region && !caps.csr.empty())
+        painter.out += terminfo::format(caps.csr, 0, term_rows - 1);
+    if (painter.exact_size()) {
+        std::array<int, 8> count{};
+        for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
+        painter.set_colours(
+            -1, static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
+    } else {
+        painter.out += caps.sgr0;  // the terminal's own colours outside the screen
+        painter.shown.sgr_known = true;
+    }
+    painter.out += caps.clear;
+    const Cell erased =
+        painter.exact_size() || !painter.colour() ? painter.erased_cell() : kUnknown;
+    painter.shown.cells.fill(erased);
+    painter.shown.cursor_x = painter.shown.cursor_y = 0;
+    painter.shown.cursor_known = true;
+}
+
+// Replays the window scrolls of the log that the terminal has not seen.
+// The log may still hold scrolls replayed before (when nobody cleared it
+// since) or only new ones; whichever explains the screen better wins.
+void replay_scrolls(Painter& painter, const Screen& screen, const Target& target,
+                    const std::vector<ScrollOp>& seen) {
+    if (screen.scroll_overflow) return;
+    const auto& log = screen.scroll_log;
+    size_t replayed = 0;
+    if (!seen.empty() && seen.size() <= log.size() &&
+        std::equal(seen.begin(), seen.end(), log.begin(), same_scroll))
+        replayed = seen.size();
+    const auto differences_after = [&](size_t from) {
+        Screen moved;
+        moved.cells = painter.shown.cells;
+        for (size_t i = from; i < log.size(); ++i)
+            if (replayable(log[i]))
+                moved.scroll_window(log[i].top, 0, log[i].bottom, kCols - 1, log[i].lines,
+                                    painter.visible(Cell{' ', log[i].fill}).attr);
+        size_t diff = 0;
+        for (size_t i = 0; i < target.size(); ++i) diff += moved.cells[i] != target[i];
+        return diff;
+    };
+    size_t from = replayed;
+    if (replayed > 0 && differences_after(0) < differences_after(replayed)) from = 0;
+    for (size_t i = from; i < log.size(); ++i)
+        if (replayable(log[i])) painter.scroll(log[i]);
+}
+
+// Paints every row that differs, each the cheapest way: as it is, with its
+// tail shifted right or left first, with or without erasing a blank tail.
+void paint_rows(Painter& painter, const TermCaps& caps, const Target& target) {
+    const bool can_insert = (!caps.ich.empty() || !caps.ich1.empty()) && painter.exact_width();
+    const bool can_delete = !caps.dch.empty() || !caps.dch1.empty();
+    for (int y = 0; y < kRows; ++y) {
+        const Cell* row = &target[static_cast<size_t>(y * kCols)];
+        if (std::equal(row, row + kCols, &painter.shown.cells[static_cast<size_t>(y * kCols)]))
+            continue;
+        std::optional<Painter> best;
+        for (const auto shift :
+             {Painter::Shift::kNone, Painter::Shift::kInsert, Painter::Shift::kDelete}) {
+            if (shift == Painter::Shift::kInsert && !can_insert) continue;
+            if (shift == Painter::Shift::kDelete && !can_delete) continue;
+            for (const bool erase_tail : {false, true}) {
+                Painter trial = painter;
+                trial.out.clear();
+                trial.paint_row(y, row, shift, erase_tail);
+                if (!best || trial.out.size() < best->out.size()) best = std::move(trial);
+            }
+        }
+        painter.shown = best->shown;
+        painter.out += best->out;
+    }
+}
+
+}  // namespace
+
+void Renderer::render(const Screen& screen, std::string& out) {
+    Painter painter(caps_, term_cols_, term_rows_, shown_);
+    Target target;
+    for (size_t i = 0; i < target.size(); ++i) target[i] = painter.visible(screen.cells[i]);
+    const int cursor_x = std::clamp(screen.cursor_x, 0, kCols - 1);
+    const int cursor_y = std::clamp(screen.cursor_y, 0, kRows - 1);
+
+    if (!valid_) {
+        start_from_clear(painter, caps_, target, term_rows_, true);
+    } else {
+        replay_scrolls(painter, screen, target, seen_scrolls_);
+    }
+    paint_rows(painter, caps_, target);
+    painter.move_to(cursor_x, cursor_y);
+
+    if (valid_ && painter.out.size() > kBytesWorthTryingAClear) {
+        Painter fresh(caps_, term_cols_, term_rows_, shown_);
+        start_from_clear(fresh, caps_, target, term_rows_, false);
+        paint_rows(fresh, caps_, target);
+        fresh.move_to(cursor_x, cursor_y);
+        if (fresh.out.size() < painter.out.size()) painter = std::move(fresh);
+    }
+    valid_ = true;
+    seen_scrolls_ = screen.scroll_overflow ? std::vector<ScrollOp>{} : screen.scroll_log;
+    shown_ = painter.shown;
+    out += painter.out;
+}
+
+}  // namespace con

@@ -1,0 +1,57 @@
+// The console on a real terminal: the screen model rendered through
+// terminfo on the normal screen (no alternate screen, so the last frame stays
+// when the program ends), keys decoded from the terminal's bytes, raw mode
+// for as long as the full screen runs, and every mode given back at the end,
+// on a hang-up, SIGTERM or a crash.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/backend.h"
+#include "terminal/input_reader.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
+#include "terminal/tty_modes.h"
+
+namespace con {
+
+class TerminalBackend : public Backend {
+  public:
+    TerminalBackend(InputReader& input, int out_fd) : input_(input), out_fd_(out_fd) {}
+    ~TerminalBackend() override;
+
+    // Takes the terminal over: its terminfo entry ($TERM), raw mode, its
+    // size, SIGWINCH. False (and nothing changed) when input or output is no
+    // terminal, or the terminal cannot place its cursor.
+    bool open();
+    // Shows `last` once more with the cursor at its cursor and gives every
+    // mode back, so a shell goes on right there.
+    void close(const Screen& last);
+    bool is_open() const { return open_; }
+
+    KeyWord read_key(const Screen& screen) override;
+    void present(const Screen& screen) override;
+    void bell() override { bell_pending_ = true; }
+
+  private:
+    bool large_enough() const;
+    void follow_size();
+    void draw_size_notice(std::string& frame);
+    void restore_terminal(const std::string& last_bytes);
+
+    InputReader& input_;
+    int out_fd_;
+    bool open_ = false;
+    TtyModes modes_;
+    std::optional<KeyDecoder> decoder_;
+    std::optional<Renderer> renderer_;
+    std::string reset_bytes_;  // colours back to the terminal's own
+    std::string clear_bytes_;
+    int cols_ = 0, rows_ = 0;
+    bool notice_shown_ = false;
+    bool bell_pending_ = false;
+    int cleanup_id_ = 0;
+};
+
+}  // namespace con

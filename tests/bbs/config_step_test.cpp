@@ -1,0 +1,363 @@
+#include "bbs/config_step.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <functional>
+
+#include "console/memory_backend.h"
+#include "dos/atomic_file.h"
+#include "bbs/config.h"
+#include "bbs/records.h"
+#include "tests/bbs/bbs_dir.h"
+
+namespace {
+
+using shell::ConfigStep;
+
+const std::string kNotFound = "\nQV30.CFG not found.  Creating new configuration file.\n";
+const std::string kGroupPrompt = "\nEnter your group number, 0 for 'NET' : ";
+const std::string kMinorPrompt = "Enter your minor type (less than 65535): ";
+const std::string kComplete = "Quorvan Version 3.0 Configuration Complete.  Press Any Key...\n";
+const std::string kNotANumber = "That is not a number; please type 0 to 65535.\n";
+const std::string kNegative = "A negative number is not allowed; please type 0 to 65535.\n";
+const std::string kTooLarge = "That number is too large; please type 0 to 65535.\n";
+const std::string kNoNetworks = "\nNo Networks Configured.\n";
+
+struct Network {
+    std::string name;
+    std::string dir;
+    uint16_t sysnum;
+};
+const Network kAlpha{"AlphaNet", "NET1\\", 1};
+const Network kBeta{"BetaNet", "C:\\BBS\\NET2\\", 65535};
+const Network kGamma{"GammaNet", "NET3\\", 300};
+
+std::string offer(const Network& n) {
+    return "\nNetwork  : " + n.name + "  @" + std::to_string(n.sysnum) +
+           "\nConfigure for this network [Y/N]? ";
+}
+
+std::vector<uint8_t> network_bytes(const std::vector<Network>& networks) {
+    std::vector<uint8_t> bytes;
+    for (const Network& n : networks) {
+        shell::net_networks_rec r;
+        shell::set_field_text(r.name, n.name);
+        shell::set_field_text(r.dir, n.dir);
+        r.sysnum = n.sysnum;
+        const auto one = shell::encode(r);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+// QV30.CFG as it must lie on disk, built by offsets rather than by the
+// encoder under test.
+std::vector<uint8_t> expected_cfg(const std::string& board, const std::string& sysop,
+                                  const Network& n, uint16_t grp, uint16_t minor) {
+    std::vector<uint8_t> b(197, 0);
+    std::memcpy(&b[0], board.data(), board.size());
+    std::memcpy(&b[51], sysop.data(), sysop.size());
+    std::memcpy(&b[102], n.name.data(), n.name.size());
+    std::memcpy(&b[118], n.dir.data(), n.dir.size());
+    const uint16_t words[] = {n.sysnum, grp, minor};
+    for (int i = 0; i < 3; ++i) {
+        b[187 + 2 * i] = static_cast<uint8_t>(words[i] & 0xff);
+        b[188 + 2 * i] = static_cast<uint8_t>(words[i] >> 8);
+    }
+    return b;
+}
+
+void write_host(const shell_test::BbsDirectory& bbs, const std::string& datadir = "DATA\\") {
+    shell::configrec host;
+    host.set_datadir(datadir);
+    host.set_systemname("Demo Board");
+    host.set_sysopname("The Sysop");
+    bbs.write("CONFIG.DAT", shell::encode(host));
+}
+
+void write_networks(const shell_test::BbsDirectory& bbs, const std::vector<Network>& networks) {
+    bbs.write("DATA/NETWORKS.DAT", network_bytes(networks));
+}
+
+class ConfigStepTest : public ::testing::Test {
+  protected:
+    shell_test::BbsDirectory bbs;
+    con::ScopedMemoryConsole console{true};
+
+    con::MemoryBackend& keys() { return console.keys(); }
+    const std::string& out() { return keys().plain_output(); }
+
+    void write_host(const std::string& datadir = "DATA\\") { ::write_host(bbs, datadir); }
+    void write_networks(const std::vector<Network>& networks) { ::write_networks(bbs, networks); }
+    void type_lines(const std::vector<std::string>& lines) {
+        for (const auto& l : lines) keys().plain_input_line(l);
+    }
+};
+
+TEST_F(ConfigStepTest, FirstRunTakesTheSecondNetworkAndWritesQv30CfgExactly) {
+    write_host();
+    write_networks({kAlpha, kBeta, kGamma});
+    keys().type("ny");
+    type_lines({"12", "345"});
+    keys().type("x");  // the key after the completion message
+
+    ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+    EXPECT_EQ(out(),
+              kNotFound + offer(kAlpha) + offer(kBeta) + kGroupPrompt + kMinorPrompt + kComplete);
+    EXPECT_EQ(keys().keys_left(), 0u);
+    EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", kBeta, 12, 345));
+    // In effect at once, without QV30.CFG being read back.
+    EXPECT_EQ(shell::field_text(shell::quorvan_config.name), "BetaNet");
+    EXPECT_EQ(shell::network_dir(), "C:\\BBS\\NET2\\");
+    EXPECT_EQ(shell::quorvan_config.sysnum, 65535);
+    EXPECT_EQ(shell::quorvan_config.grpnum, 12);
+    EXPECT_EQ(shell::quorvan_config.minortype, 345);
+    EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA", "QV30.CFG"}));
+}
+
+struct DialogueEnd {
+    const char* what;
+    std::function<void(shell_test::BbsDirectory&)> networks_file;
+    std::string keys;
+    std::string expected_after_not_found;
+};
+
+class DialogueEnds : public ConfigStepTest, public ::testing::WithParamInterface<DialogueEnd> {};
+
+TEST_P(DialogueEnds, EndWithTheirMessageAndNoQv30Cfg) {
+    write_host();
+    GetParam().networks_file(bbs);
+    keys().type(GetParam().keys);
+    EXPECT_EQ(shell::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(out(), kNotFound + GetParam().expected_after_not_found);
+    EXPECT_EQ(keys().keys_left(), 0u);
+    EXPECT_FALSE(bbs.exists("QV30.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigStep, DialogueEnds,
+    ::testing::Values(
+        DialogueEnd{"NoNetworksFile", [](auto&) {}, "", "\nUnable to open NETWORKS.DAT.\n"},
+        DialogueEnd{"EmptyNetworksFile", [](auto& d) { d.write("DATA/NETWORKS.DAT", {}); }, "",
+                    kNoNetworks},
+        DialogueEnd{"NEscNOverThree",
+                    [](auto& d) {
+                        d.write("DATA/NETWORKS.DAT", network_bytes({kAlpha, kBeta, kGamma}));
+                    },
+                    "n\x1bN", offer(kAlpha) + offer(kBeta) + offer(kGamma) + kNoNetworks},
+        DialogueEnd{"TrailingPieceIsNeverOffered",
+                    [](auto& d) {
+                        auto bytes = network_bytes({kAlpha, kBeta});
+                        bytes.resize(bytes.size() + 99, 'x');
+                        d.write("DATA/NETWORKS.DAT", bytes);
+                    },
+                    "nn", offer(kAlpha) + offer(kBeta) + kNoNetworks}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {
+    struct Case {
+        uint8_t scan_code;
+        Network taken;
+        std::string offers;
+    };
+    const Case cases[] = {
+        // F1: its 0 passes AlphaNet, its scan code 59 (';') passes BetaNet.
+        {con::scan::kF1, kGamma, offer(kAlpha) + offer(kBeta) + offer(kGamma)},
+        // Alt-2's scan code is 121, 'y': BetaNet is taken.
+        {0x79, kBeta, offer(kAlpha) + offer(kBeta)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taken.name);
+        shell_test::BbsDirectory dir;
+        con::ScopedMemoryConsole plain(true);
+        write_host(dir);
+        write_networks(dir, {kAlpha, kBeta, kGamma});
+        plain.keys().extended_key(c.scan_code);
+        plain.keys().type("yz");
+        plain.keys().plain_input_line("1 2");
+        ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+        EXPECT_EQ(plain.keys().plain_output(),
+                  kNotFound + c.offers + kGroupPrompt + kMinorPrompt + kComplete);
+        EXPECT_EQ(dir.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", c.taken, 1, 2));
+    }
+}
+
+struct NumberCase {
+    const char* what;
+    std::vector<std::string> lines;
+    uint16_t group;
+    uint16_t minor;
+    std::string between_offer_and_completion;
+};
+
+class NumberEntries : public ConfigStepTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(NumberEntries, AreTakenOrRefusedAndAskedAgain) {
+    write_host();
+    write_networks({kAlpha});
+    keys().type("Yk");
+    type_lines(GetParam().lines);
+    ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+    EXPECT_EQ(out(),
+              kNotFound + offer(kAlpha) + GetParam().between_offer_and_completion + kComplete);
+    EXPECT_EQ(shell::quorvan_config.grpnum, GetParam().group);
+    EXPECT_EQ(shell::quorvan_config.minortype, GetParam().minor);
+    EXPECT_EQ(bbs.read("QV30.CFG"),
+              expected_cfg("Demo Board", "The Sysop", kAlpha, GetParam().group, GetParam().minor));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConfigStep, NumberEntries,
+    ::testing::Values(
+        NumberCase{"TwoNumbersOnOneLine", {"7 42"}, 7, 42, kGroupPrompt + kMinorPrompt},
+        NumberCase{
+            "Letters",
+            {"abc", "5", "x", "9"},
+            5,
+            9,
+            kGroupPrompt + kNotANumber + kGroupPrompt + kMinorPrompt + kNotANumber + kMinorPrompt},
+        NumberCase{
+            "NegativeAndTooLargeThenTheLargest",
+            {"-3", "65536", "65535", "0"},
+            65535,
+            0,
+            kGroupPrompt + kNegative + kGroupPrompt + kTooLarge + kGroupPrompt + kMinorPrompt},
+        NumberCase{
+            "RefusedLineIsDroppedWhole",
+            {"99999999999999999999999", "1", "70000 2", "3"},
+            1,
+            3,
+            kGroupPrompt + kTooLarge + kGroupPrompt + kMinorPrompt + kTooLarge + kMinorPrompt},
+        NumberCase{"LettersBehindANumberFailTheNextPrompt",
+                   {"12abc", "4"},
+                   12,
+                   4,
+                   kGroupPrompt + kMinorPrompt + kNotANumber + kMinorPrompt},
+        NumberCase{
+            "BlankLinesAreSkipped", {"", "  ", " 8", "", "9"}, 8, 9, kGroupPrompt + kMinorPrompt}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(ConfigStepTest, InterruptedFirstRunLeavesNoQv30Cfg) {
+    write_host();
+    write_networks({kAlpha});
+    keys().type("y");
+    keys().plain_input_line("3");  // input ends before the minor type
+    EXPECT_EQ(shell::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
+                         "\nEnd of input.  QV30.CFG was not written.\n");
+    EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
+
+    // A run stopped at the Y/N prompt leaves nothing either.
+    con::ScopedMemoryConsole again(true);
+    EXPECT_THROW(shell::run_configuration_step(), con::KeysExhausted);
+    EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
+}
+
+// A file size limit makes every write of QV30.CFG fail as a full disk does,
+// also for root, whom a read-only directory would not stop.
+class FullDisk {
+  public:
+    FullDisk() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = saved_;
+        tiny.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
+    write_host();
+    write_networks({kAlpha});
+    keys().type("y12");  // Y, then a key for the report, then one for the completion
+    type_lines({"4 5"});
+    ConfigStep result;
+    {
+        FullDisk full;
+        result = shell::run_configuration_step();
+    }
+    ASSERT_EQ(result, ConfigStep::kConfigured);
+    EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
+                         "\nUnable to write QV30.CFG (" +
+                         dos::describe(dos::WriteStatus::kWriteFailed) +
+                         ").  This run uses the values typed.\nPress Any Key...\n" + kComplete);
+    EXPECT_EQ(keys().keys_left(), 0u);
+    EXPECT_EQ(shell::quorvan_config.grpnum, 4);
+    EXPECT_EQ(shell::quorvan_config.minortype, 5);
+    EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
+}
+
+TEST_F(ConfigStepTest, MissingConfigDatEndsTheStartEvenWithQv30Cfg) {
+    const std::vector<uint8_t> cfg = expected_cfg("B", "S", kAlpha, 1, 2);
+    bbs.write("QV30.CFG", cfg);
+    EXPECT_EQ(shell::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(out(), "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
+    EXPECT_EQ(shell::quorvan_config.sysnum, 0);
+    EXPECT_EQ(bbs.read("QV30.CFG"), cfg);
+}
+
+TEST_F(ConfigStepTest, ExistingQv30CfgIsReadWhateverItsLength) {
+    const std::vector<uint8_t> full = expected_cfg("Board", "Sysop", kBeta, 9, 10);
+    const struct {
+        size_t length;
+        std::string board, name;
+        uint16_t sysnum, minor;
+    } cases[] = {
+        {197, "Board", "BetaNet", 65535, 10},
+        {0, "", "", 0, 0},             // empty: a record of zeros, no dialogue
+        {106, "Board", "Beta", 0, 0},  // short: the rest stays zero
+        {191, "Board", "BetaNet", 65535, 0},
+    };
+    write_host("NOWHERE\\");  // NETWORKS.DAT is not looked for
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        con::ScopedMemoryConsole plain(true);
+        shell::quorvan_config = {};
+        bbs.write("QV30.CFG", std::vector<uint8_t>(full.begin(), full.begin() + c.length));
+        ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+        EXPECT_EQ(plain.keys().plain_output(), "");
+        EXPECT_EQ(shell::field_text(shell::quorvan_config.boardname), c.board);
+        EXPECT_EQ(shell::field_text(shell::quorvan_config.name), c.name);
+        EXPECT_EQ(shell::quorvan_config.sysnum, c.sysnum);
+        EXPECT_EQ(shell::quorvan_config.minortype, c.minor);
+    }
+}
+
+TEST_F(ConfigStepTest, DamagedHostFilesAreReadBounded) {
+    // CONFIG.DAT ends inside systemname, whose text has no NUL; a network
+    // name fills its whole field.
+    shell::configrec host;
+    host.set_datadir("DATA\\");
+    auto bytes = shell::encode(host);
+    std::fill(bytes.begin() + 772, bytes.begin() + 823, 'S');
+    bytes.resize(823);
+    bbs.write("CONFIG.DAT", bytes);
+    auto networks = network_bytes({kAlpha});
+    std::fill(networks.begin() + 1, networks.begin() + 17, 'N');
+    bbs.write("DATA/NETWORKS.DAT", networks);
+    keys().type("yk");
+    type_lines({"1 1"});
+
+    ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+    EXPECT_NE(out().find("\nNetwork  : " + std::string(16, 'N') + "  @1\n"), std::string::npos);
+    const auto cfg = bbs.read("QV30.CFG");
+    ASSERT_TRUE(cfg.has_value());
+    ASSERT_EQ(cfg->size(), 197u);
+    // Stored cut to what the field holds with its NUL.
+    EXPECT_EQ(std::string(cfg->begin(), cfg->begin() + 51), std::string(50, 'S') + '\0');
+    EXPECT_EQ(std::string(cfg->begin() + 51, cfg->begin() + 102), std::string(51, '\0'));
+    EXPECT_EQ(std::string(cfg->begin() + 102, cfg->begin() + 118), std::string(15, 'N') + '\0');
+}
+
+}  // namespace

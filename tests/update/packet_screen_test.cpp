@@ -1,0 +1,346 @@
+#include "update/packet_screen.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sys/clock.h"
+#include "sys/termination.h"
+#include "tests/update/network_dir.h"
+#include "update/packet_file.h"
+
+namespace {
+
+using update_test::DirForm;
+using update_test::NetworkDirectory;
+using update_test::pattern_bytes;
+using update_test::row;
+using update_test::u16_at;
+using update_test::u32_at;
+
+const std::vector<uint8_t> kOldPacket = {'o', 'l', 'd'};
+
+class PacketScreen : public ::testing::Test {
+  protected:
+    explicit PacketScreen(DirForm form = DirForm::kDosRelative) : net(form) {}
+
+    // Runs update(type) on the typed keys; each test's script is exactly
+    // what the screen takes, so a key left over is a fault too.
+    void run(int16_t type, const std::string& keys) {
+        net.keys().type(keys);
+        update::update(type);
+        EXPECT_EQ(net.keys().keys_left(), 0u);
+    }
+    std::vector<uint8_t> packet() const {
+        return net.read("PQV30.NET").value_or(std::vector<uint8_t>{});
+    }
+    // What a failed or cancelled update must leave: the earlier packet and the
+    // other files as they were, no temporary file.
+    void expect_untouched(const std::vector<std::string>& entries) const {
+        EXPECT_EQ(net.read("PQV30.NET"), kOldPacket);
+        EXPECT_EQ(net.entries(), entries);
+    }
+
+    NetworkDirectory net;
+};
+
+class PacketScreenDirForms : public PacketScreen, public ::testing::WithParamInterface<DirForm> {
+  protected:
+    PacketScreenDirForms() : PacketScreen(GetParam()) {}
+};
+
+struct AddressCase {
+    const char* what;
+    const char* keys;  // after the file name
+    uint16_t tosys;
+    std::vector<uint16_t> addresses;
+    size_t body_size;
+};
+
+// One after another on the same directory: each packet replaces the one
+// before, larger ones first so a leftover tail would show.
+const AddressCase kAddressCases[] = {
+    {"one node, 40000 bytes", "5\r", 5, {}, 40000},
+    {"node list", "0\r3\r2\r7\r12\r", 0, {2, 7, 12}, 300},
+    {"one node", "2\r", 2, {}, 300},
+    {"list of none", "0\r0\r", 0, {}, 300},
+    {"highest numbers", "0\r1\r65535\r", 0, {65535}, 1},
+    {"empty file", "65535\r", 65535, {}, 0},
+};
+
+TEST_P(PacketScreenDirForms, EveryFieldAddressListAndBody) {
+    for (const AddressCase& c : kAddressCases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> body = pattern_bytes(c.body_size);
+        net.write("TEST.ZIP", body);
+        const int64_t before = dos::clock_seconds();
+        run(4, std::string("TEST.ZIP\r") + c.keys);
+        const int64_t after = dos::clock_seconds();
+
+        const std::vector<uint8_t> p = packet();
+        const size_t list_bytes = 2 * c.addresses.size();
+        ASSERT_EQ(p.size(), 24 + list_bytes + body.size());
+        EXPECT_EQ(u16_at(p, 0), c.tosys);
+        EXPECT_EQ(u16_at(p, 2), 0);   // touser
+        EXPECT_EQ(u16_at(p, 4), 1);   // fromsys: sysnum
+        EXPECT_EQ(u16_at(p, 6), 0);   // fromuser
+        EXPECT_EQ(u16_at(p, 8), 27);  // main_type
+        EXPECT_EQ(u16_at(p, 10), 5);  // minor_type: minortype
+        EXPECT_EQ(u16_at(p, 12), c.addresses.size());
+        EXPECT_GE(u32_at(p, 14), before - 10800);
+        EXPECT_LE(u32_at(p, 14), after - 10800);
+        EXPECT_EQ(u32_at(p, 18), body.size());
+        EXPECT_EQ(u16_at(p, 22), 0);  // method
+        for (size_t k = 0; k < c.addresses.size(); ++k)
+            EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
+        EXPECT_TRUE(
+            std::equal(body.begin(), body.end(), p.begin() + static_cast<long>(24 + list_bytes)));
+    }
+    EXPECT_EQ(net.entries(), (std::vector<std::string>{"PQV30.NET", "TEST.ZIP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, PacketScreenDirForms,
+                         ::testing::Values(DirForm::kLinuxAbsolute, DirForm::kDosRelative,
+                                           DirForm::kDosDrive),
+                         update_test::param_name);
+
+TEST_F(PacketScreen, TheFirstExampleByteForByte) {
+    net.write("TEST.ZIP", pattern_bytes(300));
+    run(4, "TEST.ZIP\r2\r");
+    const std::vector<uint8_t> p = packet();
+    ASSERT_EQ(p.size(), 324u);
+    const std::vector<uint8_t> head(p.begin(), p.begin() + 14);
+    const std::vector<uint8_t> tail(p.begin() + 18, p.begin() + 24);
+    EXPECT_EQ(head, (std::vector<uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 0x1B, 0, 5, 0, 0, 0}));
+    EXPECT_EQ(tail, (std::vector<uint8_t>{0x2C, 1, 0, 0, 0, 0}));
+}
+
+TEST_F(PacketScreen, SelectionScreenAndPromptRows) {
+    net.write("TEST.ZIP", pattern_bytes(10));
+    run(4, "TEST.ZIP\r0\r3\r2\r7\r12\r");
+    EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
+    EXPECT_EQ(row(1), std::string(31, ' ') + "Update Selection");
+    for (int y = 2; y <= 6; ++y) EXPECT_EQ(row(y), "") << "row " << y;
+    EXPECT_EQ(row(7), "Enter Node Number to Update, 0 for Multiple Nodes : 0");
+    EXPECT_EQ(row(8), "Number of Nodes to Update : 3");
+    EXPECT_EQ(row(9), "Enter Node 1 of 3 : 2");
+    EXPECT_EQ(row(10), "Enter Node 2 of 3 : 7");
+    EXPECT_EQ(row(11), "Enter Node 3 of 3 : 12");
+    EXPECT_EQ(con::screen().row_attrs(7), con::screen().row_attrs(24));  // white on blue throughout
+    EXPECT_EQ(con::screen().at(0, 24).attr, con::make_attr(15, 1));
+}
+
+TEST_F(PacketScreen, LongListScrollsThePrompts) {
+    net.write("TEST.ZIP", pattern_bytes(10));
+    std::string keys = "0\r20\r";
+    for (int k = 1; k <= 20; ++k) keys += std::to_string(100 + k) + "\r";
+    run(4, "TEST.ZIP\r" + keys);
+    EXPECT_EQ(row(24), "Enter Node 20 of 20 : 120");
+    EXPECT_EQ(row(23), "Enter Node 19 of 20 : 119");
+    const std::vector<uint8_t> p = packet();
+    ASSERT_EQ(p.size(), 24u + 40 + 10);
+    EXPECT_EQ(u16_at(p, 24 + 2 * 19), 120);
+}
+
+struct RefusalCase {
+    const char* keys;  // after the file name
+    int refusals;
+    uint16_t tosys;
+    std::vector<uint16_t> addresses;
+};
+
+TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
+    const RefusalCase cases[] = {
+        {"abc\r5\r", 1, 5, {}},
+        {"70000\r5\r", 1, 5, {}},
+        {"65536\r5\r", 1, 5, {}},  // would wrap to 0 and ask for a list
+        {"-1\r5\r", 1, 5, {}},
+        {"12abc\r-\r5\r", 2, 5, {}},
+        {"\r \r5\r", 0, 5, {}},  // Enter and blanks only: the prompt keeps waiting
+        {"0\r70000\r1\r99999\rx\r9\r", 3, 0, {9}},
+    };
+    net.write("TEST.ZIP", pattern_bytes(3));
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        con::reset_console();
+        run(4, std::string("TEST.ZIP\r") + c.keys);
+        const std::string text = con::screen().text();
+        int refusals = 0;
+        for (size_t at = 0;
+             (at = text.find("Please enter a number from 0 to 65535.", at)) != std::string::npos;
+             ++at)
+            ++refusals;
+        EXPECT_EQ(refusals, c.refusals);
+        const std::vector<uint8_t> p = packet();
+        ASSERT_EQ(p.size(), 24 + 2 * c.addresses.size() + 3);
+        EXPECT_EQ(u16_at(p, 0), c.tosys);
+        EXPECT_EQ(u16_at(p, 12), c.addresses.size());
+        for (size_t k = 0; k < c.addresses.size(); ++k)
+            EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
+    }
+}
+
+TEST_F(PacketScreen, RefusalAsksTheSamePromptOnTheNextRows) {
+    net.write("TEST.ZIP", pattern_bytes(3));
+    run(4, "TEST.ZIP\r0\r2\r1\rzz\r2\r");
+    EXPECT_EQ(row(9), "Enter Node 1 of 2 : 1");
+    EXPECT_EQ(row(10), "Enter Node 2 of 2 : zz");
+    EXPECT_EQ(row(11), "Please enter a number from 0 to 65535.");
+    EXPECT_EQ(row(12), "Enter Node 2 of 2 : 2");
+}
+
+TEST_F(PacketScreen, EscAtAnyNumberPromptCancels) {
+    for (const char* keys : {"\x1b", "12\x1b", "abc\x1b", "5x\x1b", "0\r\x1b", "0\r2\r4\r\x1b"}) {
+        SCOPED_TRACE(keys);
+        net.write("TEST.ZIP", pattern_bytes(3));
+        net.write("PQV30.NET", kOldPacket);
+        run(4, std::string("TEST.ZIP\r") + keys);
+        expect_untouched({"PQV30.NET", "TEST.ZIP"});
+    }
+}
+
+struct RefusedInputCase {
+    int16_t type;
+    const char* keys;
+    const char* notice;
+};
+
+TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
+    std::filesystem::create_directories(net.host_path("SUBDIR"));
+    net.write("TEST.ZIP", pattern_bytes(3));
+    const std::string bad_name =
+        "Quorvan:  Only a file name of up to 15 characters, no path.  Press Any Key...";
+    const RefusedInputCase cases[] = {
+        {4, "NOPE.ZIP\rx", "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP.  Press Any Key..."},
+        {4, "SUBDIR\rx", "Quorvan:  Cannot open WWIV\\NET\\SUBDIR.  Press Any Key..."},
+        {1, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU.  Press Any Key..."},
+        {2, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT.  Press Any Key..."},
+        {3, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS.  Press Any Key..."},
+        {4, "..\\CONFIG.DAT\rx", bad_name.c_str()},
+        {4, "../CONFIG.DAT\rx", bad_name.c_str()},
+        {4, "SUBDIR/X\rx", bad_name.c_str()},
+        {4, "C:TEST.ZIP\rx", bad_name.c_str()},
+        {4, "..\rx", bad_name.c_str()},
+        {4, "ABCDEFGHIJKL.ZIP\rx", bad_name.c_str()},  // 16 characters
+    };
+    for (const RefusedInputCase& c : cases) {
+        SCOPED_TRACE(c.keys);
+        con::reset_console();
+        net.write("PQV30.NET", kOldPacket);
+        run(c.type, c.keys);
+        EXPECT_NE(con::screen().text().find(c.notice), std::string::npos) << con::screen().text();
+        expect_untouched({"PQV30.NET", "SUBDIR", "TEST.ZIP"});
+    }
+}
+
+TEST_F(PacketScreen, AnExtendedKeyAtTheNoticeIsOneKey) {
+    net.keys().type("NOPE.ZIP\r");
+    net.keys().extended_key(con::scan::kPgDn);  // its scan code reads as "Q"
+    net.keys().type("z");
+    update::update(4);
+    EXPECT_EQ(con::getch(), 'z');
+}
+
+TEST_F(PacketScreen, FifteenCharacterNameIsTaken) {
+    net.write("ABCDEFGHIJK.ZIP", pattern_bytes(5));
+    run(4, "ABCDEFGHIJK.ZIP\r5\r");
+    EXPECT_EQ(packet().size(), 29u);
+}
+
+TEST_F(PacketScreen, EachArchiveTypeSendsItsArchive) {
+    const std::pair<int16_t, const char*> archives[] = {
+        {1, "QVUPDATE.FLU"}, {2, "QVUPDATE.PRT"}, {3, "QVUPDATE.SBS"}};
+    for (const auto& [type, name] : archives) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> body = pattern_bytes(100 + static_cast<size_t>(type));
+        net.write(name, body);
+        run(type, "5\r");
+        const std::vector<uint8_t> p = packet();
+        EXPECT_EQ(std::vector<uint8_t>(p.begin() + 24, p.end()), body);
+    }
+}
+
+TEST_F(PacketScreen, FourGigabytesCannotBeDescribed) {
+    net.write("BIG.ZIP", std::vector<uint8_t>{});
+    std::filesystem::resize_file(net.host_path("BIG.ZIP"), uint64_t{1} << 32);  // sparse
+    net.write("PQV30.NET", kOldPacket);
+    run(4, "BIG.ZIP\rx");
+    EXPECT_NE(con::screen().text().find(
+                  "Quorvan:  WWIV\\NET\\BIG.ZIP is 4 GB or more, too large to send."),
+              std::string::npos);
+    expect_untouched({"BIG.ZIP", "PQV30.NET"});
+
+    std::filesystem::resize_file(net.host_path("BIG.ZIP"), (uint64_t{1} << 32) - 1);
+    update::PacketBody body;
+    ASSERT_EQ(body.open("WWIV\\NET\\BIG.ZIP"), update::PacketBody::OpenStatus::kOk);
+    EXPECT_EQ(body.length(), 0xFFFFFFFFu);
+}
+
+// A file-size limit makes the packet's write fail part-way, as a full disk
+// would.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, previous_handler_);
+    }
+
+  private:
+    rlimit saved_{};
+    sighandler_t previous_handler_;
+};
+
+TEST_F(PacketScreen, FailedWriteSaysSoAndKeepsTheEarlierPacket) {
+    net.write("TEST.ZIP", pattern_bytes(40000));
+    net.write("PQV30.NET", kOldPacket);
+    {
+        FileSizeLimit limit(10000);
+        run(4, "TEST.ZIP\r5\rx");
+    }
+    EXPECT_EQ(row(8), "Quorvan:  Packet not sent: write failed (disk full?).  Press Any Key...");
+    expect_untouched({"PQV30.NET", "TEST.ZIP"});
+}
+
+TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
+    net.write("TEST.ZIP", pattern_bytes(3 << 20));
+    net.write("PQV30.NET", kOldPacket);
+    update::PacketBody body;
+    ASSERT_EQ(body.open("WWIV\\NET\\TEST.ZIP"), update::PacketBody::OpenStatus::kOk);
+    dos::request_termination_for_test(true);
+    const update::PacketStatus s = update::write_packet("WWIV\\NET\\PQV30.NET", {}, {}, body);
+    dos::request_termination_for_test(false);
+    EXPECT_EQ(s, update::PacketStatus::kCancelled);
+    expect_untouched({"PQV30.NET", "TEST.ZIP"});
+
+    // On the screen the program then ends at once, through its clean-up.
+    EXPECT_EXIT(
+        {
+            net.keys().type("TEST.ZIP\r5\r");
+            dos::request_termination_for_test(true);
+            update::update(4);
+        },
+        ::testing::ExitedWithCode(143), "");
+    expect_untouched({"PQV30.NET", "TEST.ZIP"});
+}
+
+TEST(PlainFileName, OnlyNamesInsideTheDirectory) {
+    for (const char* good : {"TEST.ZIP", "a", "ABCDEFGHIJK.ZIP", "NO.DOTS.HERE", "X..Y"})
+        EXPECT_TRUE(update::is_plain_file_name(good)) << good;
+    for (const char* bad :
+         {"", "..", "..\\X", "A\\B", "A/B", "/etc/passwd", "C:X", "C:\\X", ".", "ABCDEFGHIJKL.ZIP"})
+        EXPECT_FALSE(update::is_plain_file_name(bad)) << bad;
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include "update/packet_screen.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/services.h"
+#include "sys/clock.h"
+#include "bbs/config.h"
+#include "bbs/screen_text.h"
+#include "update/archives.h"
+#include "update/net_header.h"
+#include "update/operator_io.h"
+#include "update/packet_file.h"
+
+namespace update {
+
+namespace {
+
+// The main type under which the host's network software takes an update.
+constexpr uint16_t kMainTypeNetworkUpdate = 27;
+
+// Packets are stamped three hours behind the clock: every packet this program
+// has sent carried its time that way, and the receiving boards read it so.
+constexpr int64_t kDatenOffsetSeconds = 10800;
+
+// The name at the type 4 prompt is held in 15 characters.
+constexpr size_t kMaxFileName = 15;
+// Room for the typed name: enough to tell a name that is too long.
+constexpr int kNameInputWidth = 79;
+
+constexpr int16_t kTypeOtherFile = 4;
+constexpr long long kLargestNumber = 65535;
+
+constexpr char kTitle[] = "Quorvan  Version 3.0";
+
+std::optional<const char*> archive_for(int16_t type) {
+    switch (type) {
+        case 1:
+            return kFullArchive;
+        case 2:
+            return kPartialArchive;
+        case 3:
+            return kSubsArchive;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Takes the rest of a bad entry up to its Enter, echoed as it is typed.
+// False when Esc ends it.
+bool drain_entry() {
+    for (;;) {
+        const int c = con::getch();
+        if (c == con::ch::kEsc) return false;
+        if (c == con::ch::kEnter) {
+            con::putch('\r');
+            return true;
+        }
+        if (c != 0) con::putch(c);
+    }
+}
+
+bool ends_field(int c) {
+    return c == con::ch::kEnter || c == ' ' || c == '\t';
+}
+
+// Asks `prompt` until a number from 0 to 65535 is typed; nothing when the
+// operator presses Esc.
+std::optional<uint16_t> ask_number(const std::string& prompt) {
+    for (;;) {
+        con::cprintf("%s", prompt.c_str());
+        const con::NumberEntry e = con::cscan_number();
+        if (e.terminator == con::ch::kEsc) return std::nullopt;
+        bool good = e.has_digits && e.value >= 0 && e.value <= kLargestNumber;
+        if (!ends_field(e.terminator)) {
+            if (!drain_entry()) return std::nullopt;
+            good = false;
+        }
+        if (good) return static_cast<uint16_t>(e.value);
+        con::cprintf("\n\rPlease enter a number from 0 to 65535.");
+    }
+}
+
+std::string node_prompt(unsigned k, unsigned count) {
+    char text[48];
+    std::snprintf(text, sizeof text, "\n\rEnter Node %u of %u : ", k, count);
+    return text;
+}
+
+// The input file's DOS path for `type`, asking for the name for type 4;
+// nothing when the operator cancels or types a name that is not plain.
+std::optional<std::string> input_path(int16_t type) {
+    const std::string dir = shell::network_dir();
+    if (const auto archive = archive_for(type)) return dir + *archive;
+    if (type != kTypeOtherFile) return std::nullopt;
+
+    con::cprintf("\n\rPlease Enter Filename and Extention (EX: TEST.ZIP) : ");
+    char typed[kNameInputWidth + 1] = {};
+    con::cscanf("%79s", typed);
+    const std::string name = typed;
+    if (name.find(static_cast<char>(con::ch::kEsc)) != std::string::npos) return std::nullopt;
+    if (!is_plain_file_name(name)) {
+        show_notice("Only a file name of up to 15 characters, no path.");
+        return std::nullopt;
+    }
+    return dir + name;
+}
+
+bool open_body(const std::string& path, PacketBody& body) {
+    switch (body.open(path)) {
+        case PacketBody::OpenStatus::kOk:
+            return true;
+        case PacketBody::OpenStatus::kCannotOpen:
+            show_notice("Cannot open " + path + ".");
+            return false;
+        case PacketBody::OpenStatus::kTooLarge:
+            show_notice(path + " is 4 GB or more, too large to send.");
+            return false;
+    }
+    return false;
+}
+
+void draw_selection_screen() {
+    shell::color_screen(15, 1);
+    shell::center(15, 1, kTitle);
+    shell::center(15, 1, "Update Selection");
+    shell::cnl(4);
+}
+
+}  // namespace
+
+bool is_plain_file_name(const std::string& name) {
+    return !name.empty() && name.size() <= kMaxFileName &&
+           name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
+}
+
+void update(int16_t type) {
+    const std::optional<std::string> path = input_path(type);
+    if (!path) return;
+    PacketBody body;
+    if (!open_body(*path, body)) return;
+
+    draw_selection_screen();
+    const auto tosys = ask_number("\n\rEnter Node Number to Update, 0 for Multiple Nodes : ");
+    if (!tosys) return;
+    const int64_t now = dos::clock_seconds();
+
+    net_header_rec header;
+    header.tosys = *tosys;
+    header.fromsys = shell::quorvan_config.sysnum;
+    header.main_type = kMainTypeNetworkUpdate;
+    header.minor_type = shell::quorvan_config.minortype;
+    header.daten = static_cast<uint32_t>(now - kDatenOffsetSeconds);
+
+    std::vector<uint16_t> addresses;
+    if (header.tosys == 0) {
+        const auto count = ask_number("\n\rNumber of Nodes to Update : ");
+        if (!count) return;
+        for (unsigned k = 1; k <= *count; ++k) {
+            const auto node = ask_number(node_prompt(k, *count));
+            if (!node) return;
+            addresses.push_back(*node);
+        }
+    }
+
+    const PacketStatus s =
+        write_packet(shell::network_dir() + kPacketFile, header, addresses, body);
+    if (s == PacketStatus::kCancelled) end_on_termination();
+    if (s != PacketStatus::kWritten) {
+        show_notice(std::string("Packet not sent: ") + describe(s) + ".");
+    }
+}
+
+}  // namespace update
