@@ -8,11 +8,8 @@ namespace shell {
 
 enum class ConfigStep {
     kConfigured,  // quorvan_config holds the configuration
-    kFailed,      // the message is printed; the program ends with exit code 1
+    kFailed,      // the message is printed; the program cannot go on
 };
-
-// Exit code of a start-up that cannot go on.
-constexpr int kStartupFailureExitCode = 1;
 
 ConfigStep run_configuration_step();
 

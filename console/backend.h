@@ -33,6 +33,14 @@ public:
     virtual bool read_plain_line(std::string& /*line*/) { return false; }
 };
 
+// A backend whose keys end for good (a hang-up, SIGTERM, the terminal gone)
+// calls hang_up(); so does work that a termination request cancelled. The
+// console never ends the process itself: the program installs how it ends,
+// and the handler must not return.
+using HangupHandler = void (*)();
+void set_hangup_handler(HangupHandler handler);
+[[noreturn]] void hang_up();
+
 // The backend the console services use; the memory backend is installed by
 // default so that nothing touches the real terminal unless asked to.
 Backend& backend();

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "console/memory_backend.h"
 
 namespace con {
 
@@ -34,13 +33,6 @@ ConsoleState& state() {
     static ConsoleState s;
     return s;
 }
-
-MemoryBackend& default_backend() {
-    static MemoryBackend b;
-    return b;
-}
-
-Backend* current_backend = nullptr;
 
 // Moves the cursor down one row, scrolling the whole screen up from row 24.
 void line_down(Screen& s) {
@@ -198,9 +190,6 @@ bool fill_input_line() {
 }
 
 }  // namespace
-
-Backend& backend() { return current_backend ? *current_backend : default_backend(); }
-void set_backend(Backend* b) { current_backend = b; }
 
 Screen& screen() { return state().screen; }
 

@@ -110,7 +110,7 @@ zip_uint32_t dos_attributes(const struct stat& st) {
 }
 
 int cancel_on_termination(zip_t*, void*) {
-    return termination_requested() ? 1 : 0;
+    return sys::termination_requested() ? 1 : 0;
 }
 
 // Puts one file into the open archive; false with `error` set on failure.
@@ -259,8 +259,8 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
 
     std::vector<std::string> paths;
     for (const SourceFile& f : files) paths.push_back(f.path);
-    std::vector<Predeflated> pre = predeflate_files(paths, kDeflateLevel, termination_requested);
-    if (termination_requested()) return cancel(result, archive, report);
+    std::vector<Predeflated> pre = predeflate_files(paths, kDeflateLevel, sys::termination_requested);
+    if (sys::termination_requested()) return cancel(result, archive, report);
     return write_archive(archive, files, pre, report);
 }
 

@@ -79,7 +79,7 @@ WriteStatus AtomicWriter::open(std::string_view dos_path) {
     if (fd_ < 0) return WriteStatus::kCannotCreate;
     temp_path_ = templ.data();
     failed_ = false;
-    cleanup_id_ = on_termination([path = temp_path_] { ::unlink(path.c_str()); });
+    cleanup_id_ = sys::on_termination([path = temp_path_] { ::unlink(path.c_str()); });
 
     struct stat st;
     mode_t mode =
@@ -131,7 +131,7 @@ WriteStatus AtomicWriter::commit(Durability durability) {
         abort();
         return WriteStatus::kWriteFailed;
     }
-    unregister(cleanup_id_);
+    sys::unregister(cleanup_id_);
     temp_path_.clear();
     sync_directory(directory_of(target_path_));
     return WriteStatus::kOk;
@@ -144,7 +144,7 @@ void AtomicWriter::abort() {
     }
     if (!temp_path_.empty()) {
         ::unlink(temp_path_.c_str());
-        unregister(cleanup_id_);
+        sys::unregister(cleanup_id_);
         temp_path_.clear();
     }
 }

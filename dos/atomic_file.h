@@ -38,7 +38,7 @@ class AtomicWriter {
     // An existing target's permission bits are kept for the new file, a new
     // one gets 0666 less the umask; a target without its owner's write bit
     // is read-only and refused (kCannotCreate). Until commit or abort, a hang-up or
-    // SIGTERM that ends the program through dos::finish removes it.
+    // SIGTERM that ends the program through sys::finish removes it.
     WriteStatus open(std::string_view dos_path);
     // Writes all `n` bytes; after one failure every later call fails too,
     // so a caller may check only the commit.

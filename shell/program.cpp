@@ -1,7 +1,9 @@
 #include "shell/program.h"
 
 #include "terminal/full_screen.h"
+#include "console/backend.h"
 #include "console/services.h"
+#include "sys/exit_codes.h"
 #include "sys/termination.h"
 #include "bbs/config_step.h"
 #include "shell/main_menu.h"
@@ -11,16 +13,19 @@
 namespace shell {
 
 int run_program() {
-    dos::install_termination_handlers();
+    sys::install_termination_handlers();
+    // A hang-up or SIGTERM seen by a key reader or a long job ends the run
+    // here, after the registered clean-up steps (terminal modes, temporaries).
+    con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
 
     // The configuration step talks on plain standard input and output, so a
     // first run can be scripted and its messages stay readable afterwards.
     con::start_plain_console();
-    if (run_configuration_step() == ConfigStep::kFailed) return kStartupFailureExitCode;
+    if (run_configuration_step() == ConfigStep::kFailed) return sys::kStartupFailureExitCode;
 
     if (!con::start_full_screen()) {
         con::printf("qv30 needs a terminal: standard input and output must be a tty.\n");
-        return kNoTerminalExitCode;
+        return sys::kNoTerminalExitCode;
     }
     title_screen();
     main_menu();

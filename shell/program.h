@@ -4,10 +4,6 @@
 
 namespace shell {
 
-// Exit code when the full screen cannot start: standard input or output is
-// not a terminal.
-constexpr int kNoTerminalExitCode = 2;
-
 // Runs the program; returns its exit code.
 int run_program();
 

@@ -2,10 +2,10 @@
 
 #include <ctime>
 
-namespace dos {
+namespace sys {
 
 int64_t clock_seconds() {
     return static_cast<int64_t>(std::time(nullptr));
 }
 
-}  // namespace dos
+}  // namespace sys

@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-namespace dos {
+namespace sys {
 int64_t clock_seconds();
-}  // namespace dos
+}  // namespace sys

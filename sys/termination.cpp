@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace dos {
+namespace sys {
 namespace {
 
 volatile sig_atomic_t g_requested = 0;
@@ -113,4 +113,4 @@ void set_crash_step(void (*step)()) {
     g_crash_step.store(step);
 }
 
-}  // namespace dos
+}  // namespace sys

@@ -1,7 +1,7 @@
 // How the program ends when it is told to (hang-up, SIGTERM) or crashes:
 // signal handlers only record; whoever waits (the key reader, a long copy)
-// sees the request and calls finish(), which runs the registered clean-up
-// steps newest first and ends the process. A crash only runs the one
+// sees the request and reports it, and the program calls finish(), which
+// runs the registered clean-up steps newest first and ends the process. A crash only runs the one
 // emergency step, which must be async-signal-safe, and then dies of the same
 // signal with its default action (so a core dump or the shell's report still
 // tells what happened).
@@ -9,7 +9,7 @@
 
 #include <functional>
 
-namespace dos {
+namespace sys {
 
 // Installs the handlers for SIGHUP, SIGTERM, SIGINT, SIGQUIT and the crash
 // signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT), and runs the clean-up
@@ -37,4 +37,4 @@ void run_cleanups();
 // calls (writing the terminal reset string). It runs at most once.
 void set_crash_step(void (*step)());
 
-}  // namespace dos
+}  // namespace sys

@@ -9,10 +9,6 @@
 
 namespace con {
 
-// Exit code when a reader ends the program after a hang-up or SIGTERM, as a
-// shell reports a program that SIGTERM (15) ended.
-constexpr int kTerminatedExitCode = 128 + 15;
-
 class InputReader {
   public:
     explicit InputReader(int fd) : fd_(fd) {}

@@ -10,7 +10,7 @@ namespace con {
 namespace {
 
 bool termination_pending() {
-    return dos::termination_requested();
+    return sys::termination_requested();
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ PlainBackend::Read PlainBackend::read_more() {
                 return Read::kEnd;
             case InputReader::Fill::kTimeout:
             case InputReader::Fill::kWoken:
-                if (dos::termination_requested()) return Read::kTerminate;
+                if (sys::termination_requested()) return Read::kTerminate;
                 break;
         }
     }
@@ -45,7 +45,7 @@ bool PlainBackend::read_plain_line(std::string& line) {
             return true;
         }
         const Read got = read_more();
-        if (got == Read::kTerminate) dos::finish(kTerminatedExitCode);
+        if (got == Read::kTerminate) hang_up();
         if (got == Read::kEnd) {
             // A last line without its end still counts.
             if (pending.empty()) return false;
@@ -63,7 +63,7 @@ KeyWord PlainBackend::read_key(const Screen&) {
         const bool tty = modes.save(input_.fd()) && modes.enter_single_key();
         const Read got = read_more();
         if (tty) modes.restore();
-        if (got == Read::kTerminate) dos::finish(kTerminatedExitCode);
+        if (got == Read::kTerminate) hang_up();
         if (got == Read::kEnd) return ascii(ch::kCtrlZ);
     }
     const auto byte = static_cast<uint8_t>(pending[0]);

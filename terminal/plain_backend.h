@@ -29,7 +29,7 @@ class PlainBackend : public Backend {
 
   private:
     // Reads more input, until bytes come, input ends or the program is told
-    // to end (the caller finishes it once its terminal modes are back).
+    // to end (the caller reports the hang-up once its terminal modes are back).
     enum class Read { kData, kEnd, kTerminate };
     Read read_more();
 

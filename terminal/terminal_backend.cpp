@@ -25,7 +25,7 @@ extern "C" void record_continue(int) {
 
 // What wakes a waiting key read besides a key.
 bool reader_must_wake() {
-    return dos::termination_requested() || g_resized || g_continued;
+    return sys::termination_requested() || g_resized || g_continued;
 }
 
 void crash_restore() {
@@ -62,12 +62,12 @@ bool TerminalBackend::open() {
     decoder_.emplace(terminfo_key_sequences());
     renderer_.emplace(std::move(caps));
 
-    dos::install_termination_handlers();
+    sys::install_termination_handlers();
     set_handler(SIGWINCH, record_resize);
     set_handler(SIGCONT, record_continue);
-    cleanup_id_ = dos::on_termination([this] { restore_terminal(kLeaveFrameBelow); });
+    cleanup_id_ = sys::on_termination([this] { restore_terminal(kLeaveFrameBelow); });
     arm_emergency_restore(out_fd_, modes_.saved(), reset_bytes_ + kLeaveFrameBelow);
-    dos::set_crash_step(crash_restore);
+    sys::set_crash_step(crash_restore);
     modes_.enter_raw();
     open_ = true;
     follow_size();
@@ -75,7 +75,7 @@ bool TerminalBackend::open() {
 }
 
 void TerminalBackend::restore_terminal(const std::string& last_bytes) {
-    dos::set_crash_step(nullptr);
+    sys::set_crash_step(nullptr);
     disarm_emergency_restore();
     write_all(out_fd_, reset_bytes_ + last_bytes);
     modes_.restore();
@@ -87,7 +87,7 @@ void TerminalBackend::restore_terminal(const std::string& last_bytes) {
 void TerminalBackend::close(const Screen& last) {
     if (!open_) return;
     present(last);
-    dos::unregister(cleanup_id_);
+    sys::unregister(cleanup_id_);
     restore_terminal("");
 }
 
@@ -144,7 +144,7 @@ KeyWord TerminalBackend::read_key(const Screen& screen) {
     present(screen);
     std::string& pending = input_.pending();
     for (;;) {
-        if (dos::termination_requested()) dos::finish(kTerminatedExitCode);
+        if (sys::termination_requested()) hang_up();
         if (g_resized || g_continued) {
             present(screen);
             continue;
@@ -167,8 +167,8 @@ KeyWord TerminalBackend::read_key(const Screen& screen) {
             wait = std::max(kEscapeTimeout - quiet, std::chrono::milliseconds(0));
         }
         if (input_.fill(wait, reader_must_wake) == InputReader::Fill::kEnd) {
-            // The terminal is gone without a hang-up signal: end as if one came.
-            dos::finish(kTerminatedExitCode);
+            // The terminal is gone without a hang-up signal: as if one came.
+            hang_up();
         }
     }
 }

@@ -1,8 +1,6 @@
 #include "update/operator_io.h"
 
-#include "terminal/input_reader.h"
 #include "console/services.h"
-#include "sys/termination.h"
 
 namespace update {
 
@@ -15,11 +13,6 @@ int read_key() {
 void show_notice(const std::string& text) {
     con::cprintf("\n\rQuorvan:  %s  Press Any Key...", text.c_str());
     read_key();
-}
-
-// The same exit code as when the key reader ends the program.
-void end_on_termination() {
-    dos::finish(con::kTerminatedExitCode);
 }
 
 }  // namespace update

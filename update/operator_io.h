@@ -13,8 +13,4 @@ int read_key();
 // Shows "Quorvan:  <text>  Press Any Key..." on the next row and waits.
 void show_notice(const std::string& text);
 
-// The program was told to end (hang-up, SIGTERM) while we worked: run the
-// registered clean-up steps and end.
-[[noreturn]] void end_on_termination();
-
 }  // namespace update

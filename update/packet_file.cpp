@@ -45,7 +45,7 @@ PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
     if (::lseek(body.fd(), 0, SEEK_SET) != 0) return PacketStatus::kReadFailed;
     uint64_t left = body.length();
     while (left > 0) {
-        if (dos::termination_requested()) return PacketStatus::kCancelled;
+        if (sys::termination_requested()) return PacketStatus::kCancelled;
         const size_t piece = left < kCopyPiece ? static_cast<size_t>(left) : kCopyPiece;
         if (writer.copy_from(body.fd(), piece) != dos::WriteStatus::kOk) return copy_failure(body);
         left -= piece;

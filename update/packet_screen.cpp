@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
 #include "console/services.h"
 #include "sys/clock.h"
 #include "bbs/config.h"
@@ -145,7 +146,7 @@ void update(int16_t type) {
     draw_selection_screen();
     const auto tosys = ask_number("\n\rEnter Node Number to Update, 0 for Multiple Nodes : ");
     if (!tosys) return;
-    const int64_t now = dos::clock_seconds();
+    const int64_t now = sys::clock_seconds();
 
     net_header_rec header;
     header.tosys = *tosys;
@@ -167,7 +168,7 @@ void update(int16_t type) {
 
     const PacketStatus s =
         write_packet(shell::network_dir() + kPacketFile, header, addresses, body);
-    if (s == PacketStatus::kCancelled) end_on_termination();
+    if (s == PacketStatus::kCancelled) con::hang_up();
     if (s != PacketStatus::kWritten) {
         show_notice(std::string("Packet not sent: ") + describe(s) + ".");
     }

@@ -1,5 +1,6 @@
 #include "update/packing.h"
 
+#include "console/backend.h"
 #include "console/services.h"
 #include "dos/archiver.h"
 #include "dos/path.h"
@@ -24,7 +25,7 @@ void show_progress(const std::string& line) {
 // The archiver stops when the program is told to end; then the program ends
 // here, through the clean-up, rather than wait for a key.
 void end_if_cancelled(const dos::ArchiveResult& result) {
-    if (result.cancelled) end_on_termination();
+    if (result.cancelled) con::hang_up();
 }
 
 // The frame every packing shares: the two messages around the archiver's
@@ -95,7 +96,7 @@ void cleanup() {
 }
 
 void register_cleanup_on_termination() {
-    static const int id = dos::on_termination(cleanup);
+    static const int id = sys::on_termination(cleanup);
     (void)id;
 }
 

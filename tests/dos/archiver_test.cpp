@@ -87,7 +87,7 @@ class ArchiverTest : public ::testing::Test {
         put("OTHER.TXT", "other");
         tree_.dir("WWIV/NET/BBSLIST.DIR");  // a directory is never packed
     }
-    ~ArchiverTest() override { dos::request_termination_for_test(false); }
+    ~ArchiverTest() override { sys::request_termination_for_test(false); }
 
     void put(const std::string& name, const std::string& content) {
         tree_.file("WWIV/NET/" + name, content);
@@ -294,7 +294,7 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
     std::thread watcher([&] {
         while (!stop) {
             if (dos_test::count_entries_starting(net(), "QVUPDATE.FLU.") > 0) {
-                dos::request_termination_for_test(true);
+                sys::request_termination_for_test(true);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));

@@ -162,13 +162,13 @@ TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFile) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        dos::install_termination_handlers();
+        sys::install_termination_handlers();
         dos::AtomicWriter w;
         if (w.open("NET\\PQV30.NET") != WriteStatus::kOk) std::_Exit(1);
         w.write("half a pac", 10);
         ::raise(SIGTERM);
-        if (!dos::termination_requested()) std::_Exit(2);
-        dos::finish(4);
+        if (!sys::termination_requested()) std::_Exit(2);
+        sys::finish(4);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

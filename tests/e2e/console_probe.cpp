@@ -13,6 +13,8 @@
 
 #include "terminal/full_screen.h"
 #include "console/services.h"
+#include "console/backend.h"
+#include "sys/exit_codes.h"
 #include "sys/termination.h"
 
 namespace {
@@ -83,7 +85,8 @@ int run_plain() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    dos::install_termination_handlers();
+    sys::install_termination_handlers();
+    con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
     con::start_plain_console();
     if (argc > 1 && std::strcmp(argv[1], "plain") == 0) return run_plain();
     return run_full_screen();

@@ -15,7 +15,7 @@
 #include <map>
 #include <set>
 
-#include "terminal/input_reader.h"
+#include "sys/exit_codes.h"
 #include "tests/e2e/scratch_bbs.h"
 
 namespace {
@@ -168,7 +168,7 @@ TEST_P(Signalled, TerminalModesBackArchivesGoneNoTemporaryFile) {
     ASSERT_TRUE(status) << "qv30 did not end after signal " << sig << ":\n" << s.screen().text();
     const auto read = [&](const char* name) { return e2e::read_file(bbs.stop_dir() / name); };
     // Hang-up and SIGTERM end alike, through the clean-up.
-    EXPECT_EQ(read("status"), std::to_string(con::kTerminatedExitCode) + "\n");
+    EXPECT_EQ(read("status"), std::to_string(sys::kTerminatedExitCode) + "\n");
     EXPECT_FALSE(read("stty.before").empty());
     EXPECT_EQ(read("stty.after"), read("stty.before")) << "terminal modes not restored";
 

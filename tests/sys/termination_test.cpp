@@ -13,22 +13,22 @@ std::string g_order;
 
 TEST(Termination, StepsRunNewestFirstAndOnlyOnce) {
     g_order.clear();
-    dos::on_termination([] { g_order += "a"; });
-    int b = dos::on_termination([] { g_order += "b"; });
-    dos::on_termination([] { g_order += "c"; });
-    dos::on_termination([] { throw 1; });  // a failing step does not stop the rest
-    dos::unregister(b);
-    dos::run_cleanups();
-    dos::run_cleanups();
+    sys::on_termination([] { g_order += "a"; });
+    int b = sys::on_termination([] { g_order += "b"; });
+    sys::on_termination([] { g_order += "c"; });
+    sys::on_termination([] { throw 1; });  // a failing step does not stop the rest
+    sys::unregister(b);
+    sys::run_cleanups();
+    sys::run_cleanups();
     EXPECT_EQ(g_order, "ca");
 }
 
 TEST(Termination, FinishRunsTheStepsAndExitsWithTheCode) {
     EXPECT_EXIT(
         {
-            dos::on_termination([] { ::write(2, "first\n", 6); });
-            dos::on_termination([] { ::write(2, "second\n", 7); });
-            dos::finish(3);
+            sys::on_termination([] { ::write(2, "first\n", 6); });
+            sys::on_termination([] { ::write(2, "second\n", 7); });
+            sys::finish(3);
         },
         ::testing::ExitedWithCode(3), "second\nfirst\n");
 }
@@ -36,8 +36,8 @@ TEST(Termination, FinishRunsTheStepsAndExitsWithTheCode) {
 TEST(Termination, NormalExitRunsTheSteps) {
     EXPECT_EXIT(
         {
-            dos::install_termination_handlers();
-            dos::on_termination([] { ::write(2, "cleaned\n", 8); });
+            sys::install_termination_handlers();
+            sys::on_termination([] { ::write(2, "cleaned\n", 8); });
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "cleaned");
@@ -47,9 +47,9 @@ TEST(Termination, HangUpAndTerminateAreOnlyRecorded) {
     for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
         EXPECT_EXIT(
             {
-                dos::install_termination_handlers();
+                sys::install_termination_handlers();
                 ::raise(sig);
-                std::_Exit(dos::termination_requested() ? 7 : 1);
+                std::_Exit(sys::termination_requested() ? 7 : 1);
             },
             ::testing::ExitedWithCode(7), "")
             << strsignal(sig);
@@ -66,11 +66,11 @@ TEST(Termination, BlockedReadReturnsWhenTerminated) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        dos::install_termination_handlers();
+        sys::install_termination_handlers();
         ::write(ready[1], "r", 1);
         char c;
         ssize_t n = ::read(never[0], &c, 1);
-        std::_Exit(n < 0 && errno == EINTR && dos::termination_requested() ? 7 : 1);
+        std::_Exit(n < 0 && errno == EINTR && sys::termination_requested() ? 7 : 1);
     }
     char c;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
@@ -101,9 +101,9 @@ TEST(Termination, CrashRunsTheEmergencyStepThenDiesOfTheSignal) {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         EXPECT_EXIT(
             {
-                dos::install_termination_handlers();
-                dos::set_crash_step(say_crash);
-                dos::on_termination([] { ::write(2, "not in a crash\n", 15); });
+                sys::install_termination_handlers();
+                sys::set_crash_step(say_crash);
+                sys::on_termination([] { ::write(2, "not in a crash\n", 15); });
                 ::raise(sig);
             },
             ::testing::KilledBySignal(sig), "^terminal reset\n$")
@@ -114,18 +114,18 @@ TEST(Termination, CrashRunsTheEmergencyStepThenDiesOfTheSignal) {
 TEST(Termination, RealFaultIsReportedAsItself) {
     EXPECT_EXIT(
         {
-            dos::install_termination_handlers();
-            dos::set_crash_step(say_crash);
+            sys::install_termination_handlers();
+            sys::set_crash_step(say_crash);
             std::abort();
         },
         ::testing::KilledBySignal(SIGABRT), "terminal reset");
 }
 
 TEST(Termination, RequestCanBeSetForTests) {
-    dos::request_termination_for_test(true);
-    EXPECT_TRUE(dos::termination_requested());
-    dos::request_termination_for_test(false);
-    EXPECT_FALSE(dos::termination_requested());
+    sys::request_termination_for_test(true);
+    EXPECT_TRUE(sys::termination_requested());
+    sys::request_termination_for_test(false);
+    EXPECT_FALSE(sys::termination_requested());
 }
 
 }  // namespace

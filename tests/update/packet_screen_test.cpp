@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/backend.h"
 #include "sys/clock.h"
+#include "sys/exit_codes.h"
 #include "sys/termination.h"
 #include "tests/update/network_dir.h"
 #include "update/packet_file.h"
@@ -78,9 +80,9 @@ TEST_P(PacketScreenDirForms, EveryFieldAddressListAndBody) {
         SCOPED_TRACE(c.what);
         const std::vector<uint8_t> body = pattern_bytes(c.body_size);
         net.write("TEST.ZIP", body);
-        const int64_t before = dos::clock_seconds();
+        const int64_t before = sys::clock_seconds();
         run(4, std::string("TEST.ZIP\r") + c.keys);
-        const int64_t after = dos::clock_seconds();
+        const int64_t after = sys::clock_seconds();
 
         const std::vector<uint8_t> p = packet();
         const size_t list_bytes = 2 * c.addresses.size();
@@ -318,20 +320,22 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
     net.write("PQV30.NET", kOldPacket);
     update::PacketBody body;
     ASSERT_EQ(body.open("WWIV\\NET\\TEST.ZIP"), update::PacketBody::OpenStatus::kOk);
-    dos::request_termination_for_test(true);
+    sys::request_termination_for_test(true);
     const update::PacketStatus s = update::write_packet("WWIV\\NET\\PQV30.NET", {}, {}, body);
-    dos::request_termination_for_test(false);
+    sys::request_termination_for_test(false);
     EXPECT_EQ(s, update::PacketStatus::kCancelled);
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
 
-    // On the screen the program then ends at once, through its clean-up.
+    // On the screen the program then ends at once, through the way to end
+    // that the program installs.
     EXPECT_EXIT(
         {
+            con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
             net.keys().type("TEST.ZIP\r5\r");
-            dos::request_termination_for_test(true);
+            sys::request_termination_for_test(true);
             update::update(4);
         },
-        ::testing::ExitedWithCode(143), "");
+        ::testing::ExitedWithCode(sys::kTerminatedExitCode), "");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
 }
 

@@ -224,7 +224,7 @@ TEST_F(UpdateMenu, CleanupWithoutArchivesAndOnTermination) {
     net.write("PQV30.NET", "packet");
     for (const char* archive : {"QVUPDATE.FLU", "QVUPDATE.PRT", "QVUPDATE.SBS"})
         net.write(archive, "zip");
-    dos::run_cleanups();
+    sys::run_cleanups();
     EXPECT_EQ(net.entries(), std::vector<std::string>{"PQV30.NET"});
 }
 

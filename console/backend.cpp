@@ -1,0 +1,33 @@
+#include "console/backend.h"
+
+#include <cstdlib>
+
+#include "console/memory_backend.h"
+
+namespace con {
+
+namespace {
+
+MemoryBackend& default_backend() {
+    static MemoryBackend b;
+    return b;
+}
+
+Backend* current_backend = nullptr;
+HangupHandler current_hangup_handler = nullptr;
+
+}  // namespace
+
+Backend& backend() { return current_backend ? *current_backend : default_backend(); }
+void set_backend(Backend* b) { current_backend = b; }
+
+void set_hangup_handler(HangupHandler handler) { current_hangup_handler = handler; }
+
+void hang_up() {
+    if (current_hangup_handler) current_hangup_handler();
+    // No handler, or one that returned: a program that reads keys without
+    // saying how it ends is broken, and going on would spin on a dead input.
+    std::abort();
+}
+
+}  // namespace con

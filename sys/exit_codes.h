@@ -1,0 +1,14 @@
+// Every exit code the program ends with, in one place.
+#pragma once
+
+namespace sys {
+
+// A start-up that cannot go on (the configuration step printed why).
+constexpr int kStartupFailureExitCode = 1;
+// The full screen cannot start: standard input or output is not a terminal.
+constexpr int kNoTerminalExitCode = 2;
+// Ended by a hang-up or SIGTERM, as a shell reports a program that SIGTERM
+// (15) ended.
+constexpr int kTerminatedExitCode = 128 + 15;
+
+}  // namespace sys
