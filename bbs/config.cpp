@@ -1,9 +1,9 @@
 #include "bbs/config.h"
 
-namespace shell {
+namespace bbs {
 
 quorvan_config_rec quorvan_config;
 
 std::string network_dir() { return field_text(quorvan_config.dir); }
 
-}  // namespace shell
+}  // namespace bbs

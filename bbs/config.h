@@ -4,11 +4,11 @@
 
 #include "bbs/records.h"
 
-namespace shell {
+namespace bbs {
 
 extern quorvan_config_rec quorvan_config;
 
 // The network directory as stored (a DOS prefix ending with a backslash).
 std::string network_dir();
 
-}  // namespace shell
+}  // namespace bbs

@@ -11,7 +11,7 @@
 #include "bbs/config.h"
 #include "bbs/records.h"
 
-namespace shell {
+namespace bbs {
 
 namespace {
 
@@ -144,4 +144,4 @@ ConfigStep run_configuration_step() {
     return run_first_run_dialogue(host);
 }
 
-}  // namespace shell
+}  // namespace bbs

@@ -4,7 +4,7 @@
 // the plain console: everything goes to standard output, nothing is coloured.
 #pragma once
 
-namespace shell {
+namespace bbs {
 
 enum class ConfigStep {
     kConfigured,  // quorvan_config holds the configuration
@@ -13,4 +13,4 @@ enum class ConfigStep {
 
 ConfigStep run_configuration_step();
 
-}  // namespace shell
+}  // namespace bbs

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace shell {
+namespace bbs {
 
 namespace {
 
@@ -216,4 +216,4 @@ std::vector<uint8_t> encode(const quorvan_config_rec& r) {
     return out.take();
 }
 
-}  // namespace shell
+}  // namespace bbs

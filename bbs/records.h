@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace shell {
+namespace bbs {
 
 // The host's configuration record (CONFIG.DAT). Only three fields are used;
 // the rest are kept as raw bytes so the record re-encodes exactly.
@@ -69,6 +69,6 @@ std::string field_text(const std::array<char, N>& f);
 template <size_t N>
 void set_field_text(std::array<char, N>& f, const std::string& s);
 
-}  // namespace shell
+}  // namespace bbs
 
 #include "bbs/records_inl.h"

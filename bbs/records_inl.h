@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace shell {
+namespace bbs {
 
 template <size_t N>
 std::string field_text(const std::array<char, N>& f) {
@@ -17,4 +17,4 @@ void set_field_text(std::array<char, N>& f, const std::string& s) {
     std::memcpy(f.data(), s.data(), std::min(s.size(), N - 1));
 }
 
-}  // namespace shell
+}  // namespace bbs

@@ -4,7 +4,7 @@
 
 #include "console/services.h"
 
-namespace shell {
+namespace bbs {
 
 namespace {
 // Texts are centred on 78 columns, not 80: they sit one column left of the
@@ -38,4 +38,4 @@ void reset_screen() {
     con::printf("\n\n");
 }
 
-}  // namespace shell
+}  // namespace bbs

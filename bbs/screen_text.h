@@ -1,7 +1,7 @@
 // The four screen-text routines every full-screen menu draws with.
 #pragma once
 
-namespace shell {
+namespace bbs {
 
 // Prints `text` (at most 78 characters) centred on a width of 78 columns on
 // the cursor's row in the given colours, clears the rest of the row, and
@@ -14,4 +14,4 @@ void color_screen(int fore, int back);
 // Light grey on black, then two line ends on standard output.
 void reset_screen();
 
-}  // namespace shell
+}  // namespace bbs

@@ -37,14 +37,14 @@ const MenuFile* file_for_key(int key) {
 }
 
 void draw_menu() {
-    shell::color_screen(kWhite, kBlue);
-    shell::center(kWhite, kBlue, "Quorvan  Version 3.0");
-    shell::center(kWhite, kBlue, "Editor  Sub-System");
-    shell::cnl(3);
-    shell::center(kWhite, kBlue, "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x   ");
-    shell::center(kWhite, kBlue, "  [3]  Edit CONNECT.NET                    [4]  Edit CONNECT.x   ");
-    shell::center(kWhite, kBlue, "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
-    shell::cnl(6);
+    bbs::color_screen(kWhite, kBlue);
+    bbs::center(kWhite, kBlue, "Quorvan  Version 3.0");
+    bbs::center(kWhite, kBlue, "Editor  Sub-System");
+    bbs::cnl(3);
+    bbs::center(kWhite, kBlue, "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x   ");
+    bbs::center(kWhite, kBlue, "  [3]  Edit CONNECT.NET                    [4]  Edit CONNECT.x   ");
+    bbs::center(kWhite, kBlue, "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
+    bbs::cnl(6);
     con::cprintf("[Command]> ");
 }
 
@@ -101,7 +101,7 @@ void edit_menu() {
 
         const int16_t number = file->asks_group ? group.ask() : 0;
         char path[kPathSize];
-        const std::string dir = shell::network_dir();
+        const std::string dir = bbs::network_dir();
         const int length = file->asks_group
                                ? std::snprintf(path, sizeof path, file->path_format, dir.c_str(), number)
                                : std::snprintf(path, sizeof path, file->path_format, dir.c_str());
@@ -109,7 +109,7 @@ void edit_menu() {
             refuse_long_path();
             continue;
         }
-        shell::reset_screen();
+        bbs::reset_screen();
         edit(path);
     }
 }

@@ -18,32 +18,32 @@ namespace {
 // lacks its NUL), so the line always fits the 80 characters of its buffer.
 std::string identification_line() {
     char line[81];
-    std::snprintf(line, sizeof line, "%s  %s  @%u", field_text(quorvan_config.boardname).c_str(),
-                  field_text(quorvan_config.name).c_str(), quorvan_config.sysnum);
+    std::snprintf(line, sizeof line, "%s  %s  @%u", bbs::field_text(bbs::quorvan_config.boardname).c_str(),
+                  bbs::field_text(bbs::quorvan_config.name).c_str(), bbs::quorvan_config.sysnum);
     return line;
 }
 
 void draw_main_menu() {
-    color_screen(15, 1);
-    center(15, 1, "Quorvan Version 3.0");
-    center(15, 1, "Main Menu");
-    cnl(6);
-    center(15, 1, "[E] Editor Sub-System                        [U] Update Sub-System");
-    cnl(2);
-    center(15, 1, "[Q] Quit to DOS");
-    cnl(6);
+    bbs::color_screen(15, 1);
+    bbs::center(15, 1, "Quorvan Version 3.0");
+    bbs::center(15, 1, "Main Menu");
+    bbs::cnl(6);
+    bbs::center(15, 1, "[E] Editor Sub-System                        [U] Update Sub-System");
+    bbs::cnl(2);
+    bbs::center(15, 1, "[Q] Quit to DOS");
+    bbs::cnl(6);
     con::cprintf("[Command]> ");
 }
 
 }  // namespace
 
 void title_screen() {
-    color_screen(15, 1);
-    center(15, 1, "Quorvan Version 3.0");
-    cnl(2);
-    center(15, 1, identification_line().c_str());
-    cnl(13);
-    center(15, 1, "[ZQJ] Press a key to continue. [ZQJ]");
+    bbs::color_screen(15, 1);
+    bbs::center(15, 1, "Quorvan Version 3.0");
+    bbs::cnl(2);
+    bbs::center(15, 1, identification_line().c_str());
+    bbs::cnl(13);
+    bbs::center(15, 1, "[ZQJ] Press a key to continue. [ZQJ]");
     con::getch();
 }
 
@@ -73,10 +73,10 @@ void main_menu() {
 }
 
 void logout() {
-    reset_screen();
+    bbs::reset_screen();
     con::clrscr();
-    center(7, 0, "Quorvan  Version 3.0");
-    reset_screen();
+    bbs::center(7, 0, "Quorvan  Version 3.0");
+    bbs::reset_screen();
 }
 
 }  // namespace shell

@@ -21,7 +21,7 @@ int run_program() {
     // The configuration step talks on plain standard input and output, so a
     // first run can be scripted and its messages stay readable afterwards.
     con::start_plain_console();
-    if (run_configuration_step() == ConfigStep::kFailed) return sys::kStartupFailureExitCode;
+    if (bbs::run_configuration_step() == bbs::ConfigStep::kFailed) return sys::kStartupFailureExitCode;
 
     if (!con::start_full_screen()) {
         con::printf("qv30 needs a terminal: standard input and output must be a tty.\n");
@@ -29,7 +29,7 @@ int run_program() {
     }
     title_screen();
     main_menu();
-    reset_screen();
+    bbs::reset_screen();
     update::cleanup();
     logout();
     // The exit screen stays on the terminal with the shell at row 3.

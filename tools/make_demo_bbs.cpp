@@ -82,19 +82,19 @@ bool write_network_files(const fs::path& root, const DemoNetwork& net) {
 bool make_demo(const fs::path& root) {
     fs::create_directories(root / "DATA");
 
-    shell::configrec host;
+    bbs::configrec host;
     host.set_datadir("DATA\\");
     host.set_systemname("Quorvan Demo BBS");
     host.set_sysopname("Demo Sysop");
-    if (!write_bytes(root / "CONFIG.DAT", shell::encode(host))) return false;
+    if (!write_bytes(root / "CONFIG.DAT", bbs::encode(host))) return false;
 
     std::vector<uint8_t> networks;
     for (const DemoNetwork& n : kNetworks) {
-        shell::net_networks_rec r;
-        shell::set_field_text(r.name, n.name);
-        shell::set_field_text(r.dir, n.dir);
+        bbs::net_networks_rec r;
+        bbs::set_field_text(r.name, n.name);
+        bbs::set_field_text(r.dir, n.dir);
         r.sysnum = n.sysnum;
-        const std::vector<uint8_t> one = shell::encode(r);
+        const std::vector<uint8_t> one = bbs::encode(r);
         networks.insert(networks.end(), one.begin(), one.end());
         if (!write_network_files(root, n)) return false;
     }

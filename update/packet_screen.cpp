@@ -93,7 +93,7 @@ std::string node_prompt(unsigned k, unsigned count) {
 // The input file's DOS path for `type`, asking for the name for type 4;
 // nothing when the operator cancels or types a name that is not plain.
 std::optional<std::string> input_path(int16_t type) {
-    const std::string dir = shell::network_dir();
+    const std::string dir = bbs::network_dir();
     if (const auto archive = archive_for(type)) return dir + *archive;
     if (type != kTypeOtherFile) return std::nullopt;
 
@@ -124,10 +124,10 @@ bool open_body(const std::string& path, PacketBody& body) {
 }
 
 void draw_selection_screen() {
-    shell::color_screen(15, 1);
-    shell::center(15, 1, kTitle);
-    shell::center(15, 1, "Update Selection");
-    shell::cnl(4);
+    bbs::color_screen(15, 1);
+    bbs::center(15, 1, kTitle);
+    bbs::center(15, 1, "Update Selection");
+    bbs::cnl(4);
 }
 
 }  // namespace
@@ -150,9 +150,9 @@ void update(int16_t type) {
 
     net_header_rec header;
     header.tosys = *tosys;
-    header.fromsys = shell::quorvan_config.sysnum;
+    header.fromsys = bbs::quorvan_config.sysnum;
     header.main_type = kMainTypeNetworkUpdate;
-    header.minor_type = shell::quorvan_config.minortype;
+    header.minor_type = bbs::quorvan_config.minortype;
     header.daten = static_cast<uint32_t>(now - kDatenOffsetSeconds);
 
     std::vector<uint16_t> addresses;
@@ -167,7 +167,7 @@ void update(int16_t type) {
     }
 
     const PacketStatus s =
-        write_packet(shell::network_dir() + kPacketFile, header, addresses, body);
+        write_packet(bbs::network_dir() + kPacketFile, header, addresses, body);
     if (s == PacketStatus::kCancelled) con::hang_up();
     if (s != PacketStatus::kWritten) {
         show_notice(std::string("Packet not sent: ") + describe(s) + ".");

@@ -32,7 +32,7 @@ void end_if_cancelled(const dos::ArchiveResult& result) {
 // runs, then the key wait.
 template <class Runs>
 void pack(Runs runs) {
-    shell::reset_screen();
+    bbs::reset_screen();
     con::clrscr();
     con::printf("Quorvan:  Compressing Update File...\n");
     con::refresh();
@@ -48,22 +48,22 @@ void run_command(const std::string& line) {
 }  // namespace
 
 std::string full_command(int run) {
-    const std::string dir = shell::network_dir();
+    const std::string dir = bbs::network_dir();
     const std::string archive = "PKZIP " + dir + kFullArchive + " ";
     if (run == 1) return archive + dir + "BBSLIST.* " + dir + "CONNECT.*";
     return archive + dir + "SUBS.* " + dir + "FBACKHDR.NET";
 }
 
 std::string part_command(int run) {
-    const std::string dir = shell::network_dir();
-    const std::string group = std::to_string(shell::quorvan_config.grpnum);
+    const std::string dir = bbs::network_dir();
+    const std::string group = std::to_string(bbs::quorvan_config.grpnum);
     const std::string archive = "PKZIP " + dir + kPartialArchive + " ";
     if (run == 1) return archive + dir + "BBSLIST." + group + " " + dir + "CONNECT." + group;
     return archive + dir + "SUBS." + group + " " + dir + "FBACKHDR.NET";
 }
 
 std::string subs_arguments() {
-    const std::string dir = shell::network_dir();
+    const std::string dir = bbs::network_dir();
     return dir + kSubsArchive + " " + dir + "SUBS.*";
 }
 
@@ -89,7 +89,7 @@ void pack_subs() {
 }
 
 void cleanup() {
-    const std::string dir = shell::network_dir();
+    const std::string dir = bbs::network_dir();
     for (const char* archive : {kFullArchive, kPartialArchive, kSubsArchive}) {
         dos::remove_file(dir + archive);
     }

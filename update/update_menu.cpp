@@ -11,14 +11,14 @@ namespace update {
 namespace {
 
 void draw_menu() {
-    shell::color_screen(15, 1);
-    shell::center(15, 1, "Quorvan  Version 3.0");
-    shell::center(15, 1, "Update  Sub-System");
-    shell::cnl(3);
-    shell::center(15, 1, "  [1]  Full Update                         [2]  Partial Update   ");
-    shell::center(15, 1, "  [3]  Subs List Update                    [4]  Send Other File  ");
-    shell::center(15, 1, "  [Q]  Quit to Main Menu                                         ");
-    shell::cnl(6);
+    bbs::color_screen(15, 1);
+    bbs::center(15, 1, "Quorvan  Version 3.0");
+    bbs::center(15, 1, "Update  Sub-System");
+    bbs::cnl(3);
+    bbs::center(15, 1, "  [1]  Full Update                         [2]  Partial Update   ");
+    bbs::center(15, 1, "  [3]  Subs List Update                    [4]  Send Other File  ");
+    bbs::center(15, 1, "  [Q]  Quit to Main Menu                                         ");
+    bbs::cnl(6);
     con::cprintf("[Command]> ");
 }
 

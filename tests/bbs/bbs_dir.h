@@ -13,7 +13,7 @@
 
 #include "bbs/config.h"
 
-namespace shell_test {
+namespace bbs_test {
 
 class BbsDirectory {
   public:
@@ -21,12 +21,12 @@ class BbsDirectory {
         std::string pattern = (std::filesystem::temp_directory_path() / "qv30-bbs-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
         std::filesystem::current_path(root_);
-        shell::quorvan_config = {};  // all zeros, as at program start
+        bbs::quorvan_config = {};  // all zeros, as at program start
     }
     ~BbsDirectory() {
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(root_);
-        shell::quorvan_config = {};
+        bbs::quorvan_config = {};
     }
     BbsDirectory(const BbsDirectory&) = delete;
     BbsDirectory& operator=(const BbsDirectory&) = delete;
@@ -59,4 +59,4 @@ class BbsDirectory {
     std::filesystem::path root_;
 };
 
-}  // namespace shell_test
+}  // namespace bbs_test

@@ -15,7 +15,7 @@
 
 namespace {
 
-using shell::ConfigStep;
+using bbs::ConfigStep;
 
 const std::string kNotFound = "\nQV30.CFG not found.  Creating new configuration file.\n";
 const std::string kGroupPrompt = "\nEnter your group number, 0 for 'NET' : ";
@@ -43,11 +43,11 @@ std::string offer(const Network& n) {
 std::vector<uint8_t> network_bytes(const std::vector<Network>& networks) {
     std::vector<uint8_t> bytes;
     for (const Network& n : networks) {
-        shell::net_networks_rec r;
-        shell::set_field_text(r.name, n.name);
-        shell::set_field_text(r.dir, n.dir);
+        bbs::net_networks_rec r;
+        bbs::set_field_text(r.name, n.name);
+        bbs::set_field_text(r.dir, n.dir);
         r.sysnum = n.sysnum;
-        const auto one = shell::encode(r);
+        const auto one = bbs::encode(r);
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     return bytes;
@@ -70,21 +70,21 @@ std::vector<uint8_t> expected_cfg(const std::string& board, const std::string& s
     return b;
 }
 
-void write_host(const shell_test::BbsDirectory& bbs, const std::string& datadir = "DATA\\") {
-    shell::configrec host;
+void write_host(const bbs_test::BbsDirectory& bbs, const std::string& datadir = "DATA\\") {
+    bbs::configrec host;
     host.set_datadir(datadir);
     host.set_systemname("Demo Board");
     host.set_sysopname("The Sysop");
-    bbs.write("CONFIG.DAT", shell::encode(host));
+    bbs.write("CONFIG.DAT", bbs::encode(host));
 }
 
-void write_networks(const shell_test::BbsDirectory& bbs, const std::vector<Network>& networks) {
+void write_networks(const bbs_test::BbsDirectory& bbs, const std::vector<Network>& networks) {
     bbs.write("DATA/NETWORKS.DAT", network_bytes(networks));
 }
 
 class ConfigStepTest : public ::testing::Test {
   protected:
-    shell_test::BbsDirectory bbs;
+    bbs_test::BbsDirectory bbs;
     con::ScopedMemoryConsole console{true};
 
     con::MemoryBackend& keys() { return console.keys(); }
@@ -104,23 +104,23 @@ TEST_F(ConfigStepTest, FirstRunTakesTheSecondNetworkAndWritesQv30CfgExactly) {
     type_lines({"12", "345"});
     keys().type("x");  // the key after the completion message
 
-    ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(),
               kNotFound + offer(kAlpha) + offer(kBeta) + kGroupPrompt + kMinorPrompt + kComplete);
     EXPECT_EQ(keys().keys_left(), 0u);
     EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", kBeta, 12, 345));
     // In effect at once, without QV30.CFG being read back.
-    EXPECT_EQ(shell::field_text(shell::quorvan_config.name), "BetaNet");
-    EXPECT_EQ(shell::network_dir(), "C:\\BBS\\NET2\\");
-    EXPECT_EQ(shell::quorvan_config.sysnum, 65535);
-    EXPECT_EQ(shell::quorvan_config.grpnum, 12);
-    EXPECT_EQ(shell::quorvan_config.minortype, 345);
+    EXPECT_EQ(bbs::field_text(bbs::quorvan_config.name), "BetaNet");
+    EXPECT_EQ(bbs::network_dir(), "C:\\BBS\\NET2\\");
+    EXPECT_EQ(bbs::quorvan_config.sysnum, 65535);
+    EXPECT_EQ(bbs::quorvan_config.grpnum, 12);
+    EXPECT_EQ(bbs::quorvan_config.minortype, 345);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA", "QV30.CFG"}));
 }
 
 struct DialogueEnd {
     const char* what;
-    std::function<void(shell_test::BbsDirectory&)> networks_file;
+    std::function<void(bbs_test::BbsDirectory&)> networks_file;
     std::string keys;
     std::string expected_after_not_found;
 };
@@ -131,7 +131,7 @@ TEST_P(DialogueEnds, EndWithTheirMessageAndNoQv30Cfg) {
     write_host();
     GetParam().networks_file(bbs);
     keys().type(GetParam().keys);
-    EXPECT_EQ(shell::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), kNotFound + GetParam().expected_after_not_found);
     EXPECT_EQ(keys().keys_left(), 0u);
     EXPECT_FALSE(bbs.exists("QV30.CFG"));
@@ -171,14 +171,14 @@ TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taken.name);
-        shell_test::BbsDirectory dir;
+        bbs_test::BbsDirectory dir;
         con::ScopedMemoryConsole plain(true);
         write_host(dir);
         write_networks(dir, {kAlpha, kBeta, kGamma});
         plain.keys().extended_key(c.scan_code);
         plain.keys().type("yz");
         plain.keys().plain_input_line("1 2");
-        ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+        ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(),
                   kNotFound + c.offers + kGroupPrompt + kMinorPrompt + kComplete);
         EXPECT_EQ(dir.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", c.taken, 1, 2));
@@ -200,11 +200,11 @@ TEST_P(NumberEntries, AreTakenOrRefusedAndAskedAgain) {
     write_networks({kAlpha});
     keys().type("Yk");
     type_lines(GetParam().lines);
-    ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(),
               kNotFound + offer(kAlpha) + GetParam().between_offer_and_completion + kComplete);
-    EXPECT_EQ(shell::quorvan_config.grpnum, GetParam().group);
-    EXPECT_EQ(shell::quorvan_config.minortype, GetParam().minor);
+    EXPECT_EQ(bbs::quorvan_config.grpnum, GetParam().group);
+    EXPECT_EQ(bbs::quorvan_config.minortype, GetParam().minor);
     EXPECT_EQ(bbs.read("QV30.CFG"),
               expected_cfg("Demo Board", "The Sysop", kAlpha, GetParam().group, GetParam().minor));
 }
@@ -245,14 +245,14 @@ TEST_F(ConfigStepTest, InterruptedFirstRunLeavesNoQv30Cfg) {
     write_networks({kAlpha});
     keys().type("y");
     keys().plain_input_line("3");  // input ends before the minor type
-    EXPECT_EQ(shell::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
                          "\nEnd of input.  QV30.CFG was not written.\n");
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 
     // A run stopped at the Y/N prompt leaves nothing either.
     con::ScopedMemoryConsole again(true);
-    EXPECT_THROW(shell::run_configuration_step(), con::KeysExhausted);
+    EXPECT_THROW(bbs::run_configuration_step(), con::KeysExhausted);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 }
 
@@ -285,7 +285,7 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
     ConfigStep result;
     {
         FullDisk full;
-        result = shell::run_configuration_step();
+        result = bbs::run_configuration_step();
     }
     ASSERT_EQ(result, ConfigStep::kConfigured);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
@@ -293,17 +293,17 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
                          dos::describe(dos::WriteStatus::kWriteFailed) +
                          ").  This run uses the values typed.\nPress Any Key...\n" + kComplete);
     EXPECT_EQ(keys().keys_left(), 0u);
-    EXPECT_EQ(shell::quorvan_config.grpnum, 4);
-    EXPECT_EQ(shell::quorvan_config.minortype, 5);
+    EXPECT_EQ(bbs::quorvan_config.grpnum, 4);
+    EXPECT_EQ(bbs::quorvan_config.minortype, 5);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 }
 
 TEST_F(ConfigStepTest, MissingConfigDatEndsTheStartEvenWithQv30Cfg) {
     const std::vector<uint8_t> cfg = expected_cfg("B", "S", kAlpha, 1, 2);
     bbs.write("QV30.CFG", cfg);
-    EXPECT_EQ(shell::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
-    EXPECT_EQ(shell::quorvan_config.sysnum, 0);
+    EXPECT_EQ(bbs::quorvan_config.sysnum, 0);
     EXPECT_EQ(bbs.read("QV30.CFG"), cfg);
 }
 
@@ -323,23 +323,23 @@ TEST_F(ConfigStepTest, ExistingQv30CfgIsReadWhateverItsLength) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         con::ScopedMemoryConsole plain(true);
-        shell::quorvan_config = {};
+        bbs::quorvan_config = {};
         bbs.write("QV30.CFG", std::vector<uint8_t>(full.begin(), full.begin() + c.length));
-        ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+        ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(), "");
-        EXPECT_EQ(shell::field_text(shell::quorvan_config.boardname), c.board);
-        EXPECT_EQ(shell::field_text(shell::quorvan_config.name), c.name);
-        EXPECT_EQ(shell::quorvan_config.sysnum, c.sysnum);
-        EXPECT_EQ(shell::quorvan_config.minortype, c.minor);
+        EXPECT_EQ(bbs::field_text(bbs::quorvan_config.boardname), c.board);
+        EXPECT_EQ(bbs::field_text(bbs::quorvan_config.name), c.name);
+        EXPECT_EQ(bbs::quorvan_config.sysnum, c.sysnum);
+        EXPECT_EQ(bbs::quorvan_config.minortype, c.minor);
     }
 }
 
 TEST_F(ConfigStepTest, DamagedHostFilesAreReadBounded) {
     // CONFIG.DAT ends inside systemname, whose text has no NUL; a network
     // name fills its whole field.
-    shell::configrec host;
+    bbs::configrec host;
     host.set_datadir("DATA\\");
-    auto bytes = shell::encode(host);
+    auto bytes = bbs::encode(host);
     std::fill(bytes.begin() + 772, bytes.begin() + 823, 'S');
     bytes.resize(823);
     bbs.write("CONFIG.DAT", bytes);
@@ -349,7 +349,7 @@ TEST_F(ConfigStepTest, DamagedHostFilesAreReadBounded) {
     keys().type("yk");
     type_lines({"1 1"});
 
-    ASSERT_EQ(shell::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_NE(out().find("\nNetwork  : " + std::string(16, 'N') + "  @1\n"), std::string::npos);
     const auto cfg = bbs.read("QV30.CFG");
     ASSERT_TRUE(cfg.has_value());

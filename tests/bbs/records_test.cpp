@@ -7,9 +7,9 @@
 
 namespace {
 
-using shell::configrec;
-using shell::net_networks_rec;
-using shell::quorvan_config_rec;
+using bbs::configrec;
+using bbs::net_networks_rec;
+using bbs::quorvan_config_rec;
 
 std::vector<uint8_t> random_bytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
@@ -26,21 +26,21 @@ TEST(Records, EncodeDecodeRoundTripKeepsEveryByte) {
     const auto config = random_bytes(configrec::kSize, 1);
     const auto network = random_bytes(net_networks_rec::kSize, 2);
     const auto own = random_bytes(quorvan_config_rec::kSize, 3);
-    EXPECT_EQ(shell::encode(shell::decode_configrec(config)), config);
-    EXPECT_EQ(shell::encode(shell::decode_net_networks_rec(network)), network);
-    EXPECT_EQ(shell::encode(shell::decode_quorvan_config_rec(own)), own);
+    EXPECT_EQ(bbs::encode(bbs::decode_configrec(config)), config);
+    EXPECT_EQ(bbs::encode(bbs::decode_net_networks_rec(network)), network);
+    EXPECT_EQ(bbs::encode(bbs::decode_quorvan_config_rec(own)), own);
 }
 
 TEST(Records, QuorvanConfigFieldsLieAtTheirOffsetsLittleEndian) {
     quorvan_config_rec r;
-    shell::set_field_text(r.boardname, "Board");
-    shell::set_field_text(r.sysopname, "Sysop");
-    shell::set_field_text(r.name, "NetName");
-    shell::set_field_text(r.dir, "NET1\\");
+    bbs::set_field_text(r.boardname, "Board");
+    bbs::set_field_text(r.sysopname, "Sysop");
+    bbs::set_field_text(r.name, "NetName");
+    bbs::set_field_text(r.dir, "NET1\\");
     r.sysnum = 0x1234;
     r.grpnum = 0xfffe;
     r.minortype = 0x0201;
-    const auto bytes = shell::encode(r);
+    const auto bytes = bbs::encode(r);
     ASSERT_EQ(bytes.size(), 197u);
     EXPECT_EQ(text_at(bytes, 0), "Board");
     EXPECT_EQ(text_at(bytes, 51), "Sysop");
@@ -59,13 +59,13 @@ TEST(Records, NetworkRecordFieldsDecodeFromTheirOffsets) {
     bytes[87] = 0x30;  // 12345
     bytes[96] = 0xff;
     bytes[97] = 0xff;  // num_con -1
-    const net_networks_rec r = shell::decode_net_networks_rec(bytes);
+    const net_networks_rec r = bbs::decode_net_networks_rec(bytes);
     EXPECT_EQ(r.type, 7);
-    EXPECT_EQ(shell::field_text(r.name), "FidoLike");
-    EXPECT_EQ(shell::field_text(r.dir), "C:\\NET\\");
+    EXPECT_EQ(bbs::field_text(r.name), "FidoLike");
+    EXPECT_EQ(bbs::field_text(r.dir), "C:\\NET\\");
     EXPECT_EQ(r.sysnum, 12345);
     EXPECT_EQ(r.num_con, -1);
-    EXPECT_EQ(shell::encode(r), bytes);
+    EXPECT_EQ(bbs::encode(r), bytes);
 }
 
 TEST(Records, ConfigrecTextFieldsAtHostOffsets) {
@@ -73,7 +73,7 @@ TEST(Records, ConfigrecTextFieldsAtHostOffsets) {
     std::memcpy(&bytes[204], "DATA\\", 6);
     std::memcpy(&bytes[772], "The Board", 10);
     std::memcpy(&bytes[836], "Sysop Name", 11);
-    const configrec r = shell::decode_configrec(bytes);
+    const configrec r = bbs::decode_configrec(bytes);
     EXPECT_EQ(r.datadir(), "DATA\\");
     EXPECT_EQ(r.systemname(), "The Board");
     EXPECT_EQ(r.sysopname(), "Sysop Name");
@@ -96,33 +96,33 @@ TEST(Records, ConfigrecSettersStayInsideTheirFields) {
 
 TEST(Records, TextWithoutNulIsCutAtTheFieldWidth) {
     const std::vector<uint8_t> bytes(configrec::kSize, 'z');
-    const configrec host = shell::decode_configrec(bytes);
+    const configrec host = bbs::decode_configrec(bytes);
     EXPECT_EQ(host.datadir(), std::string(81, 'z'));
     EXPECT_EQ(host.systemname(), std::string(51, 'z'));
-    const net_networks_rec net = shell::decode_net_networks_rec(std::vector<uint8_t>(100, 'q'));
-    EXPECT_EQ(shell::field_text(net.name), std::string(16, 'q'));
-    EXPECT_EQ(shell::field_text(net.dir), std::string(69, 'q'));
+    const net_networks_rec net = bbs::decode_net_networks_rec(std::vector<uint8_t>(100, 'q'));
+    EXPECT_EQ(bbs::field_text(net.name), std::string(16, 'q'));
+    EXPECT_EQ(bbs::field_text(net.dir), std::string(69, 'q'));
 }
 
 TEST(Records, ShortInputReadsMissingBytesAsZero) {
     // Every byte present up to the middle of sysnum.
     std::vector<uint8_t> bytes(188, 'a');
     bytes[50] = 0;
-    const quorvan_config_rec r = shell::decode_quorvan_config_rec(bytes);
-    EXPECT_EQ(shell::field_text(r.boardname), std::string(50, 'a'));
+    const quorvan_config_rec r = bbs::decode_quorvan_config_rec(bytes);
+    EXPECT_EQ(bbs::field_text(r.boardname), std::string(50, 'a'));
     EXPECT_EQ(r.sysnum, 'a');  // low byte read, high byte missing
     EXPECT_EQ(r.grpnum, 0);
     EXPECT_EQ(r.minortype, 0);
-    const configrec empty_host = shell::decode_configrec({});
+    const configrec empty_host = bbs::decode_configrec({});
     EXPECT_EQ(empty_host.datadir(), "");
-    EXPECT_EQ(shell::encode(empty_host), std::vector<uint8_t>(configrec::kSize, 0));
+    EXPECT_EQ(bbs::encode(empty_host), std::vector<uint8_t>(configrec::kSize, 0));
 }
 
 TEST(Records, LongerInputIgnoresTheRest) {
     auto bytes = random_bytes(300, 5);
-    const auto r = shell::decode_quorvan_config_rec(bytes);
+    const auto r = bbs::decode_quorvan_config_rec(bytes);
     bytes.resize(197);
-    EXPECT_EQ(shell::encode(r), bytes);
+    EXPECT_EQ(bbs::encode(r), bytes);
 }
 
 }  // namespace

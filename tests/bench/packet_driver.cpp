@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIR/ FILE\n", argv[0]);
         return 2;
     }
-    shell::set_field_text(shell::quorvan_config.dir, argv[1]);
-    shell::quorvan_config.sysnum = 1;
-    shell::quorvan_config.minortype = 5;
+    bbs::set_field_text(bbs::quorvan_config.dir, argv[1]);
+    bbs::quorvan_config.sysnum = 1;
+    bbs::quorvan_config.minortype = 5;
     con::ScopedMemoryConsole console;
     console.keys().type(std::string(argv[2]) + "\r5\r");
     update::update(4);

@@ -35,16 +35,16 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void make_configured_bbs(const shell_test::BbsDirectory& bbs) {
-    shell::configrec host;
+void make_configured_bbs(const bbs_test::BbsDirectory& bbs) {
+    bbs::configrec host;
     host.set_datadir("DATA\\");
-    bbs.write("CONFIG.DAT", shell::encode(host));
-    shell::quorvan_config_rec own;
-    shell::set_field_text(own.boardname, "Quorvan Demo BBS");
-    shell::set_field_text(own.name, "DemoNet");
-    shell::set_field_text(own.dir, "NET1\\");
+    bbs.write("CONFIG.DAT", bbs::encode(host));
+    bbs::quorvan_config_rec own;
+    bbs::set_field_text(own.boardname, "Quorvan Demo BBS");
+    bbs::set_field_text(own.name, "DemoNet");
+    bbs::set_field_text(own.dir, "NET1\\");
     own.sysnum = 1;
-    bbs.write("QV30.CFG", shell::encode(own));
+    bbs.write("QV30.CFG", bbs::encode(own));
 }
 
 // Milliseconds from exec until `shown` appears on the screen; -1 if never.
@@ -87,7 +87,7 @@ PaintBytes count_paint_bytes(const std::string& qv30, const PtyOptions& options)
 
 int main(int argc, char** argv) {
     const std::string qv30 = argc > 1 ? argv[1] : QV30_BINARY;
-    shell_test::BbsDirectory bbs;
+    bbs_test::BbsDirectory bbs;
     make_configured_bbs(bbs);
     PtyOptions options;
     options.cwd = std::filesystem::current_path().string();

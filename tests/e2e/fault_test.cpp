@@ -104,8 +104,8 @@ std::vector<WrittenFile> written_files() {
         [](PtySession& s) { s.send("7\r"); },
         "Unable to write QV30.CFG",
         [](const std::string& bytes) {
-            return bytes.size() == shell::quorvan_config_rec::kSize &&
-                   shell::decode_quorvan_config_rec(
+            return bytes.size() == bbs::quorvan_config_rec::kSize &&
+                   bbs::decode_quorvan_config_rec(
                        std::vector<uint8_t>(bytes.begin(), bytes.end()))
                            .minortype == 7;
         },

@@ -67,16 +67,16 @@ class ScratchBbs {
         if (mount == MountAt::kNetworkDir) mount_tmpfs(net(), tmpfs_size);
         fs::create_directories(dir() / "DATA");
 
-        shell::configrec host;
+        bbs::configrec host;
         host.set_datadir("DATA\\");
         host.set_systemname("Scratch Board");
         host.set_sysopname("Sysop");
-        put("CONFIG.DAT", shell::encode(host));
-        shell::net_networks_rec network;
-        shell::set_field_text(network.name, "TestNet");
-        shell::set_field_text(network.dir, "NET\\");
+        put("CONFIG.DAT", bbs::encode(host));
+        bbs::net_networks_rec network;
+        bbs::set_field_text(network.name, "TestNet");
+        bbs::set_field_text(network.dir, "NET\\");
         network.sysnum = 1;
-        put("DATA/NETWORKS.DAT", shell::encode(network));
+        put("DATA/NETWORKS.DAT", bbs::encode(network));
         for (const char* list : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5",
                                  "CALLOUT.NET", "SUBS.5", "FBACKHDR.NET"}) {
             std::string text;
@@ -101,14 +101,14 @@ class ScratchBbs {
 
     // QV30.CFG for TestNet: node 1, group 5, minor type 5.
     void configure() const {
-        shell::quorvan_config_rec own;
-        shell::set_field_text(own.boardname, "Scratch Board");
-        shell::set_field_text(own.name, "TestNet");
-        shell::set_field_text(own.dir, "NET\\");
+        bbs::quorvan_config_rec own;
+        bbs::set_field_text(own.boardname, "Scratch Board");
+        bbs::set_field_text(own.name, "TestNet");
+        bbs::set_field_text(own.dir, "NET\\");
         own.sysnum = 1;
         own.grpnum = 5;
         own.minortype = 5;
-        put("QV30.CFG", shell::encode(own));
+        put("QV30.CFG", bbs::encode(own));
     }
 
     void put(const std::string& relative, const std::string& bytes) const {

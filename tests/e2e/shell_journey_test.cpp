@@ -32,22 +32,22 @@ struct Network {
 const Network kNetworks[] = {
     {"AlphaNet", "NET1\\", 1}, {"BetaNet", "NET2\\", 42}, {"GammaNet", "NET3\\", 7}};
 
-void write_host(const shell_test::BbsDirectory& bbs) {
-    shell::configrec host;
+void write_host(const bbs_test::BbsDirectory& bbs) {
+    bbs::configrec host;
     host.set_datadir("DATA\\");
     host.set_systemname("Demo Board");
     host.set_sysopname("The Sysop");
-    bbs.write("CONFIG.DAT", shell::encode(host));
+    bbs.write("CONFIG.DAT", bbs::encode(host));
 }
 
-void write_networks(const shell_test::BbsDirectory& bbs, size_t count) {
+void write_networks(const bbs_test::BbsDirectory& bbs, size_t count) {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < count; ++i) {
-        shell::net_networks_rec r;
-        shell::set_field_text(r.name, kNetworks[i].name);
-        shell::set_field_text(r.dir, kNetworks[i].dir);
+        bbs::net_networks_rec r;
+        bbs::set_field_text(r.name, kNetworks[i].name);
+        bbs::set_field_text(r.dir, kNetworks[i].dir);
         r.sysnum = kNetworks[i].sysnum;
-        const auto one = shell::encode(r);
+        const auto one = bbs::encode(r);
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     bbs.write("DATA/NETWORKS.DAT", bytes);
@@ -87,7 +87,7 @@ void expect_white_on_blue(const e2e::VtScreen& s) {
 
 class ShellJourney : public ::testing::Test {
   protected:
-    shell_test::BbsDirectory bbs;
+    bbs_test::BbsDirectory bbs;
 };
 
 TEST_F(ShellJourney, FirstRunTitleMainMenuAndExitScreen) {
@@ -184,11 +184,11 @@ TEST_F(ShellJourney, FirstRunTitleMainMenuAndExitScreen) {
 
 TEST_F(ShellJourney, ExistingConfigurationGoesStraightToTheTitle) {
     write_host(bbs);
-    shell::quorvan_config_rec own;
-    shell::set_field_text(own.boardname, "Board");
-    shell::set_field_text(own.name, "Net");
+    bbs::quorvan_config_rec own;
+    bbs::set_field_text(own.boardname, "Board");
+    bbs::set_field_text(own.name, "Net");
     own.sysnum = 9;
-    bbs.write("QV30.CFG", shell::encode(own));
+    bbs.write("QV30.CFG", bbs::encode(own));
     PtySession s({QV30_BINARY}, in_bbs());
     ASSERT_TRUE(s.wait_for_text("Board  Net  @9"));
     s.send("x");

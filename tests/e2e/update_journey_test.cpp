@@ -38,17 +38,17 @@ std::string text_file(const std::string& name) {
 class UpdateJourney : public ::testing::TestWithParam<DirForm> {
   protected:
     UpdateJourney() {
-        shell::configrec host;
+        bbs::configrec host;
         host.set_datadir("DATA\\");
-        bbs.write("CONFIG.DAT", shell::encode(host));
-        shell::quorvan_config_rec own;
-        shell::set_field_text(own.boardname, "Board");
-        shell::set_field_text(own.name, "Net");
-        shell::set_field_text(own.dir, stored_dir(GetParam()));
+        bbs.write("CONFIG.DAT", bbs::encode(host));
+        bbs::quorvan_config_rec own;
+        bbs::set_field_text(own.boardname, "Board");
+        bbs::set_field_text(own.name, "Net");
+        bbs::set_field_text(own.dir, stored_dir(GetParam()));
         own.sysnum = 1;
         own.grpnum = 5;
         own.minortype = 5;
-        bbs.write("QV30.CFG", shell::encode(own));
+        bbs.write("QV30.CFG", bbs::encode(own));
         for (const char* name : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5", "SUBS.5",
                                  "SUBS.7", "FBACKHDR.NET"})
             write(name, text_file(name));
@@ -74,7 +74,7 @@ class UpdateJourney : public ::testing::TestWithParam<DirForm> {
         ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
     }
 
-    shell_test::BbsDirectory bbs;
+    bbs_test::BbsDirectory bbs;
     PtyOptions options;
 };
 

@@ -21,9 +21,9 @@ protected:
     TempDir dir;
 
     EditMenuTest() { set_network_dir(dir.prefix()); }
-    ~EditMenuTest() override { shell::quorvan_config = {}; }
+    ~EditMenuTest() override { bbs::quorvan_config = {}; }
 
-    static void set_network_dir(const std::string& d) { shell::set_field_text(shell::quorvan_config.dir, d); }
+    static void set_network_dir(const std::string& d) { bbs::set_field_text(bbs::quorvan_config.dir, d); }
 
     // Runs the menu with the keys; the paths the editor was started on, in
     // order, are what the screen showed as the text of each file.

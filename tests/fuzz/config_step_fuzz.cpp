@@ -87,12 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool has_config_dat = in.ConsumeBool();
     const bool has_cfg = in.ConsumeBool();
     const bool has_networks = in.ConsumeBool();
-    put_file(root / "CONFIG.DAT", in.ConsumeRandomLengthString(2 * shell::configrec::kSize),
+    put_file(root / "CONFIG.DAT", in.ConsumeRandomLengthString(2 * bbs::configrec::kSize),
              has_config_dat);
-    const std::string cfg = in.ConsumeRandomLengthString(2 * shell::quorvan_config_rec::kSize);
+    const std::string cfg = in.ConsumeRandomLengthString(2 * bbs::quorvan_config_rec::kSize);
     put_file(root / "QV30.CFG", cfg, has_cfg);
     put_file(root / "DATA" / "NETWORKS.DAT",
-             in.ConsumeRandomLengthString(8 * shell::net_networks_rec::kSize), has_networks);
+             in.ConsumeRandomLengthString(8 * bbs::net_networks_rec::kSize), has_networks);
 
     con::ScopedMemoryConsole console(/*plain=*/true);
     const std::string keys = in.ConsumeRandomLengthString(16);
@@ -105,36 +105,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (in.remaining_bytes() > 0)
         console.keys().plain_input_line(in.ConsumeRandomLengthString(64));
 
-    shell::quorvan_config = {};
+    bbs::quorvan_config = {};
     // Back to where the fuzzer runs afterwards: it writes its finds relative
     // to its own working directory.
     const fs::path home = fs::current_path();
     fs::current_path(root);
-    const shell::ConfigStep result = shell::run_configuration_step();
+    const bbs::ConfigStep result = bbs::run_configuration_step();
     fs::current_path(home);
     const std::string& printed = console.keys().plain_output();
 
     if (!has_config_dat) {
-        check(result == shell::ConfigStep::kFailed);
+        check(result == bbs::ConfigStep::kFailed);
         check(printed.find("Unable to open CONFIG.DAT.") != std::string::npos);
     } else if (has_cfg) {
-        check(result == shell::ConfigStep::kConfigured);
+        check(result == bbs::ConfigStep::kConfigured);
         // What was read is the file's first 197 bytes, the rest zero.
-        std::vector<uint8_t> expected(shell::quorvan_config_rec::kSize, 0);
+        std::vector<uint8_t> expected(bbs::quorvan_config_rec::kSize, 0);
         for (size_t i = 0; i < expected.size() && i < cfg.size(); ++i)
             expected[i] = static_cast<uint8_t>(cfg[i]);
-        check(shell::encode(shell::quorvan_config) == expected);
+        check(bbs::encode(bbs::quorvan_config) == expected);
     } else if (fs::exists(root / "QV30.CFG")) {
         // Written by the dialogue: one whole record, as it holds in memory.
         const std::string written = file_bytes(root / "QV30.CFG");
-        check(written.size() == shell::quorvan_config_rec::kSize);
-        const std::vector<uint8_t> record = shell::encode(shell::quorvan_config);
+        check(written.size() == bbs::quorvan_config_rec::kSize);
+        const std::vector<uint8_t> record = bbs::encode(bbs::quorvan_config);
         check(std::equal(record.begin(), record.end(), written.begin(),
                          [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
     }
     // Text fields stay terminated inside their width, whatever was read.
-    check(shell::field_text(shell::quorvan_config.name).size() <
-              shell::quorvan_config.name.size() ||
+    check(bbs::field_text(bbs::quorvan_config.name).size() <
+              bbs::quorvan_config.name.size() ||
           has_cfg);
     return 0;
 }

@@ -28,19 +28,19 @@ std::vector<uint8_t> padded(std::span<const uint8_t> bytes, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
 
-    const shell::configrec host = shell::decode_configrec(bytes);
-    check(shell::encode(host) == padded(bytes, shell::configrec::kSize));
+    const bbs::configrec host = bbs::decode_configrec(bytes);
+    check(bbs::encode(host) == padded(bytes, bbs::configrec::kSize));
     check(host.datadir().size() <= 81 && host.systemname().size() <= 51 &&
           host.sysopname().size() <= 51);
 
-    const shell::net_networks_rec net = shell::decode_net_networks_rec(bytes);
-    check(shell::encode(net) == padded(bytes, shell::net_networks_rec::kSize));
-    check(shell::field_text(net.name).size() <= net.name.size());
+    const bbs::net_networks_rec net = bbs::decode_net_networks_rec(bytes);
+    check(bbs::encode(net) == padded(bytes, bbs::net_networks_rec::kSize));
+    check(bbs::field_text(net.name).size() <= net.name.size());
 
-    shell::quorvan_config_rec own = shell::decode_quorvan_config_rec(bytes);
-    check(shell::encode(own) == padded(bytes, shell::quorvan_config_rec::kSize));
+    bbs::quorvan_config_rec own = bbs::decode_quorvan_config_rec(bytes);
+    check(bbs::encode(own) == padded(bytes, bbs::quorvan_config_rec::kSize));
     // What the first-run dialogue stores always keeps its NUL.
-    shell::set_field_text(own.name, shell::field_text(net.name));
+    bbs::set_field_text(own.name, bbs::field_text(net.name));
     check(own.name.back() == '\0');
     return 0;
 }

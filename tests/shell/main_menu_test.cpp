@@ -56,7 +56,7 @@ class ShellScreens : public ::testing::Test {
         return std::string((78 - text.size()) / 2, ' ') + text;
     }
 
-    shell_test::BbsDirectory bbs;
+    bbs_test::BbsDirectory bbs;
     FrameRecorder keys;
 
   private:
@@ -90,10 +90,10 @@ TEST_F(ShellScreens, TitleScreenShowsTheIdentificationLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         keys.frames.clear();
-        shell::quorvan_config = {};
-        shell::set_field_text(shell::quorvan_config.boardname, c.board);
-        shell::set_field_text(shell::quorvan_config.name, c.network);
-        shell::quorvan_config.sysnum = c.sysnum;
+        bbs::quorvan_config = {};
+        bbs::set_field_text(bbs::quorvan_config.boardname, c.board);
+        bbs::set_field_text(bbs::quorvan_config.name, c.network);
+        bbs::quorvan_config.sysnum = c.sysnum;
         keys.type("x");
         shell::title_screen();
 
@@ -153,7 +153,7 @@ TEST_F(ShellScreens, QuitKeysLeaveAtOnce) {
 }
 
 TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
-    shell::set_field_text(shell::quorvan_config.dir, "NET1\\");
+    bbs::set_field_text(bbs::quorvan_config.dir, "NET1\\");
     for (const char* key : {"E", "e", "U", "u"}) {
         SCOPED_TRACE(key);
         keys.frames.clear();
@@ -170,9 +170,9 @@ TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
 }
 
 TEST_F(ShellScreens, ExitScreenLeavesOnlyTheTitleAndTheCursorAtRowThree) {
-    shell::color_screen(15, 1);
+    bbs::color_screen(15, 1);
     con::cprintf("menu text");
-    shell::reset_screen();
+    bbs::reset_screen();
     shell::logout();
     EXPECT_EQ(screen().text(), screen_of({{0, std::string(29, ' ') + "Quorvan  Version 3.0"}}));
     for (const con::Cell& c : screen().cells) ASSERT_EQ(c.attr, 0x07);
