@@ -33,8 +33,8 @@ void color_screen(int fore, int back) {
 }
 
 void reset_screen() {
-    con::textcolor(7);
-    con::textbackground(0);
+    con::textcolor(con::color::kLightGray);
+    con::textbackground(con::color::kBlack);
     con::printf("\n\n");
 }
 

@@ -13,6 +13,14 @@ namespace con {
 constexpr int kCols = 80;
 constexpr int kRows = 25;
 
+// The sixteen PC colours by their BIOS numbers; 8-15 are the bright ones,
+// which only a foreground can take.
+namespace color {
+constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5, kBrown = 6,
+              kLightGray = 7, kDarkGray = 8, kLightBlue = 9, kLightGreen = 10, kLightCyan = 11,
+              kLightRed = 12, kLightMagenta = 13, kYellow = 14, kWhite = 15;
+}  // namespace color
+
 // Attribute byte as on the PC: foreground in bits 0-3, background in 4-6.
 constexpr uint8_t make_attr(int fore, int back) {
     return static_cast<uint8_t>((fore & 0x0f) | ((back & 0x07) << 4));

@@ -8,45 +8,29 @@
 #include "editor/edit.h"
 #include "editor/state.h"
 #include "bbs/config.h"
+#include "bbs/menu.h"
 #include "bbs/screen_text.h"
 
 namespace editor {
 
 namespace {
 
-constexpr int kWhite = 15;
-constexpr int kBlue = 1;
 // The path buffer holds the longest directory (68) with the longest name.
 constexpr size_t kPathSize = 121;
 
 struct MenuFile {
     char key;
+    const char* label;
     const char* path_format;  // "%s" directory, "%d" group number
     bool asks_group;
 };
 constexpr MenuFile kFiles[] = {
-    {'1', "%sBBSLIST.NET", false}, {'2', "%sBBSLIST.%d", true}, {'3', "%sCONNECT.NET", false},
-    {'4', "%sCONNECT.%d", true},   {'5', "%sCALLOUT.NET", false},
+    {'1', "Edit BBSLIST.NET", "%sBBSLIST.NET", false},
+    {'2', "Edit BBSLIST.x", "%sBBSLIST.%d", true},
+    {'3', "Edit CONNECT.NET", "%sCONNECT.NET", false},
+    {'4', "Edit CONNECT.x", "%sCONNECT.%d", true},
+    {'5', "Edit CALLOUT.NET", "%sCALLOUT.NET", false},
 };
-
-const MenuFile* file_for_key(int key) {
-    for (const MenuFile& f : kFiles) {
-        if (f.key == key) return &f;
-    }
-    return nullptr;
-}
-
-void draw_menu() {
-    bbs::color_screen(kWhite, kBlue);
-    bbs::center(kWhite, kBlue, "Quorvan  Version 3.0");
-    bbs::center(kWhite, kBlue, "Editor  Sub-System");
-    bbs::cnl(3);
-    bbs::center(kWhite, kBlue, "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x   ");
-    bbs::center(kWhite, kBlue, "  [3]  Edit CONNECT.NET                    [4]  Edit CONNECT.x   ");
-    bbs::center(kWhite, kBlue, "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
-    bbs::cnl(6);
-    con::cprintf("[Command]> ");
-}
 
 // The rest of an entry after its number, up to its Enter, goes with it: none
 // of it may reach the editor as typing.
@@ -85,33 +69,30 @@ void refuse_long_path() {
     con::bioskey(0);
 }
 
+void edit_file(const MenuFile& file, GroupNumber& group) {
+    const int16_t number = file.asks_group ? group.ask() : 0;
+    char path[kPathSize];
+    const std::string dir = bbs::network_dir();
+    const int length = file.asks_group
+                           ? std::snprintf(path, sizeof path, file.path_format, dir.c_str(), number)
+                           : std::snprintf(path, sizeof path, file.path_format, dir.c_str());
+    if (length < 0 || static_cast<size_t>(length) >= kNameSize) {
+        refuse_long_path();
+        return;
+    }
+    bbs::reset_screen();
+    edit(path);
+}
+
 }  // namespace
 
 void edit_menu() {
     GroupNumber group;
-    for (bool done = false; !done;) {
-        draw_menu();
-        const int key = con::getch();
-        if (key == 'Q' || key == 'q') {
-            done = true;
-            continue;
-        }
-        const MenuFile* file = file_for_key(key);
-        if (!file) continue;
-
-        const int16_t number = file->asks_group ? group.ask() : 0;
-        char path[kPathSize];
-        const std::string dir = bbs::network_dir();
-        const int length = file->asks_group
-                               ? std::snprintf(path, sizeof path, file->path_format, dir.c_str(), number)
-                               : std::snprintf(path, sizeof path, file->path_format, dir.c_str());
-        if (length < 0 || static_cast<size_t>(length) >= kNameSize) {
-            refuse_long_path();
-            continue;
-        }
-        bbs::reset_screen();
-        edit(path);
-    }
+    bbs::Menu menu{bbs::kWideTitle, "Editor  Sub-System", bbs::MenuStyle::kSubSystem, {}};
+    for (const MenuFile& file : kFiles)
+        menu.items.push_back({file.key, file.label, [&file, &group] { edit_file(file, group); }});
+    menu.items.push_back({'Q', "Quit to Main Menu", nullptr});
+    bbs::run_menu(menu);
 }
 
 }  // namespace editor

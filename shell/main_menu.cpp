@@ -6,6 +6,7 @@
 #include "console/services.h"
 #include "editor/edit_menu.h"
 #include "bbs/config.h"
+#include "bbs/menu.h"
 #include "bbs/screen_text.h"
 #include "update/update_menu.h"
 
@@ -23,59 +24,33 @@ std::string identification_line() {
     return line;
 }
 
-void draw_main_menu() {
-    bbs::color_screen(15, 1);
-    bbs::center(15, 1, "Quorvan Version 3.0");
-    bbs::center(15, 1, "Main Menu");
-    bbs::cnl(6);
-    bbs::center(15, 1, "[E] Editor Sub-System                        [U] Update Sub-System");
-    bbs::cnl(2);
-    bbs::center(15, 1, "[Q] Quit to DOS");
-    bbs::cnl(6);
-    con::cprintf("[Command]> ");
-}
-
 }  // namespace
 
 void title_screen() {
-    bbs::color_screen(15, 1);
-    bbs::center(15, 1, "Quorvan Version 3.0");
+    bbs::color_screen(bbs::kScreenFore, bbs::kScreenBack);
+    bbs::center(bbs::kScreenFore, bbs::kScreenBack, bbs::kTitle);
     bbs::cnl(2);
-    bbs::center(15, 1, identification_line().c_str());
+    bbs::center(bbs::kScreenFore, bbs::kScreenBack, identification_line().c_str());
     bbs::cnl(13);
-    bbs::center(15, 1, "[ZQJ] Press a key to continue. [ZQJ]");
+    bbs::center(bbs::kScreenFore, bbs::kScreenBack, "[ZQJ] Press a key to continue. [ZQJ]");
     con::getch();
 }
 
 void main_menu() {
-    bool quit = false;
-    while (!quit) {
-        draw_main_menu();
-        // Keys are compared as getch gives them: an extended key's scan code
-        // counts as a character, so PgDn (81, 'Q') quits too.
-        switch (con::getch()) {
-            case 'E':
-            case 'e':
-                editor::edit_menu();
-                break;
-            case 'U':
-            case 'u':
-                update::update_menu();
-                break;
-            case 'Q':
-            case 'q':
-                quit = true;
-                break;
-            default:
-                break;
-        }
-    }
+    bbs::run_menu({bbs::kTitle,
+                   "Main Menu",
+                   bbs::MenuStyle::kMain,
+                   {
+                       {'E', "Editor Sub-System", editor::edit_menu},
+                       {'U', "Update Sub-System", update::update_menu},
+                       {'Q', "Quit to DOS", nullptr},
+                   }});
 }
 
 void logout() {
     bbs::reset_screen();
     con::clrscr();
-    bbs::center(7, 0, "Quorvan  Version 3.0");
+    bbs::center(con::color::kLightGray, con::color::kBlack, bbs::kWideTitle);
     bbs::reset_screen();
 }
 

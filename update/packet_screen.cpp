@@ -34,8 +34,6 @@ constexpr int kNameInputWidth = 79;
 constexpr int16_t kTypeOtherFile = 4;
 constexpr long long kLargestNumber = 65535;
 
-constexpr char kTitle[] = "Quorvan  Version 3.0";
-
 std::optional<const char*> archive_for(int16_t type) {
     switch (type) {
         case 1:
@@ -124,9 +122,9 @@ bool open_body(const std::string& path, PacketBody& body) {
 }
 
 void draw_selection_screen() {
-    bbs::color_screen(15, 1);
-    bbs::center(15, 1, kTitle);
-    bbs::center(15, 1, "Update Selection");
+    bbs::color_screen(bbs::kScreenFore, bbs::kScreenBack);
+    bbs::center(bbs::kScreenFore, bbs::kScreenBack, bbs::kWideTitle);
+    bbs::center(bbs::kScreenFore, bbs::kScreenBack, "Update Selection");
     bbs::cnl(4);
 }
 
