@@ -26,25 +26,25 @@ constexpr uint16_t kMainTypeNetworkUpdate = 27;
 // has sent carried its time that way, and the receiving boards read it so.
 constexpr int64_t kDatenOffsetSeconds = 10800;
 
-// The name at the type 4 prompt is held in 15 characters.
+// The name of another file is held in 15 characters.
 constexpr size_t kMaxFileName = 15;
 // Room for the typed name: enough to tell a name that is too long.
 constexpr int kNameInputWidth = 79;
 
-constexpr int16_t kTypeOtherFile = 4;
 constexpr long long kLargestNumber = 65535;
 
-std::optional<const char*> archive_for(int16_t type) {
-    switch (type) {
-        case 1:
+std::optional<const char*> archive_for(UpdateKind kind) {
+    switch (kind) {
+        case UpdateKind::kFull:
             return kFullArchive;
-        case 2:
+        case UpdateKind::kPartial:
             return kPartialArchive;
-        case 3:
+        case UpdateKind::kSubs:
             return kSubsArchive;
-        default:
-            return std::nullopt;
+        case UpdateKind::kOtherFile:
+            break;
     }
+    return std::nullopt;
 }
 
 // Takes the rest of a bad entry up to its Enter, echoed as it is typed.
@@ -88,12 +88,11 @@ std::string node_prompt(unsigned k, unsigned count) {
     return text;
 }
 
-// The input file's DOS path for `type`, asking for the name for type 4;
-// nothing when the operator cancels or types a name that is not plain.
-std::optional<std::string> input_path(int16_t type) {
+// The input file's DOS path for `kind`, asking for the name of another
+// file; nothing when the operator cancels or types a name that is not plain.
+std::optional<std::string> input_path(UpdateKind kind) {
     const std::string dir = bbs::network_dir();
-    if (const auto archive = archive_for(type)) return dir + *archive;
-    if (type != kTypeOtherFile) return std::nullopt;
+    if (const auto archive = archive_for(kind)) return dir + *archive;
 
     con::cprintf("\n\rPlease Enter Filename and Extention (EX: TEST.ZIP) : ");
     char typed[kNameInputWidth + 1] = {};
@@ -135,8 +134,8 @@ bool is_plain_file_name(const std::string& name) {
            name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
-void update(int16_t type) {
-    const std::optional<std::string> path = input_path(type);
+void send_packet(UpdateKind kind) {
+    const std::optional<std::string> path = input_path(kind);
     if (!path) return;
     PacketBody body;
     if (!open_body(*path, body)) return;

@@ -7,9 +7,12 @@
 
 namespace update {
 
-// 1, 2, 3 send the full, partial and subs list archive; 4 asks for the name
-// of a file in the network directory. Any other type does nothing.
-void update(int16_t type);
+// What an update sends: one of the three archives, or a file of the network
+// directory whose name the operator types. The numbers are the menu's keys.
+enum class UpdateKind : int16_t { kFull = 1, kPartial = 2, kSubs = 3, kOtherFile = 4 };
+
+// Asks for the addresses and writes the packet with the file of `kind`.
+void send_packet(UpdateKind kind);
 
 // True for a name that stays inside the network directory and fits the
 // packet screen's 15 characters: no directory, drive or parent part.

@@ -15,17 +15,17 @@ void update_menu() {
                    {
                        {'1', "Full Update", [] {
                             pack_full();
-                            update(1);
+                            send_packet(UpdateKind::kFull);
                         }},
                        {'2', "Partial Update", [] {
                             pack_part();
-                            update(2);
+                            send_packet(UpdateKind::kPartial);
                         }},
                        {'3', "Subs List Update", [] {
                             pack_subs();
-                            update(3);
+                            send_packet(UpdateKind::kSubs);
                         }},
-                       {'4', "Send Other File", [] { update(4); }},
+                       {'4', "Send Other File", [] { send_packet(UpdateKind::kOtherFile); }},
                        {'Q', "Quit to Main Menu", nullptr},
                    }});
 }

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     bbs::quorvan_config.minortype = 5;
     con::ScopedMemoryConsole console;
     console.keys().type(std::string(argv[2]) + "\r5\r");
-    update::update(4);
+    update::send_packet(update::UpdateKind::kOtherFile);
     // A refusal would wait for a key the script does not hold.
     return console.keys().keys_left() == 0 ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 
 namespace {
 
+using update::UpdateKind;
 using update_test::DirForm;
 using update_test::NetworkDirectory;
 using update_test::pattern_bytes;
@@ -31,11 +32,11 @@ class PacketScreen : public ::testing::Test {
   protected:
     explicit PacketScreen(DirForm form = DirForm::kDosRelative) : net(form) {}
 
-    // Runs update(type) on the typed keys; each test's script is exactly
+    // Runs send_packet(kind) on the typed keys; each test's script is exactly
     // what the screen takes, so a key left over is a fault too.
-    void run(int16_t type, const std::string& keys) {
+    void run(UpdateKind kind, const std::string& keys) {
         net.keys().type(keys);
-        update::update(type);
+        update::send_packet(kind);
         EXPECT_EQ(net.keys().keys_left(), 0u);
     }
     std::vector<uint8_t> packet() const {
@@ -81,7 +82,7 @@ TEST_P(PacketScreenDirForms, EveryFieldAddressListAndBody) {
         const std::vector<uint8_t> body = pattern_bytes(c.body_size);
         net.write("TEST.ZIP", body);
         const int64_t before = sys::clock_seconds();
-        run(4, std::string("TEST.ZIP\r") + c.keys);
+        run(UpdateKind::kOtherFile, std::string("TEST.ZIP\r") + c.keys);
         const int64_t after = sys::clock_seconds();
 
         const std::vector<uint8_t> p = packet();
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(, PacketScreenDirForms,
 
 TEST_F(PacketScreen, TheFirstExampleByteForByte) {
     net.write("TEST.ZIP", pattern_bytes(300));
-    run(4, "TEST.ZIP\r2\r");
+    run(UpdateKind::kOtherFile, "TEST.ZIP\r2\r");
     const std::vector<uint8_t> p = packet();
     ASSERT_EQ(p.size(), 324u);
     const std::vector<uint8_t> head(p.begin(), p.begin() + 14);
@@ -124,7 +125,7 @@ TEST_F(PacketScreen, TheFirstExampleByteForByte) {
 
 TEST_F(PacketScreen, SelectionScreenAndPromptRows) {
     net.write("TEST.ZIP", pattern_bytes(10));
-    run(4, "TEST.ZIP\r0\r3\r2\r7\r12\r");
+    run(UpdateKind::kOtherFile, "TEST.ZIP\r0\r3\r2\r7\r12\r");
     EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
     EXPECT_EQ(row(1), std::string(31, ' ') + "Update Selection");
     for (int y = 2; y <= 6; ++y) EXPECT_EQ(row(y), "") << "row " << y;
@@ -141,7 +142,7 @@ TEST_F(PacketScreen, LongListScrollsThePrompts) {
     net.write("TEST.ZIP", pattern_bytes(10));
     std::string keys = "0\r20\r";
     for (int k = 1; k <= 20; ++k) keys += std::to_string(100 + k) + "\r";
-    run(4, "TEST.ZIP\r" + keys);
+    run(UpdateKind::kOtherFile, "TEST.ZIP\r" + keys);
     EXPECT_EQ(row(24), "Enter Node 20 of 20 : 120");
     EXPECT_EQ(row(23), "Enter Node 19 of 20 : 119");
     const std::vector<uint8_t> p = packet();
@@ -170,7 +171,7 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.keys);
         con::reset_console();
-        run(4, std::string("TEST.ZIP\r") + c.keys);
+        run(UpdateKind::kOtherFile, std::string("TEST.ZIP\r") + c.keys);
         const std::string text = con::screen().text();
         int refusals = 0;
         for (size_t at = 0;
@@ -189,7 +190,7 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
 
 TEST_F(PacketScreen, RefusalAsksTheSamePromptOnTheNextRows) {
     net.write("TEST.ZIP", pattern_bytes(3));
-    run(4, "TEST.ZIP\r0\r2\r1\rzz\r2\r");
+    run(UpdateKind::kOtherFile, "TEST.ZIP\r0\r2\r1\rzz\r2\r");
     EXPECT_EQ(row(9), "Enter Node 1 of 2 : 1");
     EXPECT_EQ(row(10), "Enter Node 2 of 2 : zz");
     EXPECT_EQ(row(11), "Please enter a number from 0 to 65535.");
@@ -201,13 +202,13 @@ TEST_F(PacketScreen, EscAtAnyNumberPromptCancels) {
         SCOPED_TRACE(keys);
         net.write("TEST.ZIP", pattern_bytes(3));
         net.write("PQV30.NET", kOldPacket);
-        run(4, std::string("TEST.ZIP\r") + keys);
+        run(UpdateKind::kOtherFile, std::string("TEST.ZIP\r") + keys);
         expect_untouched({"PQV30.NET", "TEST.ZIP"});
     }
 }
 
 struct RefusedInputCase {
-    int16_t type;
+    UpdateKind kind;
     const char* keys;
     const char* notice;
 };
@@ -218,23 +219,23 @@ TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
     const std::string bad_name =
         "Quorvan:  Only a file name of up to 15 characters, no path.  Press Any Key...";
     const RefusedInputCase cases[] = {
-        {4, "NOPE.ZIP\rx", "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP.  Press Any Key..."},
-        {4, "SUBDIR\rx", "Quorvan:  Cannot open WWIV\\NET\\SUBDIR.  Press Any Key..."},
-        {1, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU.  Press Any Key..."},
-        {2, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT.  Press Any Key..."},
-        {3, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS.  Press Any Key..."},
-        {4, "..\\CONFIG.DAT\rx", bad_name.c_str()},
-        {4, "../CONFIG.DAT\rx", bad_name.c_str()},
-        {4, "SUBDIR/X\rx", bad_name.c_str()},
-        {4, "C:TEST.ZIP\rx", bad_name.c_str()},
-        {4, "..\rx", bad_name.c_str()},
-        {4, "ABCDEFGHIJKL.ZIP\rx", bad_name.c_str()},  // 16 characters
+        {UpdateKind::kOtherFile, "NOPE.ZIP\rx", "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP.  Press Any Key..."},
+        {UpdateKind::kOtherFile, "SUBDIR\rx", "Quorvan:  Cannot open WWIV\\NET\\SUBDIR.  Press Any Key..."},
+        {UpdateKind::kFull, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU.  Press Any Key..."},
+        {UpdateKind::kPartial, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT.  Press Any Key..."},
+        {UpdateKind::kSubs, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS.  Press Any Key..."},
+        {UpdateKind::kOtherFile, "..\\CONFIG.DAT\rx", bad_name.c_str()},
+        {UpdateKind::kOtherFile, "../CONFIG.DAT\rx", bad_name.c_str()},
+        {UpdateKind::kOtherFile, "SUBDIR/X\rx", bad_name.c_str()},
+        {UpdateKind::kOtherFile, "C:TEST.ZIP\rx", bad_name.c_str()},
+        {UpdateKind::kOtherFile, "..\rx", bad_name.c_str()},
+        {UpdateKind::kOtherFile, "ABCDEFGHIJKL.ZIP\rx", bad_name.c_str()},  // 16 characters
     };
     for (const RefusedInputCase& c : cases) {
         SCOPED_TRACE(c.keys);
         con::reset_console();
         net.write("PQV30.NET", kOldPacket);
-        run(c.type, c.keys);
+        run(c.kind, c.keys);
         EXPECT_NE(con::screen().text().find(c.notice), std::string::npos) << con::screen().text();
         expect_untouched({"PQV30.NET", "SUBDIR", "TEST.ZIP"});
     }
@@ -244,24 +245,25 @@ TEST_F(PacketScreen, AnExtendedKeyAtTheNoticeIsOneKey) {
     net.keys().type("NOPE.ZIP\r");
     net.keys().extended_key(con::scan::kPgDn);  // its scan code reads as "Q"
     net.keys().type("z");
-    update::update(4);
+    update::send_packet(UpdateKind::kOtherFile);
     EXPECT_EQ(con::getch(), 'z');
 }
 
 TEST_F(PacketScreen, FifteenCharacterNameIsTaken) {
     net.write("ABCDEFGHIJK.ZIP", pattern_bytes(5));
-    run(4, "ABCDEFGHIJK.ZIP\r5\r");
+    run(UpdateKind::kOtherFile, "ABCDEFGHIJK.ZIP\r5\r");
     EXPECT_EQ(packet().size(), 29u);
 }
 
 TEST_F(PacketScreen, EachArchiveTypeSendsItsArchive) {
-    const std::pair<int16_t, const char*> archives[] = {
-        {1, "QVUPDATE.FLU"}, {2, "QVUPDATE.PRT"}, {3, "QVUPDATE.SBS"}};
-    for (const auto& [type, name] : archives) {
+    const std::pair<UpdateKind, const char*> archives[] = {{UpdateKind::kFull, "QVUPDATE.FLU"},
+                                                           {UpdateKind::kPartial, "QVUPDATE.PRT"},
+                                                           {UpdateKind::kSubs, "QVUPDATE.SBS"}};
+    for (const auto& [kind, name] : archives) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> body = pattern_bytes(100 + static_cast<size_t>(type));
+        const std::vector<uint8_t> body = pattern_bytes(100 + static_cast<size_t>(kind));
         net.write(name, body);
-        run(type, "5\r");
+        run(kind, "5\r");
         const std::vector<uint8_t> p = packet();
         EXPECT_EQ(std::vector<uint8_t>(p.begin() + 24, p.end()), body);
     }
@@ -271,7 +273,7 @@ TEST_F(PacketScreen, FourGigabytesCannotBeDescribed) {
     net.write("BIG.ZIP", std::vector<uint8_t>{});
     std::filesystem::resize_file(net.host_path("BIG.ZIP"), uint64_t{1} << 32);  // sparse
     net.write("PQV30.NET", kOldPacket);
-    run(4, "BIG.ZIP\rx");
+    run(UpdateKind::kOtherFile, "BIG.ZIP\rx");
     EXPECT_NE(con::screen().text().find(
                   "Quorvan:  WWIV\\NET\\BIG.ZIP is 4 GB or more, too large to send."),
               std::string::npos);
@@ -309,7 +311,7 @@ TEST_F(PacketScreen, FailedWriteSaysSoAndKeepsTheEarlierPacket) {
     net.write("PQV30.NET", kOldPacket);
     {
         FileSizeLimit limit(10000);
-        run(4, "TEST.ZIP\r5\rx");
+        run(UpdateKind::kOtherFile, "TEST.ZIP\r5\rx");
     }
     EXPECT_EQ(row(8), "Quorvan:  Packet not sent: write failed (disk full?).  Press Any Key...");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
@@ -333,7 +335,7 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
             con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
             net.keys().type("TEST.ZIP\r5\r");
             sys::request_termination_for_test(true);
-            update::update(4);
+            update::send_packet(UpdateKind::kOtherFile);
         },
         ::testing::ExitedWithCode(sys::kTerminatedExitCode), "");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
