@@ -1,6 +1,7 @@
 #include "bbs/config_step.h"
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr const char* kConfigDat = "CONFIG.DAT";
 constexpr const char* kQv30Cfg = "QV30.CFG";
-// Group numbers and minor types are stored as unsigned 16-bit values.
-constexpr long long kLargestNumber = 65535;
 
 // Up to `n` bytes of the file; fewer when it is shorter. The file is closed.
 std::vector<uint8_t> read_and_close(FILE* f, size_t n) {
@@ -52,7 +51,8 @@ std::optional<net_networks_rec> pick_network(FILE* networks) {
 const char* number_problem(int scanned, const con::NumberEntry& entry) {
     if (scanned != 1 || !entry.has_digits) return "That is not a number";
     if (entry.value < 0) return "A negative number is not allowed";
-    if (entry.value > kLargestNumber) return "That number is too large";
+    // Group numbers and minor types are stored as unsigned 16-bit values.
+    if (entry.value > std::numeric_limits<uint16_t>::max()) return "That number is too large";
     return nullptr;
 }
 

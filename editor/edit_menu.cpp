@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "console/services.h"
@@ -9,6 +10,7 @@
 #include "editor/state.h"
 #include "bbs/config.h"
 #include "bbs/menu.h"
+#include "bbs/number_prompt.h"
 #include "bbs/screen_text.h"
 
 namespace editor {
@@ -32,35 +34,24 @@ constexpr MenuFile kFiles[] = {
     {'5', "Edit CALLOUT.NET", "%sCALLOUT.NET", false},
 };
 
-// The rest of an entry after its number, up to its Enter, goes with it: none
-// of it may reach the editor as typing.
-void take_rest_of_entry(int terminator) {
-    for (int c = terminator; c != con::ch::kEnter && c != con::ch::kEsc;) c = con::getch();
-}
-
 // The group number of one visit: an entry without a number keeps the last
 // one typed; before any number was typed it is asked for again. A number the
 // menu cannot hold in its 16 bits is refused and asked for again.
 class GroupNumber {
 public:
     int16_t ask() {
-        for (;;) {
-            con::cprintf("\n\r[Group Number]> ");
-            const con::NumberEntry entry = con::cscan_number();
-            take_rest_of_entry(entry.terminator);
-            if (entry.has_digits && entry.value >= INT16_MIN && entry.value <= INT16_MAX) {
-                value_ = static_cast<int16_t>(entry.value);
-                known_ = true;
-                return value_;
-            }
-            if (known_ && !entry.has_digits) return value_;
-            con::cprintf("\n\rPlease enter a group number from -32768 to 32767.");
-        }
+        // The rest of an entry after its number goes with it: none of it may
+        // reach the editor as typing.
+        const bbs::NumberRules rules{INT16_MIN, INT16_MAX,
+                                     "Please enter a group number from -32768 to 32767.",
+                                     bbs::AfterDigits::kDropped, last_};
+        // Without Esc cancelling, the prompt always ends with a number.
+        last_ = bbs::ask_number("\n\r[Group Number]> ", rules);
+        return static_cast<int16_t>(*last_);
     }
 
 private:
-    int16_t value_ = 0;
-    bool known_ = false;
+    std::optional<long long> last_;
 };
 
 // A path the editor cannot keep whole is not cut to another file's name.

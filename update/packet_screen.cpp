@@ -1,6 +1,7 @@
 #include "update/packet_screen.h"
 
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "console/services.h"
 #include "sys/clock.h"
 #include "bbs/config.h"
+#include "bbs/number_prompt.h"
 #include "bbs/screen_text.h"
 #include "update/archives.h"
 #include "update/net_header.h"
@@ -31,7 +33,6 @@ constexpr size_t kMaxFileName = 15;
 // Room for the typed name: enough to tell a name that is too long.
 constexpr int kNameInputWidth = 79;
 
-constexpr long long kLargestNumber = 65535;
 
 std::optional<const char*> archive_for(UpdateKind kind) {
     switch (kind) {
@@ -47,39 +48,15 @@ std::optional<const char*> archive_for(UpdateKind kind) {
     return std::nullopt;
 }
 
-// Takes the rest of a bad entry up to its Enter, echoed as it is typed.
-// False when Esc ends it.
-bool drain_entry() {
-    for (;;) {
-        const int c = con::getch();
-        if (c == con::ch::kEsc) return false;
-        if (c == con::ch::kEnter) {
-            con::putch('\r');
-            return true;
-        }
-        if (c != 0) con::putch(c);
-    }
-}
-
-bool ends_field(int c) {
-    return c == con::ch::kEnter || c == ' ' || c == '\t';
-}
-
 // Asks `prompt` until a number from 0 to 65535 is typed; nothing when the
 // operator presses Esc.
 std::optional<uint16_t> ask_number(const std::string& prompt) {
-    for (;;) {
-        con::cprintf("%s", prompt.c_str());
-        const con::NumberEntry e = con::cscan_number();
-        if (e.terminator == con::ch::kEsc) return std::nullopt;
-        bool good = e.has_digits && e.value >= 0 && e.value <= kLargestNumber;
-        if (!ends_field(e.terminator)) {
-            if (!drain_entry()) return std::nullopt;
-            good = false;
-        }
-        if (good) return static_cast<uint16_t>(e.value);
-        con::cprintf("\n\rPlease enter a number from 0 to 65535.");
-    }
+    constexpr bbs::NumberRules kAddress{0, std::numeric_limits<uint16_t>::max(),
+                                        "Please enter a number from 0 to 65535.",
+                                        bbs::AfterDigits::kRefused, std::nullopt};
+    const std::optional<long long> n = bbs::ask_number(prompt.c_str(), kAddress);
+    if (!n) return std::nullopt;
+    return static_cast<uint16_t>(*n);
 }
 
 std::string node_prompt(unsigned k, unsigned count) {
