@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "bbs/little_endian.h"
+
 namespace bbs {
 
 namespace {
@@ -96,26 +98,6 @@ class FieldReader {
     size_t pos_ = 0;
 };
 
-class FieldWriter {
-  public:
-    explicit FieldWriter(size_t size) { out_.reserve(size); }
-
-    void u8(uint8_t v) { out_.push_back(v); }
-    void u16(uint16_t v) {
-        out_.push_back(static_cast<uint8_t>(v & 0xff));
-        out_.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    void s16(int16_t v) { u16(static_cast<uint16_t>(v)); }
-    template <typename T, size_t N>
-    void bytes(const std::array<T, N>& in) {
-        for (T b : in) out_.push_back(static_cast<uint8_t>(b));
-    }
-    std::vector<uint8_t> take() { return std::move(out_); }
-
-  private:
-    std::vector<uint8_t> out_;
-};
-
 std::string configrec_text(const configrec& r, ConfigrecText f) {
     const auto* begin = r.raw.begin() + f.offset;
     const auto* end = std::find(begin, begin + f.width, uint8_t{0});
@@ -185,13 +167,13 @@ quorvan_config_rec decode_quorvan_config_rec(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> encode(const configrec& r) {
-    FieldWriter out(configrec::kSize);
+    LittleEndianWriter out(configrec::kSize);
     out.bytes(r.raw);
     return out.take();
 }
 
 std::vector<uint8_t> encode(const net_networks_rec& r) {
-    FieldWriter out(net_networks_rec::kSize);
+    LittleEndianWriter out(net_networks_rec::kSize);
     out.u8(r.type);
     out.bytes(r.name);
     out.bytes(r.dir);
@@ -204,7 +186,7 @@ std::vector<uint8_t> encode(const net_networks_rec& r) {
 }
 
 std::vector<uint8_t> encode(const quorvan_config_rec& r) {
-    FieldWriter out(quorvan_config_rec::kSize);
+    LittleEndianWriter out(quorvan_config_rec::kSize);
     out.bytes(r.boardname);
     out.bytes(r.sysopname);
     out.bytes(r.name);

@@ -1,5 +1,10 @@
 #include "update/net_header.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "bbs/little_endian.h"
+
 namespace update {
 
 namespace {
@@ -33,25 +38,14 @@ constexpr size_t encoded_size() {
 }
 static_assert(encoded_size() == net_header_rec::kSize);
 
-struct LittleEndianWriter {
-    std::array<uint8_t, net_header_rec::kSize>& out;
-    size_t pos = 0;
-    void u16(uint16_t v) {
-        out[pos++] = static_cast<uint8_t>(v);
-        out[pos++] = static_cast<uint8_t>(v >> 8);
-    }
-    void u32(uint32_t v) {
-        u16(static_cast<uint16_t>(v));
-        u16(static_cast<uint16_t>(v >> 16));
-    }
-};
-
 }  // namespace
 
 std::array<uint8_t, net_header_rec::kSize> encode(const net_header_rec& h) {
-    std::array<uint8_t, net_header_rec::kSize> out{};
-    LittleEndianWriter writer{out};
+    bbs::LittleEndianWriter writer(net_header_rec::kSize);
     put_fields(h, writer);
+    const std::vector<uint8_t> bytes = writer.take();
+    std::array<uint8_t, net_header_rec::kSize> out{};
+    std::copy(bytes.begin(), bytes.end(), out.begin());
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "bbs/little_endian.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
 #include "sys/termination.h"
@@ -54,13 +55,9 @@ PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
 }
 
 std::vector<uint8_t> encode_addresses(std::span<const uint16_t> addresses) {
-    std::vector<uint8_t> out;
-    out.reserve(addresses.size() * 2);
-    for (uint16_t node : addresses) {
-        out.push_back(static_cast<uint8_t>(node));
-        out.push_back(static_cast<uint8_t>(node >> 8));
-    }
-    return out;
+    bbs::LittleEndianWriter out(addresses.size() * 2);
+    for (uint16_t node : addresses) out.u16(node);
+    return out.take();
 }
 
 }  // namespace
