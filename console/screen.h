@@ -12,6 +12,8 @@ namespace con {
 
 constexpr int kCols = 80;
 constexpr int kRows = 25;
+constexpr int kLastColumn = kCols - 1;
+constexpr int kLastRow = kRows - 1;
 
 // The sixteen PC colours by their BIOS numbers; 8-15 are the bright ones,
 // which only a foreground can take.

@@ -10,8 +10,6 @@ namespace {
 // Blank cells of clearing and scrolling are light grey on black, whatever
 // the current colours.
 constexpr int kBlankAttr = 0x07;
-constexpr int kScreenBottomRow = 24;
-constexpr int kScreenRightColumn = 79;
 
 bool ends_line(char c) { return c == kCR || c == '\0'; }
 
@@ -30,11 +28,11 @@ void edit_clr_eol(int x, int y) {
 }
 
 void edit_clrscr() {
-    con::bios_scroll_up(0, 0, 0, kScreenBottomRow, kScreenRightColumn, kBlankAttr);
+    con::bios_scroll_up(0, 0, 0, con::kLastRow, con::kLastColumn, kBlankAttr);
 }
 
 void scrolldn(int x, int y) {
-    con::bios_scroll_down(1, y, x, kWindowRows - 1, kScreenRightColumn, kBlankAttr);
+    con::bios_scroll_down(1, y, x, kWindowRows - 1, con::kLastColumn, kBlankAttr);
 }
 
 void scrollup(int topx, int topy, int endx, int endy) {

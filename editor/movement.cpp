@@ -1,5 +1,6 @@
 #include "editor/movement.h"
 
+#include "console/screen.h"
 #include "editor/display.h"
 #include "editor/state.h"
 
@@ -11,7 +12,6 @@ namespace {
 // one that ends the line above the new top line.
 constexpr int kPageLines = kWindowRows;
 constexpr int kPageUpLineEnds = kWindowRows + 1;
-constexpr int kRightColumn = 79;
 
 // Steps the cursor forward by up to `columns` characters within its line,
 // counting them in scrnx.
@@ -103,7 +103,7 @@ void downline() {
     scrnx = 0;
     if (++scrny >= kWindowRows) {
         scrny = kWindowRows - 1;
-        scrollup(0, 0, kRightColumn, kWindowRows - 1);
+        scrollup(0, 0, con::kLastColumn, kWindowRows - 1);
         gotoxy(0, kWindowRows - 1);
         printline(curloc);
     }

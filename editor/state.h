@@ -25,7 +25,7 @@ constexpr int kWindowRows = 24;
 constexpr int kHelpRow = 24;
 // Text is drawn in columns 0-78; column 79 is just past the last shown one.
 constexpr int kLastTextColumn = 78;
-constexpr int kNoTypingColumn = 79;
+constexpr int kNoTypingColumn = kLastTextColumn + 1;
 
 extern char buf[kBufSize];
 extern char* curloc;
