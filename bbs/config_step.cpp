@@ -19,11 +19,10 @@ namespace {
 constexpr const char* kConfigDat = "CONFIG.DAT";
 constexpr const char* kQv30Cfg = "QV30.CFG";
 
-// Up to `n` bytes of the file; fewer when it is shorter. The file is closed.
-std::vector<uint8_t> read_and_close(FILE* f, size_t n) {
+// Up to `n` bytes of the file; fewer when it is shorter.
+std::vector<uint8_t> read_up_to(FILE* f, size_t n) {
     std::vector<uint8_t> bytes(n);
     bytes.resize(std::fread(bytes.data(), 1, n, f));
-    std::fclose(f);
     return bytes;
 }
 
@@ -97,13 +96,12 @@ void save_configuration() {
 ConfigStep run_first_run_dialogue(const configrec& host) {
     con::printf("\nQV30.CFG not found.  Creating new configuration file.\n");
     const std::string networks_path = host.datadir() + "NETWORKS.DAT";
-    FILE* networks = dos::open_file(networks_path, "rb");
+    const sys::UniqueFile networks = dos::open_file(networks_path, "rb");
     if (!networks) {
         con::printf("\nUnable to open NETWORKS.DAT.\n");
         return ConfigStep::kFailed;
     }
-    const std::optional<net_networks_rec> net = pick_network(networks);
-    std::fclose(networks);
+    const std::optional<net_networks_rec> net = pick_network(networks.get());
     if (!net) {
         con::printf("\nNo Networks Configured.\n");
         return ConfigStep::kFailed;
@@ -129,16 +127,16 @@ ConfigStep run_first_run_dialogue(const configrec& host) {
 }  // namespace
 
 ConfigStep run_configuration_step() {
-    FILE* config_dat = dos::open_file(kConfigDat, "rb");
+    const sys::UniqueFile config_dat = dos::open_file(kConfigDat, "rb");
     if (!config_dat) {
         con::printf("\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
         return ConfigStep::kFailed;
     }
-    const configrec host = decode_configrec(read_and_close(config_dat, configrec::kSize));
+    const configrec host = decode_configrec(read_up_to(config_dat.get(), configrec::kSize));
 
-    if (FILE* cfg = dos::open_file(kQv30Cfg, "rb")) {
+    if (const sys::UniqueFile cfg = dos::open_file(kQv30Cfg, "rb")) {
         // A short file leaves the fields it lacks at zero.
-        quorvan_config = decode_quorvan_config_rec(read_and_close(cfg, quorvan_config_rec::kSize));
+        quorvan_config = decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
         return ConfigStep::kConfigured;
     }
     return run_first_run_dialogue(host);

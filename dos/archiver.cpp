@@ -8,15 +8,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "dos/ascii_case.h"
 #include "dos/path.h"
 #include "dos/predeflate.h"
+#include "sys/owned.h"
 #include "sys/termination.h"
 
 namespace dos {
 namespace {
+
+struct ZipDiscarder {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using UniqueZip = std::unique_ptr<zip_t, ZipDiscarder>;
 
 // DOS attribute bits as PKZIP records them in the external attributes.
 constexpr zip_uint32_t kDosReadOnly = 0x01;
@@ -49,10 +56,7 @@ std::string bare_name(const std::string& host_path) {
 }
 
 bool readable(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return sys::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)).valid();
 }
 
 // The regular files of one filespec, in name order. Names starting with a dot
@@ -62,9 +66,9 @@ std::vector<SourceFile> files_matching(const std::string& filespec, const Identi
     FileSpec fs = split_file_spec(filespec);
     std::string dir = fs.directory.empty() ? std::string(".") : resolve(fs.directory);
     std::vector<SourceFile> found;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return found;
-    while (const dirent* e = ::readdir(d)) {
+    const sys::UniqueDir d(::opendir(dir.c_str()));
+    if (!d) return found;
+    while (const dirent* e = ::readdir(d.get())) {
         std::string name = e->d_name;
         if (name.empty() || name[0] == '.' || !dos_wildcard_match(fs.pattern, name)) continue;
         SourceFile f{dir + (dir.back() == '/' ? "" : "/") + name, name, {}};
@@ -72,7 +76,6 @@ std::vector<SourceFile> files_matching(const std::string& filespec, const Identi
         if (same_file(f.st, archive)) continue;
         found.push_back(std::move(f));
     }
-    ::closedir(d);
     std::sort(found.begin(), found.end(),
               [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
     return found;
@@ -197,41 +200,42 @@ ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<Sour
                             std::vector<Predeflated>& pre, const ArchiverReport& report) {
     ArchiveResult result;
     int zip_error = 0;
-    zip_t* za = zip_open(archive.path.c_str(), ZIP_CREATE, &zip_error);
-    if (za == nullptr) {
+    UniqueZip za(zip_open(archive.path.c_str(), ZIP_CREATE, &zip_error));
+    if (!za) {
         zip_error_t e;
         zip_error_init_with_code(&e, zip_error);
         std::string why = zip_error_strerror(&e);
         zip_error_fini(&e);
         return fail(result, "Cannot open " + archive.name + ": " + why, report);
     }
-    zip_register_cancel_callback_with_state(za, cancel_on_termination, nullptr, nullptr);
+    zip_register_cancel_callback_with_state(za.get(), cancel_on_termination, nullptr, nullptr);
 
     std::vector<bool> replaced(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         bool was_there = false;
         std::string error;
-        if (!stage_file(za, files[i], std::move(pre[i]), was_there, error)) {
-            zip_discard(za);
+        if (!stage_file(za.get(), files[i], std::move(pre[i]), was_there, error)) {
             return fail(result, "Cannot pack " + files[i].name + ": " + error, report);
         }
         replaced[i] = was_there;
     }
-    if (zip_close(za) != 0) {
-        bool cancelled = zip_error_code_zip(zip_get_error(za)) == ZIP_ER_CANCELLED;
-        std::string why = zip_strerror(za);
-        zip_discard(za);  // also removes the temporary archive
+    if (zip_close(za.get()) != 0) {
+        // Discarding the handle on the way out also removes the temporary archive.
+        bool cancelled = zip_error_code_zip(zip_get_error(za.get())) == ZIP_ER_CANCELLED;
+        std::string why = zip_strerror(za.get());
         if (cancelled) return cancel(result, archive, report);
         return fail(result,
                     "Cannot write " + archive.name + ": " + why + "; " + archive.left_alone(),
                     report);
     }
 
+    za.release();  // zip_close freed it
+
     result.archive_written = true;
     result.files_added = static_cast<int>(files.size());
-    zip_t* done = zip_open(archive.path.c_str(), ZIP_RDONLY, nullptr);
-    for (size_t i = 0; i < files.size(); ++i) report(describe_entry(done, files[i], replaced[i]));
-    if (done != nullptr) zip_discard(done);
+    const UniqueZip done(zip_open(archive.path.c_str(), ZIP_RDONLY, nullptr));
+    for (size_t i = 0; i < files.size(); ++i)
+        report(describe_entry(done.get(), files[i], replaced[i]));
     report(count_line(result.files_added, archive.name));
     return result;
 }

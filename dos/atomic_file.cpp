@@ -40,10 +40,8 @@ mode_t mode_for_new_file() {
 // Makes the rename itself survive a power cut; a directory that cannot be
 // synced (some file systems refuse) does not make the write a failure.
 void sync_directory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const sys::UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -75,8 +73,8 @@ WriteStatus AtomicWriter::open(std::string_view dos_path) {
     std::string name = directory_of(target_path_) + "/" + kTempPrefix + "XXXXXX";
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
-    fd_ = ::mkostemp(templ.data(), O_CLOEXEC);
-    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    fd_.reset(::mkostemp(templ.data(), O_CLOEXEC));
+    if (!fd_.valid()) return WriteStatus::kCannotCreate;
     temp_path_ = templ.data();
     failed_ = false;
     cleanup_id_ = sys::on_termination([path = temp_path_] { ::unlink(path.c_str()); });
@@ -84,15 +82,15 @@ WriteStatus AtomicWriter::open(std::string_view dos_path) {
     struct stat st;
     mode_t mode =
         (::stat(target_path_.c_str(), &st) == 0) ? (st.st_mode & 07777) : mode_for_new_file();
-    if (::fchmod(fd_, mode) != 0) failed_ = true;
+    if (::fchmod(fd_.get(), mode) != 0) failed_ = true;
     return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
 }
 
 WriteStatus AtomicWriter::write(const void* data, size_t n) {
-    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    if (!fd_.valid()) return WriteStatus::kCannotCreate;
     const char* p = static_cast<const char*>(data);
     while (n > 0 && !failed_) {
-        ssize_t done = ::write(fd_, p, n);
+        ssize_t done = ::write(fd_.get(), p, n);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
             failed_ = true;
@@ -105,7 +103,7 @@ WriteStatus AtomicWriter::write(const void* data, size_t n) {
 }
 
 WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
-    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    if (!fd_.valid()) return WriteStatus::kCannotCreate;
     static char buffer[kCopyBuffer];
     while (n > 0 && !failed_) {
         const ssize_t done = ::read(in_fd, buffer, n < sizeof buffer ? n : sizeof buffer);
@@ -121,11 +119,10 @@ WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
 }
 
 WriteStatus AtomicWriter::commit(Durability durability) {
-    if (fd_ < 0) return WriteStatus::kCannotCreate;
+    if (!fd_.valid()) return WriteStatus::kCannotCreate;
     // A full disk may only show at fsync or close (NFS, delayed allocation).
-    bool ok = !failed_ && (durability == Durability::kVisible || ::fsync(fd_) == 0);
-    ok = (::close(fd_) == 0) && ok;
-    fd_ = -1;
+    bool ok = !failed_ && (durability == Durability::kVisible || ::fsync(fd_.get()) == 0);
+    ok = fd_.close() && ok;
     ok = ok && ::rename(temp_path_.c_str(), target_path_.c_str()) == 0;
     if (!ok) {
         abort();
@@ -138,10 +135,7 @@ WriteStatus AtomicWriter::commit(Durability durability) {
 }
 
 void AtomicWriter::abort() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.reset();
     if (!temp_path_.empty()) {
         ::unlink(temp_path_.c_str());
         sys::unregister(cleanup_id_);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/owned.h"
+
 namespace dos {
 
 enum class WriteStatus {
@@ -54,7 +56,7 @@ class AtomicWriter {
     void abort();
 
   private:
-    int fd_ = -1;
+    sys::UniqueFd fd_;
     std::string temp_path_;
     std::string target_path_;
     bool failed_ = false;

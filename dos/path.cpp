@@ -56,13 +56,12 @@ std::vector<std::string_view> split_components(std::string_view path) {
 std::string match_entry(const std::string& dir, std::string_view name, bool want_directory) {
     std::string as_written = join(dir, name);
     if (exists(as_written)) return as_written;
-    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-    if (d == nullptr) return as_written;
+    const sys::UniqueDir d(::opendir(dir.empty() ? "." : dir.c_str()));
+    if (!d) return as_written;
     std::vector<std::string> candidates;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = ::readdir(d.get())) {
         if (equal_ignoring_case(e->d_name, name)) candidates.push_back(join(dir, e->d_name));
     }
-    ::closedir(d);
     if (candidates.empty()) return as_written;
     std::sort(candidates.begin(), candidates.end());
     if (want_directory) {
@@ -165,8 +164,8 @@ std::string resolve(std::string_view dos_path) {
     return w.path;
 }
 
-FILE* open_file(std::string_view dos_path, const char* mode) {
-    return std::fopen(resolve(dos_path).c_str(), mode);
+sys::UniqueFile open_file(std::string_view dos_path, const char* mode) {
+    return sys::UniqueFile(std::fopen(resolve(dos_path).c_str(), mode));
 }
 
 bool remove_file(std::string_view dos_path) {

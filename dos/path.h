@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "sys/owned.h"
+
 namespace dos {
 
 // `\` and `/` both separate components; each component is matched
@@ -23,7 +25,7 @@ namespace dos {
 std::string resolve(std::string_view dos_path);
 
 // fopen on the resolved path; binary always (there is no text mode here).
-FILE* open_file(std::string_view dos_path, const char* mode);
+sys::UniqueFile open_file(std::string_view dos_path, const char* mode);
 // Deletes the file; false when it could not be deleted.
 bool remove_file(std::string_view dos_path);
 

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "sys/owned.h"
+
 namespace dos {
 namespace {
 
@@ -22,21 +24,19 @@ constexpr uint64_t kLargestInMemory = 64ull << 20;
 constexpr uint64_t kMemoryBudget = 512ull << 20;
 
 bool read_whole(const std::string& path, uint64_t size, std::vector<unsigned char>& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    const sys::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return false;
     out.resize(size);
     uint64_t done = 0;
     while (done < size) {
-        ssize_t n = ::read(fd, out.data() + done, size - done);
+        ssize_t n = ::read(fd.get(), out.data() + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<uint64_t>(n);
     }
     // A file that grew or shrank since it was measured is left to libzip.
     char extra;
-    bool whole = done == size && ::read(fd, &extra, 1) == 0;
-    ::close(fd);
-    return whole;
+    return done == size && ::read(fd.get(), &extra, 1) == 0;
 }
 
 // Fed in slices so that a termination request is seen within one slice.

@@ -79,8 +79,9 @@ const char* const cut_load_notice =
     "File longer than the editor holds: only the first part is loaded";
 
 bool load(const char* fname) {
-    FILE* f = dos::open_file(fname, "rb");
-    if (!f) return false;
+    const sys::UniqueFile file = dos::open_file(fname, "rb");
+    if (!file) return false;
+    FILE* f = file.get();
 
     char* p = buf;
     int c = 0;
@@ -95,7 +96,6 @@ bool load(const char* fname) {
     loaded.known = ::fstat(fileno(f), &st) == 0;
     loaded.dev = loaded.known ? st.st_dev : 0;
     loaded.ino = loaded.known ? st.st_ino : 0;
-    std::fclose(f);
 
     curloc = buf;
     endloc = p;

@@ -62,23 +62,16 @@ std::vector<uint8_t> encode_addresses(std::span<const uint16_t> addresses) {
 
 }  // namespace
 
-PacketBody::~PacketBody() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
 PacketBody::OpenStatus PacketBody::open(std::string_view dos_path) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = ::open(dos::resolve(dos_path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return OpenStatus::kCannotOpen;
+    fd_.reset(::open(dos::resolve(dos_path).c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd_.valid()) return OpenStatus::kCannotOpen;
     struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        fd_ = -1;
+    if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fd_.reset();
         return OpenStatus::kCannotOpen;
     }
     if (static_cast<uint64_t>(st.st_size) > std::numeric_limits<uint32_t>::max()) {
-        ::close(fd_);
-        fd_ = -1;
+        fd_.reset();
         return OpenStatus::kTooLarge;
     }
     length_ = static_cast<uint32_t>(st.st_size);

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "sys/owned.h"
 #include "update/net_header.h"
 
 namespace update {
@@ -20,17 +21,12 @@ class PacketBody {
   public:
     enum class OpenStatus { kOk, kCannotOpen, kTooLarge };
 
-    PacketBody() = default;
-    PacketBody(const PacketBody&) = delete;
-    PacketBody& operator=(const PacketBody&) = delete;
-    ~PacketBody();
-
     OpenStatus open(std::string_view dos_path);
     uint32_t length() const { return length_; }
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
 
   private:
-    int fd_ = -1;
+    sys::UniqueFd fd_;
     uint32_t length_ = 0;
 };
 

@@ -93,15 +93,13 @@ TEST_F(PathTest, LinuxAbsolutePathsAreMatchedToo) {
 }
 
 TEST_F(PathTest, OpenAndRemoveGoThroughTheResolver) {
-    FILE* f = dos::open_file("net\\New.Txt", "wb");
+    sys::UniqueFile f = dos::open_file("net\\New.Txt", "wb");
     ASSERT_NE(f, nullptr);
-    std::fputs("hello", f);
-    std::fclose(f);
+    std::fputs("hello", f.get());
+    f.reset();
     EXPECT_EQ(dos_test::read_file(tree_.at("WWIV/net/New.Txt")), "hello");
 
-    f = dos::open_file("C:\\WWIV\\NET\\NEW.TXT", "rb");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
+    EXPECT_NE(dos::open_file("C:\\WWIV\\NET\\NEW.TXT", "rb"), nullptr);
 
     EXPECT_TRUE(dos::remove_file("NET\\NEW.TXT"));
     EXPECT_FALSE(fs::exists(tree_.at("WWIV/net/New.Txt")));
