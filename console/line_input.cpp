@@ -1,0 +1,110 @@
+// Standard input: scanf and gets over whole lines, typed on the full screen
+// or read from the plain backend.
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/console_state.h"
+#include "console/number_parser.h"
+#include "console/services.h"
+
+namespace con {
+
+namespace {
+
+// Longest line the full-screen line input keeps; further keys ring the bell.
+constexpr size_t kMaxInputLine = 255;
+
+// One line of standard input typed on the full screen: echo through the
+// standard-output channel, Backspace erases, Enter ends.
+std::string read_screen_line() {
+    std::string line;
+    for (;;) {
+        const int c = getch();
+        if (c == ch::kEnter) {
+            stdout_write("\n");
+            return line;
+        }
+        if (c == ch::kBackspace) {
+            if (!line.empty()) {
+                line.pop_back();
+                stdout_write("\b \b");
+            }
+            continue;
+        }
+        // A line feed would split the line in two, and the second half would
+        // answer the next question unasked.
+        if (line.size() >= kMaxInputLine || c == ch::kLineFeed) {
+            bell();
+            continue;
+        }
+        line.push_back(static_cast<char>(c));
+        stdout_write(std::string(1, static_cast<char>(c)));
+    }
+}
+
+// Makes sure unread standard input is pending; false at end of input.
+bool fill_input_line() {
+    ConsoleState& st = state();
+    if (st.input_pos < st.input_line.size()) return true;
+    std::string line;
+    if (backend().plain()) {
+        if (!backend().read_plain_line(line)) return false;
+    } else {
+        line = read_screen_line();
+    }
+    st.input_line = line + "\n";
+    st.input_pos = 0;
+    return true;
+}
+
+}  // namespace
+
+int scanf(const char* fmt, ...) {
+    ConsoleState& st = state();
+    va_list ap;
+    va_start(ap, fmt);
+    unsigned* out = (std::string_view(fmt) == "%u") ? va_arg(ap, unsigned*) : nullptr;
+    va_end(ap);
+    if (!out) return 0;
+
+    // Blanks and line ends before the number are skipped, across lines.
+    for (;;) {
+        if (!fill_input_line()) return EOF;
+        while (st.input_pos < st.input_line.size() &&
+               std::isspace(static_cast<unsigned char>(st.input_line[st.input_pos])))
+            ++st.input_pos;
+        if (st.input_pos < st.input_line.size()) break;
+    }
+    const std::string& line = st.input_line;
+    NumberParser number;
+    size_t p = st.input_pos;
+    if (NumberParser::is_sign(line[p])) number.sign(line[p++]);
+    while (p < line.size() && NumberParser::is_digit(line[p])) number.digit(line[p++]);
+    const NumberEntry e = number.entry(0);
+    st.last_scanf = e;
+    if (!e.has_digits) return 0;  // the text stays pending, as scanf leaves it
+    st.input_pos = p;
+    *out = static_cast<unsigned>(e.value);
+    return 1;
+}
+
+NumberEntry last_scanf_entry() { return state().last_scanf; }
+
+void discard_input_line() {
+    ConsoleState& st = state();
+    st.input_line.clear();
+    st.input_pos = 0;
+}
+
+bool gets(std::string& line) {
+    ConsoleState& st = state();
+    if (!fill_input_line()) return false;
+    const size_t end = st.input_line.find('\n', st.input_pos);
+    line = st.input_line.substr(st.input_pos, end - st.input_pos);
+    st.input_pos = (end == std::string::npos) ? st.input_line.size() : end + 1;
+    return true;
+}
+
+}  // namespace con
