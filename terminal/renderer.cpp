@@ -63,15 +63,17 @@ void keep_cheaper(std::string& best, std::string candidate, bool possible = true
 
 using Shown = Renderer::Shown;
 
+using Target = std::array<Cell, kCols * kRows>;
+
 // Paints into a copy of what the terminal shows, so that several ways of
 // painting a row can be tried and the cheapest kept.
 class Painter {
   public:
     Painter(const TermCaps& caps, int term_cols, int term_rows, const Shown& initial)
-        : shown(initial), caps_(&caps), cols_(term_cols), rows_(term_rows) {}
+        : shown_(initial), caps_(&caps), cols_(term_cols), rows_(term_rows) {}
 
-    Shown shown;
-    std::string out;
+    const Shown& shown() const { return shown_; }
+    const std::string& out() const { return out_; }
 
     bool colour() const {
         return caps_->colors >= 8 && !caps_->setaf.empty() && !caps_->setab.empty();
@@ -87,47 +89,47 @@ class Painter {
         return {c.ch, attr};
     }
 
-    Cell& cell(int x, int y) { return shown.cells[static_cast<size_t>(y * kCols + x)]; }
+    Cell& cell(int x, int y) { return shown_.cells[static_cast<size_t>(y * kCols + x)]; }
 
     // What erasing fills cells with now: the current background where the
     // terminal has bce, else something we cannot name.
     Cell erased_cell() const {
         if (!colour()) return {' ', 0};
-        if (caps_->bce && shown.sgr_known && shown.back >= 0)
-            return {' ', static_cast<uint8_t>(shown.back << 4)};
+        if (caps_->bce && shown_.sgr_known && shown_.back >= 0)
+            return {' ', static_cast<uint8_t>(shown_.back << 4)};
         return kUnknown;
     }
 
-    void forget_cursor() { shown.cursor_known = false; }
+    void forget_cursor() { shown_.cursor_known = false; }
 
     void set_colours(int fore, int back) {
         if (!colour()) {
-            if (!shown.sgr_known) out += caps_->sgr0;
-            shown.sgr_known = true;
+            if (!shown_.sgr_known) out_ += caps_->sgr0;
+            shown_.sgr_known = true;
             return;
         }
         const bool bright_by_bold = caps_->colors < 16;
-        const bool want_bold = fore < 0 ? shown.bold : (bright_by_bold && fore >= 8);
-        const size_t start = out.size();
-        if (!shown.sgr_known || (shown.bold && !want_bold)) {
-            out += caps_->sgr0;
-            shown.fore = shown.back = -1;
-            shown.bold = false;
-            shown.sgr_known = true;
+        const bool want_bold = fore < 0 ? shown_.bold : (bright_by_bold && fore >= 8);
+        const size_t start = out_.size();
+        if (!shown_.sgr_known || (shown_.bold && !want_bold)) {
+            out_ += caps_->sgr0;
+            shown_.fore = shown_.back = -1;
+            shown_.bold = false;
+            shown_.sgr_known = true;
         }
-        if (want_bold && !shown.bold) {
-            append_sgr(out, caps_->bold, start);
-            shown.bold = true;
+        if (want_bold && !shown_.bold) {
+            append_sgr(out_, caps_->bold, start);
+            shown_.bold = true;
         }
-        if (fore >= 0 && shown.fore != fore) {
+        if (fore >= 0 && shown_.fore != fore) {
             append_sgr(
-                out, terminfo::format(caps_->setaf, ansi_colour(bright_by_bold ? fore & 7 : fore)),
+                out_, terminfo::format(caps_->setaf, ansi_colour(bright_by_bold ? fore & 7 : fore)),
                 start);
-            shown.fore = fore;
+            shown_.fore = fore;
         }
-        if (back >= 0 && shown.back != back) {
-            append_sgr(out, terminfo::format(caps_->setab, ansi_colour(back)), start);
-            shown.back = back;
+        if (back >= 0 && shown_.back != back) {
+            append_sgr(out_, terminfo::format(caps_->setab, ansi_colour(back)), start);
+            shown_.back = back;
         }
     }
 
@@ -140,25 +142,25 @@ class Painter {
 
     // ---- cursor movement: the cheapest of absolute and relative moves.
     void move_to(int x, int y) {
-        if (shown.cursor_known && shown.cursor_x == x && shown.cursor_y == y) return;
+        if (shown_.cursor_known && shown_.cursor_x == x && shown_.cursor_y == y) return;
         std::string best;
         if (x == 0 && y == 0) keep_cheaper(best, caps_->home, !caps_->home.empty());
         keep_cheaper(best, terminfo::format(caps_->cup, y, x), !caps_->cup.empty());
-        if (shown.cursor_known) {
-            const std::string down = vertical(shown.cursor_y, y);
-            const std::string across = horizontal(shown.cursor_x, x, y);
+        if (shown_.cursor_known) {
+            const std::string down = vertical(shown_.cursor_y, y);
+            const std::string across = horizontal(shown_.cursor_x, x, y);
             keep_cheaper(best, down + across,
-                         valid(down, shown.cursor_y, y) && valid(across, shown.cursor_x, x));
+                         valid(down, shown_.cursor_y, y) && valid(across, shown_.cursor_x, x));
             if (!caps_->cr.empty()) {
                 const std::string from_start = horizontal(0, x, y);
                 keep_cheaper(best, caps_->cr + down + from_start,
-                             valid(down, shown.cursor_y, y) && valid(from_start, 0, x));
+                             valid(down, shown_.cursor_y, y) && valid(from_start, 0, x));
             }
         }
-        out += best;
-        shown.cursor_x = x;
-        shown.cursor_y = y;
-        shown.cursor_known = true;
+        out_ += best;
+        shown_.cursor_x = x;
+        shown_.cursor_y = y;
+        shown_.cursor_known = true;
     }
 
     // Writes one cell in its colours at (x, y).
@@ -169,11 +171,11 @@ class Painter {
         // A terminal that scrolls as soon as its last cell is written cannot
         // show that cell.
         if (caps_->am && !caps_->xenl && x == cols_ - 1 && y == rows_ - 1) return;
-        out += cp437_utf8(c.ch);
+        out_ += cp437_utf8(c.ch);
         if (x + 1 >= cols_)
             forget_cursor();  // pending wrap: where the next move starts is unclear
         else
-            shown.cursor_x = x + 1;
+            shown_.cursor_x = x + 1;
     }
 
     // ---- rows
@@ -202,7 +204,7 @@ class Painter {
             if (erase_tail && x >= tail) {
                 move_to(x, y);
                 set_colours_for(target[x]);
-                out += caps_->el;
+                out_ += caps_->el;
                 const Cell fill = erased_cell();
                 for (int i = x; i < kCols; ++i) cell(i, y) = fill;
                 erase_tail = false;
@@ -212,7 +214,7 @@ class Painter {
             if (run >= kMinErasedRun && !caps_->ech.empty() && erase_fills_with_colour()) {
                 move_to(x, y);
                 set_colours_for(target[x]);
-                out += terminfo::format(caps_->ech, run);
+                out_ += terminfo::format(caps_->ech, run);
                 for (int i = x; i < x + run; ++i) cell(i, y) = target[x];
                 x += run;
                 continue;
@@ -231,20 +233,28 @@ class Painter {
         Painter with_lines = *this;
         const bool lines_ok = exact_size() && with_lines.scroll_with_lines(op, n, fill);
         if (!region_ok && !lines_ok) return;  // the rows are repainted instead
-        if (lines_ok && (!region_ok || with_lines.out.size() < with_region.out.size()))
+        if (lines_ok && (!region_ok || with_lines.out_.size() < with_region.out_.size()))
             *this = std::move(with_lines);
         else
             *this = std::move(with_region);
         Screen moved;
-        moved.cells = shown.cells;
+        moved.cells = shown_.cells;
         moved.scroll_window(op.top, 0, op.bottom, kCols - 1, op.lines, fill.attr);
-        shown.cells = moved.cells;
+        shown_.cells = moved.cells;
         const Cell erased = erased_cell();
         const int first_new = op.lines > 0 ? op.bottom - n + 1 : op.top;
         for (int y = first_new; y < first_new + n; ++y)
             for (int x = 0; x < kCols; ++x) cell(x, y) = erased;
         forget_cursor();
     }
+
+    // The three steps of a frame: start from a cleared terminal (scroll
+    // region reset too when asked), replay the scrolls the terminal has not
+    // seen, paint every row that differs.
+    void start_from_clear(const Target& target, bool reset_region);
+    void replay_scrolls(const Screen& screen, const Target& target,
+                        const std::vector<ScrollOp>& seen);
+    void paint_rows(const Target& target);
 
   private:
     // A relative move string is only usable if it is non-empty or no move is needed.
@@ -290,8 +300,8 @@ class Painter {
             const Cell c = cell(x, y);
             if (c == kUnknown) return false;
             if (!colour()) continue;
-            if (!shown.sgr_known || shown.back != (c.attr >> 4)) return false;
-            if (c.ch != ' ' && shown.fore != (c.attr & 0x0F)) return false;
+            if (!shown_.sgr_known || shown_.back != (c.attr >> 4)) return false;
+            if (c.ch != ' ' && shown_.fore != (c.attr & 0x0F)) return false;
         }
         return true;
     }
@@ -316,11 +326,11 @@ class Painter {
         move_to(x, y);
         const Cell fill = erased_cell();
         if (shift == Shift::kInsert) {
-            out += caps_->ich1.empty() ? terminfo::format(caps_->ich, 1) : caps_->ich1;
+            out_ += caps_->ich1.empty() ? terminfo::format(caps_->ich, 1) : caps_->ich1;
             for (int i = kCols - 1; i > x; --i) cell(i, y) = cell(i - 1, y);
             cell(x, y) = fill;
         } else {
-            out += caps_->dch1.empty() ? terminfo::format(caps_->dch, 1) : caps_->dch1;
+            out_ += caps_->dch1.empty() ? terminfo::format(caps_->dch, 1) : caps_->dch1;
             for (int i = x; i < kCols - 1; ++i) cell(i, y) = cell(i + 1, y);
             // A wider terminal pulls in a cell from beyond the screen.
             cell(kCols - 1, y) = exact_width() ? fill : kUnknown;
@@ -335,15 +345,15 @@ class Painter {
         if (!whole_terminal && caps_->csr.empty()) return false;
         set_colours_for(fill);
         if (!whole_terminal) {
-            out += terminfo::format(caps_->csr, op.top, op.bottom);
+            out_ += terminfo::format(caps_->csr, op.top, op.bottom);
             forget_cursor();  // setting the region homes the cursor on most terminals
         }
         move_to(0, op.lines > 0 ? op.bottom : op.top);
         std::string step;
         keep_cheaper(step, repeat(one, n), !one.empty());
         keep_cheaper(step, terminfo::format(many, n), !many.empty());
-        out += step;
-        if (!whole_terminal) out += terminfo::format(caps_->csr, 0, rows_ - 1);
+        out_ += step;
+        if (!whole_terminal) out_ += terminfo::format(caps_->csr, 0, rows_ - 1);
         return true;
     }
 
@@ -360,13 +370,15 @@ class Painter {
         const int delete_at = op.lines > 0 ? op.top : op.bottom - n + 1;
         const int insert_at = op.lines > 0 ? op.bottom - n + 1 : op.top;
         move_to(0, delete_at);
-        out += del;
+        out_ += del;
         forget_cursor();
         move_to(0, insert_at);
-        out += ins;
+        out_ += ins;
         return true;
     }
 
+    Shown shown_;
+    std::string out_;
     const TermCaps* caps_;
     int cols_, rows_;
 };
@@ -393,41 +405,38 @@ void Renderer::set_terminal_size(int cols, int rows) {
 
 namespace {
 
-using Target = std::array<Cell, kCols * kRows>;
-
 // A frame that changes this much may be cheaper as a clear and a repaint.
 constexpr size_t kBytesWorthTryingAClear = 48;
 
 // Starts from a cleared terminal: scroll region (after start), colours and
 // every cell known. On a terminal of exactly the screen's size, the clear is
 // in the commonest background so that most blanks need no bytes at all.
-void start_from_clear(Painter& painter, const TermCaps& caps, const Target& target, int term_rows,
-                      bool reset_region) {
-    painter.shown = Shown{};
-    if (reset_region && !caps.csr.empty())
-        painter.out += terminfo::format(caps.csr, 0, term_rows - 1);
-    if (painter.exact_size()) {
+void Painter::start_from_clear(const Target& target, bool reset_region) {
+    shown_ = Shown{};
+    if (reset_region && !caps_->csr.empty())
+        out_ += terminfo::format(caps_->csr, 0, rows_ - 1);
+    if (exact_size()) {
         std::array<int, 8> count{};
         for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
-        painter.set_colours(
+        set_colours(
             -1, static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
     } else {
-        painter.out += caps.sgr0;  // the terminal's own colours outside the screen
-        painter.shown.sgr_known = true;
+        out_ += caps_->sgr0;  // the terminal's own colours outside the screen
+        shown_.sgr_known = true;
     }
-    painter.out += caps.clear;
+    out_ += caps_->clear;
     const Cell erased =
-        painter.exact_size() || !painter.colour() ? painter.erased_cell() : kUnknown;
-    painter.shown.cells.fill(erased);
-    painter.shown.cursor_x = painter.shown.cursor_y = 0;
-    painter.shown.cursor_known = true;
+        exact_size() || !colour() ? erased_cell() : kUnknown;
+    shown_.cells.fill(erased);
+    shown_.cursor_x = shown_.cursor_y = 0;
+    shown_.cursor_known = true;
 }
 
 // Replays the window scrolls of the log that the terminal has not seen.
 // The log may still hold scrolls replayed before (when nobody cleared it
 // since) or only new ones; whichever explains the screen better wins.
-void replay_scrolls(Painter& painter, const Screen& screen, const Target& target,
-                    const std::vector<ScrollOp>& seen) {
+void Painter::replay_scrolls(const Screen& screen, const Target& target,
+                             const std::vector<ScrollOp>& seen) {
     if (screen.scroll_overflow) return;
     const auto& log = screen.scroll_log;
     size_t replayed = 0;
@@ -436,11 +445,11 @@ void replay_scrolls(Painter& painter, const Screen& screen, const Target& target
         replayed = seen.size();
     const auto differences_after = [&](size_t from) {
         Screen moved;
-        moved.cells = painter.shown.cells;
+        moved.cells = shown_.cells;
         for (size_t i = from; i < log.size(); ++i)
             if (replayable(log[i]))
                 moved.scroll_window(log[i].top, 0, log[i].bottom, kCols - 1, log[i].lines,
-                                    painter.visible(Cell{' ', log[i].fill}).attr);
+                                    visible(Cell{' ', log[i].fill}).attr);
         size_t diff = 0;
         for (size_t i = 0; i < target.size(); ++i) diff += moved.cells[i] != target[i];
         return diff;
@@ -448,17 +457,17 @@ void replay_scrolls(Painter& painter, const Screen& screen, const Target& target
     size_t from = replayed;
     if (replayed > 0 && differences_after(0) < differences_after(replayed)) from = 0;
     for (size_t i = from; i < log.size(); ++i)
-        if (replayable(log[i])) painter.scroll(log[i]);
+        if (replayable(log[i])) scroll(log[i]);
 }
 
 // Paints every row that differs, each the cheapest way: as it is, with its
 // tail shifted right or left first, with or without erasing a blank tail.
-void paint_rows(Painter& painter, const TermCaps& caps, const Target& target) {
-    const bool can_insert = (!caps.ich.empty() || !caps.ich1.empty()) && painter.exact_width();
-    const bool can_delete = !caps.dch.empty() || !caps.dch1.empty();
+void Painter::paint_rows(const Target& target) {
+    const bool can_insert = (!caps_->ich.empty() || !caps_->ich1.empty()) && exact_width();
+    const bool can_delete = !caps_->dch.empty() || !caps_->dch1.empty();
     for (int y = 0; y < kRows; ++y) {
         const Cell* row = &target[static_cast<size_t>(y * kCols)];
-        if (std::equal(row, row + kCols, &painter.shown.cells[static_cast<size_t>(y * kCols)]))
+        if (std::equal(row, row + kCols, &shown_.cells[static_cast<size_t>(y * kCols)]))
             continue;
         std::optional<Painter> best;
         for (const auto shift :
@@ -466,14 +475,14 @@ void paint_rows(Painter& painter, const TermCaps& caps, const Target& target) {
             if (shift == Painter::Shift::kInsert && !can_insert) continue;
             if (shift == Painter::Shift::kDelete && !can_delete) continue;
             for (const bool erase_tail : {false, true}) {
-                Painter trial = painter;
-                trial.out.clear();
+                Painter trial = *this;
+                trial.out_.clear();
                 trial.paint_row(y, row, shift, erase_tail);
-                if (!best || trial.out.size() < best->out.size()) best = std::move(trial);
+                if (!best || trial.out_.size() < best->out_.size()) best = std::move(trial);
             }
         }
-        painter.shown = best->shown;
-        painter.out += best->out;
+        shown_ = best->shown_;
+        out_ += best->out_;
     }
 }
 
@@ -487,24 +496,24 @@ void Renderer::render(const Screen& screen, std::string& out) {
     const int cursor_y = std::clamp(screen.cursor_y, 0, kRows - 1);
 
     if (!valid_) {
-        start_from_clear(painter, caps_, target, term_rows_, true);
+        painter.start_from_clear(target, true);
     } else {
-        replay_scrolls(painter, screen, target, seen_scrolls_);
+        painter.replay_scrolls(screen, target, seen_scrolls_);
     }
-    paint_rows(painter, caps_, target);
+    painter.paint_rows(target);
     painter.move_to(cursor_x, cursor_y);
 
-    if (valid_ && painter.out.size() > kBytesWorthTryingAClear) {
+    if (valid_ && painter.out().size() > kBytesWorthTryingAClear) {
         Painter fresh(caps_, term_cols_, term_rows_, shown_);
-        start_from_clear(fresh, caps_, target, term_rows_, false);
-        paint_rows(fresh, caps_, target);
+        fresh.start_from_clear(target, false);
+        fresh.paint_rows(target);
         fresh.move_to(cursor_x, cursor_y);
-        if (fresh.out.size() < painter.out.size()) painter = std::move(fresh);
+        if (fresh.out().size() < painter.out().size()) painter = std::move(fresh);
     }
     valid_ = true;
     seen_scrolls_ = screen.scroll_overflow ? std::vector<ScrollOp>{} : screen.scroll_log;
-    shown_ = painter.shown;
-    out += painter.out;
+    shown_ = painter.shown();
+    out += painter.out();
 }
 
 }  // namespace con
