@@ -5,7 +5,7 @@
 namespace con {
 
 void MemoryBackend::type(std::string_view text) {
-    for (unsigned char c : text) keys_.push_back(ascii(c));
+    for (const char c : text) keys_.push_back(ascii(static_cast<uint8_t>(c)));
 }
 
 KeyWord MemoryBackend::read_key(const Screen&) {

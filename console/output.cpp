@@ -118,7 +118,7 @@ int putch(int c) {
 }
 
 void cputs(const std::string& s) {
-    for (unsigned char c : s) putch(c);
+    for (const char c : s) putch(static_cast<uint8_t>(c));
 }
 
 int cprintf(const char* fmt, ...) {
@@ -135,7 +135,7 @@ void stdout_write(const std::string& s) {
         backend().write_plain(s);
         return;
     }
-    for (unsigned char c : s) put_char(Channel::kStdout, c);
+    for (const char c : s) put_char(Channel::kStdout, static_cast<uint8_t>(c));
 }
 
 int printf(const char* fmt, ...) {

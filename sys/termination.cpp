@@ -57,7 +57,7 @@ void install_termination_handlers() {
     // the key reader gets to see the request at once.
     for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) install(sig, record_request, 0);
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        install(sig, run_crash_step, SA_RESETHAND | SA_NODEFER);
+        install(sig, run_crash_step, static_cast<int>(SA_RESETHAND | SA_NODEFER));
     }
     static bool at_exit_registered = false;
     if (!at_exit_registered) {

@@ -63,7 +63,7 @@ std::vector<uint8_t> expected_cfg(const std::string& board, const std::string& s
     std::memcpy(&b[102], n.name.data(), n.name.size());
     std::memcpy(&b[118], n.dir.data(), n.dir.size());
     const uint16_t words[] = {n.sysnum, grp, minor};
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         b[187 + 2 * i] = static_cast<uint8_t>(words[i] & 0xff);
         b[188 + 2 * i] = static_cast<uint8_t>(words[i] >> 8);
     }
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.write("DATA/NETWORKS.DAT", bytes);
                     },
                     "nn", offer(kAlpha) + offer(kBeta) + kNoNetworks}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test_info) { return std::string(test_info.param.what); });
 
 TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {
     struct Case {
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                    kGroupPrompt + kMinorPrompt + kNotANumber + kMinorPrompt},
         NumberCase{
             "BlankLinesAreSkipped", {"", "  ", " 8", "", "9"}, 8, 9, kGroupPrompt + kMinorPrompt}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test_info) { return std::string(test_info.param.what); });
 
 TEST_F(ConfigStepTest, InterruptedFirstRunLeavesNoQv30Cfg) {
     write_host();
@@ -324,7 +324,7 @@ TEST_F(ConfigStepTest, ExistingQv30CfgIsReadWhateverItsLength) {
         SCOPED_TRACE(c.length);
         con::ScopedMemoryConsole plain(true);
         bbs::quorvan_config = {};
-        bbs.write("QV30.CFG", std::vector<uint8_t>(full.begin(), full.begin() + c.length));
+        bbs.write("QV30.CFG", std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.length)));
         ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(), "");
         EXPECT_EQ(bbs::field_text(bbs::quorvan_config.boardname), c.board);

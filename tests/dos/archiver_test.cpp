@@ -286,7 +286,8 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
     run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.5");
     std::string before = read_file(net("QVUPDATE.FLU"));
     std::string noise(72 << 20, '\0');
-    std::ifstream("/dev/urandom", std::ios::binary).read(noise.data(), noise.size());
+    std::ifstream("/dev/urandom", std::ios::binary)
+        .read(noise.data(), static_cast<std::streamsize>(noise.size()));
     put("BIG.DAT", noise);
 
     // Requests termination once libzip's temporary archive shows up.

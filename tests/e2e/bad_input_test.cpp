@@ -241,9 +241,9 @@ TEST_P(BadEntry, BoundedAnsweredAndForgotten) {
 INSTANTIATE_TEST_SUITE_P(, BadEntry,
                          ::testing::Combine(::testing::Range<size_t>(0, prompts().size()),
                                             ::testing::Range<size_t>(0, std::size(kEntries))),
-                         [](const auto& info) {
-                             return std::string(prompts().at(std::get<0>(info.param)).name) +
-                                    kEntries[std::get<1>(info.param)].name;
+                         [](const auto& test_info) {
+                             return std::string(prompts().at(std::get<0>(test_info.param)).name) +
+                                    kEntries[std::get<1>(test_info.param)].name;
                          });
 
 }  // namespace

@@ -138,7 +138,7 @@ TEST_P(KeysPerTerminal, ArriveAsPcKeyWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, KeysPerTerminal, ::testing::ValuesIn(e2e::kTerminalTypes),
-                         [](const auto& info) { return e2e::test_name_of(info.param); });
+                         [](const auto& test_info) { return e2e::test_name_of(test_info.param); });
 
 struct ColourCase {
     std::string term;
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ColoursPerTerminal,
                                            ColourCase{"screen-256color", true},
                                            ColourCase{"tmux-256color", true},
                                            ColourCase{"linux", true}, ColourCase{"vt100", false}),
-                         [](const auto& info) { return e2e::test_name_of(info.param.term); });
+                         [](const auto& test_info) { return e2e::test_name_of(test_info.param.term); });
 
 TEST(TerminalSize, SmallWindowShowsNoticeUntilItGrows) {
     PtySession s({probe()}, terminal("xterm-256color", 80, 24));
@@ -302,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Endings, ModesRestored,
                                            EndingCase{"HangUp", Ending::kHangUp},
                                            EndingCase{"Terminate", Ending::kTerminate},
                                            EndingCase{"Crash", Ending::kCrash}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // ---------------------------------------------------------------------------
 TEST(PlainConsole, LineWithTheTerminalsEditingThenOneKeyWithoutEcho) {

@@ -277,9 +277,9 @@ std::vector<std::tuple<size_t, Fault>> cases() {
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(, WriteFault, ::testing::ValuesIn(cases()), [](const auto& info) {
-    return std::string(written_files().at(std::get<0>(info.param)).name) +
-           name_of(std::get<1>(info.param));
+INSTANTIATE_TEST_SUITE_P(, WriteFault, ::testing::ValuesIn(cases()), [](const auto& test_info) {
+    return std::string(written_files().at(std::get<0>(test_info.param)).name) +
+           name_of(std::get<1>(test_info.param));
 });
 
 }  // namespace

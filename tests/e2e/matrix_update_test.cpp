@@ -131,10 +131,10 @@ TEST_P(UpdateKey4, MenuPromptsAndPacket) {
     e2e::quit_from_main_menu(s);
 }
 
-INSTANTIATE_TEST_SUITE_P(, UpdateKey4, ::testing::ValuesIn(kTerminals), [](const auto& info) {
-    return e2e::test_name_of(std::string(info.param.term) + "_" +
-                             std::to_string(info.param.cols) + "x" +
-                             std::to_string(info.param.rows));
+INSTANTIATE_TEST_SUITE_P(, UpdateKey4, ::testing::ValuesIn(kTerminals), [](const auto& test_info) {
+    return e2e::test_name_of(std::string(test_info.param.term) + "_" +
+                             std::to_string(test_info.param.cols) + "x" +
+                             std::to_string(test_info.param.rows));
 });
 
 }  // namespace

@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartupFailure{"NoNetworksDat", true, -1, "", "Unable to open NETWORKS.DAT."},
         StartupFailure{"EmptyNetworksDat", true, 0, "", "No Networks Configured."},
         StartupFailure{"NEscNOverThree", true, 3, "n\x1bN", "No Networks Configured."}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test_info) { return std::string(test_info.param.what); });
 
 // Runs qv30 with standard input from `input` and standard output and error
 // into files; returns its exit code and what it wrote.

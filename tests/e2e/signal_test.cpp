@@ -178,9 +178,9 @@ TEST_P(Signalled, TerminalModesBackArchivesGoneNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(, Signalled,
                          ::testing::Combine(::testing::Range<size_t>(0, places().size()),
                                             ::testing::Values(SIGHUP, SIGTERM)),
-                         [](const auto& info) {
-                             return std::string(places().at(std::get<0>(info.param)).name) +
-                                    (std::get<1>(info.param) == SIGHUP ? "Sighup" : "Sigterm");
+                         [](const auto& test_info) {
+                             return std::string(places().at(std::get<0>(test_info.param)).name) +
+                                    (std::get<1>(test_info.param) == SIGHUP ? "Sighup" : "Sigterm");
                          });
 
 // A real hang-up: the terminal goes away under the program (the window is
@@ -205,8 +205,8 @@ TEST_P(HungUp, EndsAndCleansUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, HungUp, ::testing::Range<size_t>(0, places().size()),
-                         [](const auto& info) {
-                             return std::string(places().at(info.param).name);
+                         [](const auto& test_info) {
+                             return std::string(places().at(test_info.param).name);
                          });
 
 }  // namespace

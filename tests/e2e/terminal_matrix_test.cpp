@@ -206,7 +206,7 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Matrix, ::testing::ValuesIn(e2e::kTerminalTypes),
-                         [](const auto& info) { return e2e::test_name_of(info.param); });
+                         [](const auto& test_info) { return e2e::test_name_of(test_info.param); });
 
 TEST(MatrixSizes, ResizedFrom80x24To80x25InTheMainMenu) {
     DemoBbs bbs;

@@ -110,7 +110,7 @@ inline Keys join(std::initializer_list<Keys> parts) {
 }
 inline Keys text_keys(const std::string& s) {
     Keys k;
-    for (unsigned char c : s) k.push_back(con::ascii(c));
+    for (const char c : s) k.push_back(con::ascii(static_cast<uint8_t>(c)));
     return k;
 }
 

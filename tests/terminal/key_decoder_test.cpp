@@ -16,8 +16,8 @@ constexpr milliseconds kQuiet = con::kEscapeTimeout;
 std::string hex(std::string_view s) {
     std::string out;
     char buf[4];
-    for (unsigned char c : s) {
-        std::snprintf(buf, sizeof buf, "%02x ", c);
+    for (const char c : s) {
+        std::snprintf(buf, sizeof buf, "%02x ", static_cast<unsigned char>(c));
         out += buf;
     }
     return out;

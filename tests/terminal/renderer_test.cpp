@@ -183,8 +183,8 @@ TEST_P(RendererOnTerminal, ScrollLogLeftUnclearedIsStillRight) {
 INSTANTIATE_TEST_SUITE_P(Terminals, RendererOnTerminal,
                          ::testing::Values("xterm-256color", "xterm", "screen-256color", "linux",
                                            "vt100"),
-                         [](const auto& info) {
-                             std::string name = info.param;
+                         [](const auto& test_info) {
+                             std::string name = test_info.param;
                              for (char& c : name)
                                  if (c == '-') c = '_';
                              return name;
