@@ -4,6 +4,8 @@ namespace bbs {
 
 quorvan_config_rec quorvan_config;
 
-std::string network_dir() { return field_text(quorvan_config.dir); }
+std::string network_dir() {
+    return field_text(quorvan_config.dir);
+}
 
 }  // namespace bbs

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "bbs/config.h"
+#include "bbs/records.h"
 #include "console/services.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
-#include "bbs/config.h"
-#include "bbs/records.h"
 
 namespace bbs {
 
@@ -136,7 +136,8 @@ ConfigStep run_configuration_step() {
 
     if (const sys::UniqueFile cfg = dos::open_file(kQv30Cfg, "rb")) {
         // A short file leaves the fields it lacks at zero.
-        quorvan_config = decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
+        quorvan_config =
+            decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
         return ConfigStep::kConfigured;
     }
     return run_first_run_dialogue(host);

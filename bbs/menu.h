@@ -8,8 +8,8 @@
 namespace bbs {
 
 struct MenuItem {
-    char key;                     // a digit or an upper-case letter; lower case picks it too
-    const char* label;            // drawn after "[key]"
+    char key;                      // a digit or an upper-case letter; lower case picks it too
+    const char* label;             // drawn after "[key]"
     std::function<void()> action;  // empty: the key leaves the menu
 };
 

@@ -18,10 +18,16 @@ HangupHandler current_hangup_handler = nullptr;
 
 }  // namespace
 
-Backend& backend() { return current_backend ? *current_backend : default_backend(); }
-void set_backend(Backend* b) { current_backend = b; }
+Backend& backend() {
+    return current_backend ? *current_backend : default_backend();
+}
+void set_backend(Backend* b) {
+    current_backend = b;
+}
 
-void set_hangup_handler(HangupHandler handler) { current_hangup_handler = handler; }
+void set_hangup_handler(HangupHandler handler) {
+    current_hangup_handler = handler;
+}
 
 void hang_up() {
     if (current_hangup_handler) current_hangup_handler();

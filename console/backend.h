@@ -10,7 +10,7 @@
 namespace con {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Waits for one key. Shows the screen first, so a whole batch of output

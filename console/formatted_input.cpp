@@ -21,7 +21,9 @@ void echo(int c) {
     }
 }
 
-bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_blank(int c) {
+    return c == ' ' || c == '\t';
+}
 
 // Skips blanks and Enter before a cscanf field, echoing them; returns the
 // first key of the field.
@@ -80,7 +82,9 @@ NumberEntry cscan_number() {
     return remembered(number.entry(c));
 }
 
-NumberEntry last_number_entry() { return state().last_cscanf; }
+NumberEntry last_number_entry() {
+    return state().last_cscanf;
+}
 
 int cscanf(const char* fmt, ...) {
     va_list ap;
@@ -95,7 +99,9 @@ int cscanf(const char* fmt, ...) {
             const NumberEntry e = cscan_number();
             if (!e.has_digits) break;
             if (*p == 'd') {
-                const long long v = e.value < INT_MIN ? INT_MIN : e.value > INT_MAX ? INT_MAX : e.value;
+                const long long v = e.value < INT_MIN   ? INT_MIN
+                                    : e.value > INT_MAX ? INT_MAX
+                                                        : e.value;
                 *va_arg(ap, int*) = static_cast<int>(v);
             } else {
                 *va_arg(ap, unsigned*) = static_cast<unsigned>(e.value);

@@ -11,8 +11,12 @@ using KeyWord = uint16_t;
 constexpr KeyWord key_word(uint8_t scan, uint8_t ch) {
     return static_cast<KeyWord>((scan << 8) | ch);
 }
-constexpr uint8_t key_char(KeyWord k) { return static_cast<uint8_t>(k & 0xff); }
-constexpr uint8_t key_scan(KeyWord k) { return static_cast<uint8_t>(k >> 8); }
+constexpr uint8_t key_char(KeyWord k) {
+    return static_cast<uint8_t>(k & 0xff);
+}
+constexpr uint8_t key_scan(KeyWord k) {
+    return static_cast<uint8_t>(k >> 8);
+}
 
 namespace scan {
 constexpr uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F;
@@ -24,11 +28,15 @@ constexpr uint8_t kF11 = 0x85, kF12 = 0x86;
 }  // namespace scan
 
 // Ordinary keys as extended key words (character code 0).
-constexpr KeyWord extended(uint8_t scan_code) { return key_word(scan_code, 0); }
+constexpr KeyWord extended(uint8_t scan_code) {
+    return key_word(scan_code, 0);
+}
 
 // Character keys; the scan code is not looked at by the program, so plain
 // characters carry scan code 0 unless a backend knows better.
-constexpr KeyWord ascii(uint8_t ch) { return key_word(0, ch); }
+constexpr KeyWord ascii(uint8_t ch) {
+    return key_word(0, ch);
+}
 
 namespace ch {
 constexpr uint8_t kBell = 7, kBackspace = 8, kTab = 9, kLineFeed = 10;

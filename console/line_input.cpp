@@ -90,7 +90,9 @@ int scanf(const char* fmt, ...) {
     return 1;
 }
 
-NumberEntry last_scanf_entry() { return state().last_scanf; }
+NumberEntry last_scanf_entry() {
+    return state().last_scanf;
+}
 
 void discard_input_line() {
     ConsoleState& st = state();

@@ -17,7 +17,7 @@ struct KeysExhausted : std::runtime_error {
 };
 
 class MemoryBackend : public Backend {
-public:
+  public:
     explicit MemoryBackend(bool plain = false) : plain_(plain) {}
 
     // Queues the characters of `text` as plain keys (Enter is "\r").
@@ -40,7 +40,7 @@ public:
     int presents() const { return presents_; }
     const std::string& plain_output() const { return plain_output_; }
 
-private:
+  private:
     bool plain_;
     std::deque<KeyWord> keys_;
     std::deque<std::string> plain_lines_;
@@ -52,12 +52,12 @@ private:
 // Installs a fresh memory backend and resets the console for the lifetime of
 // a test scope.
 class ScopedMemoryConsole {
-public:
+  public:
     explicit ScopedMemoryConsole(bool plain = false);
     ~ScopedMemoryConsole();
     MemoryBackend& keys() { return backend_; }
 
-private:
+  private:
     MemoryBackend backend_;
     Backend* previous_;
 };

@@ -80,9 +80,13 @@ std::string vformat(const char* fmt, va_list ap) {
 
 }  // namespace
 
-Screen& screen() { return state().screen; }
+Screen& screen() {
+    return state().screen;
+}
 
-void reset_console() { state() = ConsoleState{}; }
+void reset_console() {
+    state() = ConsoleState{};
+}
 
 void textcolor(int c) {
     Screen& s = screen();
@@ -151,6 +155,8 @@ void refresh() {
     backend().present(screen());
     forget_shown_scrolls(screen());
 }
-void bell() { backend().bell(); }
+void bell() {
+    backend().bell();
+}
 
 }  // namespace con

@@ -11,7 +11,9 @@ namespace {
 constexpr size_t kMaxLoggedScrolls = kRows;
 }  // namespace
 
-Screen::Screen() { clear(0x07); }
+Screen::Screen() {
+    clear(0x07);
+}
 
 void Screen::clear(uint8_t fill) {
     cells.fill(Cell{' ', fill});

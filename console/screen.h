@@ -27,8 +27,12 @@ constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta =
 constexpr uint8_t make_attr(int fore, int back) {
     return static_cast<uint8_t>((fore & 0x0f) | ((back & 0x07) << 4));
 }
-constexpr int attr_fore(uint8_t a) { return a & 0x0f; }
-constexpr int attr_back(uint8_t a) { return (a >> 4) & 0x07; }
+constexpr int attr_fore(uint8_t a) {
+    return a & 0x0f;
+}
+constexpr int attr_back(uint8_t a) {
+    return (a >> 4) & 0x07;
+}
 
 struct Cell {
     uint8_t ch = ' ';

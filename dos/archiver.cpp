@@ -263,7 +263,8 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
 
     std::vector<std::string> paths;
     for (const SourceFile& f : files) paths.push_back(f.path);
-    std::vector<Predeflated> pre = predeflate_files(paths, kDeflateLevel, sys::termination_requested);
+    std::vector<Predeflated> pre =
+        predeflate_files(paths, kDeflateLevel, sys::termination_requested);
     if (sys::termination_requested()) return cancel(result, archive, report);
     return write_archive(archive, files, pre, report);
 }

@@ -31,7 +31,9 @@ struct LoadedFile {
 };
 LoadedFile loaded;
 
-bool is_storable(int c) { return c != kLineFeed && c != kDroppedByte; }
+bool is_storable(int c) {
+    return c != kLineFeed && c != kDroppedByte;
+}
 
 // Whether anything that load would have stored is left in the file.
 bool storable_bytes_follow(FILE* f) {
@@ -64,7 +66,8 @@ dos::WriteStatus write_text(dos::AtomicWriter& writer) {
     size_t used = 0;
     for (const char* p = buf; p < endloc; ++p) {
         if (used + 2 > sizeof chunk) {
-            if (writer.write(chunk, used) != dos::WriteStatus::kOk) return dos::WriteStatus::kWriteFailed;
+            if (writer.write(chunk, used) != dos::WriteStatus::kOk)
+                return dos::WriteStatus::kWriteFailed;
             used = 0;
         }
         chunk[used++] = *p;
@@ -102,7 +105,9 @@ bool load(const char* fname) {
     return true;
 }
 
-bool loaded_text_was_cut() { return loaded.cut; }
+bool loaded_text_was_cut() {
+    return loaded.cut;
+}
 
 bool save_would_cut(const char* fname) {
     return loaded.cut && same_file_as_loaded(dos::resolve(fname));
@@ -145,6 +150,8 @@ const char* describe(SaveResult r) {
     return "Not saved";
 }
 
-void forget_loaded_file() { loaded = LoadedFile{}; }
+void forget_loaded_file() {
+    loaded = LoadedFile{};
+}
 
 }  // namespace editor

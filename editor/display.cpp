@@ -11,11 +11,15 @@ namespace {
 // the current colours.
 constexpr int kBlankAttr = 0x07;
 
-bool ends_line(char c) { return c == kCR || c == '\0'; }
+bool ends_line(char c) {
+    return c == kCR || c == '\0';
+}
 
 }  // namespace
 
-void gotoxy(int x, int y) { con::bios_set_cursor(y, x); }
+void gotoxy(int x, int y) {
+    con::bios_set_cursor(y, x);
+}
 
 void clrline(int y) {
     gotoxy(0, y);

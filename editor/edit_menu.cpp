@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "console/services.h"
-#include "editor/edit.h"
-#include "editor/state.h"
 #include "bbs/config.h"
 #include "bbs/menu.h"
 #include "bbs/number_prompt.h"
 #include "bbs/screen_text.h"
+#include "console/services.h"
+#include "editor/edit.h"
+#include "editor/state.h"
 
 namespace editor {
 
@@ -38,7 +38,7 @@ constexpr MenuFile kFiles[] = {
 // one typed; before any number was typed it is asked for again. A number the
 // menu cannot hold in its 16 bits is refused and asked for again.
 class GroupNumber {
-public:
+  public:
     int16_t ask() {
         // The rest of an entry after its number goes with it: none of it may
         // reach the editor as typing.
@@ -50,7 +50,7 @@ public:
         return static_cast<int16_t>(*last_);
     }
 
-private:
+  private:
     std::optional<long long> last_;
 };
 

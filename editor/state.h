@@ -40,7 +40,9 @@ extern char name[kNameSize];
 
 extern const char* const helpline;
 
-inline bool text_full() { return endloc == buf + kMaxText; }
+inline bool text_full() {
+    return endloc == buf + kMaxText;
+}
 
 // Back to the program's start: empty text, empty kill buffer, cursor 0,0.
 void reset_editor_state();

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the unit and end-to-end tests with warnings as errors, the
+# Runs every test: a format check of every C++ file (clang-format, the
+# root's .clang-format), the unit and end-to-end tests with warnings as errors, the
 # same under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
 # of each fuzz target over its committed corpus
 # (tests/fuzz/corpus/<target without _fuzz>). Exits non-zero when anything
@@ -9,7 +10,7 @@ set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
 ensure_packages "${BUILD_PACKAGES[@]}" libgtest-dev libvterm-dev libbenchmark-dev \
-    clang libclang-rt-dev unzip zip tmux || exit 1
+    clang libclang-rt-dev clang-format unzip zip tmux || exit 1
 
 jobs="$(nproc)"
 # Inputs for each fuzz target per run; the whole fuzz stage stays short.
@@ -37,6 +38,11 @@ build_and_test() {
         failed+=("$name: tests")
     fi
 }
+
+echo "=== format: clang-format on every C++ file git tracks"
+if ! git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-format --dry-run --Werror); then
+    failed+=("format: clang-format -i the files named above")
+fi
 
 mkdir -p "$root/build-test" "$root/build-test-asan" "$root/build-test-fuzz"
 build_and_test "warnings as errors" "$root/build-test" \

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
-#include "console/services.h"
-#include "editor/edit_menu.h"
 #include "bbs/config.h"
 #include "bbs/menu.h"
 #include "bbs/screen_text.h"
+#include "console/services.h"
+#include "editor/edit_menu.h"
 #include "update/update_menu.h"
 
 namespace shell {
@@ -19,7 +19,8 @@ namespace {
 // lacks its NUL), so the line always fits the 80 characters of its buffer.
 std::string identification_line() {
     char line[81];
-    std::snprintf(line, sizeof line, "%s  %s  @%u", bbs::field_text(bbs::quorvan_config.boardname).c_str(),
+    std::snprintf(line, sizeof line, "%s  %s  @%u",
+                  bbs::field_text(bbs::quorvan_config.boardname).c_str(),
                   bbs::field_text(bbs::quorvan_config.name).c_str(), bbs::quorvan_config.sysnum);
     return line;
 }

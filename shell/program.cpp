@@ -1,13 +1,13 @@
 #include "shell/program.h"
 
-#include "terminal/full_screen.h"
+#include "bbs/config_step.h"
+#include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
+#include "shell/main_menu.h"
 #include "sys/exit_codes.h"
 #include "sys/termination.h"
-#include "bbs/config_step.h"
-#include "shell/main_menu.h"
-#include "bbs/screen_text.h"
+#include "terminal/full_screen.h"
 #include "update/packing.h"
 
 namespace shell {
@@ -21,7 +21,8 @@ int run_program() {
     // The configuration step talks on plain standard input and output, so a
     // first run can be scripted and its messages stay readable afterwards.
     con::start_plain_console();
-    if (bbs::run_configuration_step() == bbs::ConfigStep::kFailed) return sys::kStartupFailureExitCode;
+    if (bbs::run_configuration_step() == bbs::ConfigStep::kFailed)
+        return sys::kStartupFailureExitCode;
 
     if (!con::start_full_screen()) {
         con::printf("qv30 needs a terminal: standard input and output must be a tty.\n");

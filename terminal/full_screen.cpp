@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include "console/services.h"
 #include "terminal/input_reader.h"
 #include "terminal/plain_backend.h"
-#include "console/services.h"
 #include "terminal/terminal_backend.h"
 
 namespace con {

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "terminal/tty_modes.h"
 #include "sys/termination.h"
+#include "terminal/tty_modes.h"
 
 namespace con {
 

@@ -413,20 +413,18 @@ constexpr size_t kBytesWorthTryingAClear = 48;
 // in the commonest background so that most blanks need no bytes at all.
 void Painter::start_from_clear(const Target& target, bool reset_region) {
     shown_ = Shown{};
-    if (reset_region && !caps_->csr.empty())
-        out_ += terminfo::format(caps_->csr, 0, rows_ - 1);
+    if (reset_region && !caps_->csr.empty()) out_ += terminfo::format(caps_->csr, 0, rows_ - 1);
     if (exact_size()) {
         std::array<int, 8> count{};
         for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
-        set_colours(
-            -1, static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
+        set_colours(-1,
+                    static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
     } else {
         out_ += caps_->sgr0;  // the terminal's own colours outside the screen
         shown_.sgr_known = true;
     }
     out_ += caps_->clear;
-    const Cell erased =
-        exact_size() || !colour() ? erased_cell() : kUnknown;
+    const Cell erased = exact_size() || !colour() ? erased_cell() : kUnknown;
     shown_.cells.fill(erased);
     shown_.cursor_x = shown_.cursor_y = 0;
     shown_.cursor_known = true;
@@ -467,8 +465,7 @@ void Painter::paint_rows(const Target& target) {
     const bool can_delete = !caps_->dch.empty() || !caps_->dch1.empty();
     for (int y = 0; y < kRows; ++y) {
         const Cell* row = &target[static_cast<size_t>(y * kCols)];
-        if (std::equal(row, row + kCols, &shown_.cells[static_cast<size_t>(y * kCols)]))
-            continue;
+        if (std::equal(row, row + kCols, &shown_.cells[static_cast<size_t>(y * kCols)])) continue;
         std::optional<Painter> best;
         for (const auto shift :
              {Painter::Shift::kNone, Painter::Shift::kInsert, Painter::Shift::kDelete}) {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "terminal/terminfo.h"
 #include "sys/termination.h"
+#include "terminal/terminfo.h"
 
 namespace con {
 

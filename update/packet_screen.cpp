@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/backend.h"
-#include "console/services.h"
-#include "sys/clock.h"
 #include "bbs/config.h"
 #include "bbs/number_prompt.h"
 #include "bbs/screen_text.h"
+#include "console/backend.h"
+#include "console/services.h"
+#include "sys/clock.h"
 #include "update/archives.h"
 #include "update/net_header.h"
 #include "update/operator_io.h"
@@ -32,7 +32,6 @@ constexpr int64_t kDatenOffsetSeconds = 10800;
 constexpr size_t kMaxFileName = 15;
 // Room for the typed name: enough to tell a name that is too long.
 constexpr int kNameInputWidth = 79;
-
 
 std::optional<const char*> archive_for(UpdateKind kind) {
     switch (kind) {
@@ -140,8 +139,7 @@ void send_packet(UpdateKind kind) {
         }
     }
 
-    const PacketStatus s =
-        write_packet(bbs::network_dir() + kPacketFile, header, addresses, body);
+    const PacketStatus s = write_packet(bbs::network_dir() + kPacketFile, header, addresses, body);
     if (s == PacketStatus::kCancelled) con::hang_up();
     if (s != PacketStatus::kWritten) {
         show_notice(std::string("Packet not sent: ") + describe(s) + ".");

@@ -1,12 +1,12 @@
 #include "update/packing.h"
 
+#include "bbs/config.h"
+#include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "dos/archiver.h"
 #include "dos/path.h"
 #include "sys/termination.h"
-#include "bbs/config.h"
-#include "bbs/screen_text.h"
 #include "update/archives.h"
 #include "update/operator_io.h"
 

@@ -13,15 +13,18 @@ void update_menu() {
                    "Update  Sub-System",
                    bbs::MenuStyle::kSubSystem,
                    {
-                       {'1', "Full Update", [] {
+                       {'1', "Full Update",
+                        [] {
                             pack_full();
                             send_packet(UpdateKind::kFull);
                         }},
-                       {'2', "Partial Update", [] {
+                       {'2', "Partial Update",
+                        [] {
                             pack_part();
                             send_packet(UpdateKind::kPartial);
                         }},
-                       {'3', "Subs List Update", [] {
+                       {'3', "Subs List Update",
+                        [] {
                             pack_subs();
                             send_packet(UpdateKind::kSubs);
                         }},

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <functional>
 
-#include "console/memory_backend.h"
-#include "dos/atomic_file.h"
 #include "bbs/config.h"
 #include "bbs/records.h"
+#include "console/memory_backend.h"
+#include "dos/atomic_file.h"
 #include "tests/bbs/bbs_dir.h"
 
 namespace {
@@ -324,7 +324,9 @@ TEST_F(ConfigStepTest, ExistingQv30CfgIsReadWhateverItsLength) {
         SCOPED_TRACE(c.length);
         con::ScopedMemoryConsole plain(true);
         bbs::quorvan_config = {};
-        bbs.write("QV30.CFG", std::vector<uint8_t>(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.length)));
+        bbs.write("QV30.CFG",
+                  std::vector<uint8_t>(full.begin(),
+                                       full.begin() + static_cast<std::ptrdiff_t>(c.length)));
         ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(), "");
         EXPECT_EQ(bbs::field_text(bbs::quorvan_config.boardname), c.board);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/memory_backend.h"
 #include "bbs/config.h"
+#include "console/memory_backend.h"
 #include "update/packet_screen.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@ namespace {
 using con::screen;
 
 class ConsoleServices : public ::testing::Test {
-protected:
+  protected:
     con::ScopedMemoryConsole console;
     con::MemoryBackend& keys() { return console.keys(); }
 };
@@ -94,11 +94,10 @@ TEST_F(ConsoleServices, CscanfNumbersAndWords) {
         int left;  // keys not consumed
     };
     const Case cases[] = {
-        {"  \r7\r", 1, 7, "7", 0},     // blanks and Enter skipped, Enter consumed
-        {"-3\r", 1, -3, "-3", 0},
-        {"007\r", 1, 7, "007", 0},
-        {"12 34", 1, 12, "12 ", 2},    // the blank ends the field and goes with it
-        {"ab\r9", 0, 0, "ab", 1},      // a bad entry is read to its line end
+        {"  \r7\r", 1, 7, "7", 0},  // blanks and Enter skipped, Enter consumed
+        {"-3\r", 1, -3, "-3", 0},   {"007\r", 1, 7, "007", 0},
+        {"12 34", 1, 12, "12 ", 2},  // the blank ends the field and goes with it
+        {"ab\r9", 0, 0, "ab", 1},    // a bad entry is read to its line end
     };
     for (const Case& c : cases) {
         con::ScopedMemoryConsole fresh;

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/full_screen.h"
-#include "console/services.h"
 #include "console/backend.h"
+#include "console/services.h"
 #include "sys/exit_codes.h"
 #include "sys/termination.h"
+#include "terminal/full_screen.h"
 
 namespace {
 

@@ -188,13 +188,12 @@ TEST_P(ColoursPerTerminal, PcColoursInPcOrderAndGlyphsOfCodePage437) {
     ASSERT_TRUE(s.wait_exit());
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, ColoursPerTerminal,
-                         ::testing::Values(ColourCase{"xterm-256color", true},
-                                           ColourCase{"xterm", true},
-                                           ColourCase{"screen-256color", true},
-                                           ColourCase{"tmux-256color", true},
-                                           ColourCase{"linux", true}, ColourCase{"vt100", false}),
-                         [](const auto& test_info) { return e2e::test_name_of(test_info.param.term); });
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, ColoursPerTerminal,
+    ::testing::Values(ColourCase{"xterm-256color", true}, ColourCase{"xterm", true},
+                      ColourCase{"screen-256color", true}, ColourCase{"tmux-256color", true},
+                      ColourCase{"linux", true}, ColourCase{"vt100", false}),
+    [](const auto& test_info) { return e2e::test_name_of(test_info.param.term); });
 
 TEST(TerminalSize, SmallWindowShowsNoticeUntilItGrows) {
     PtySession s({probe()}, terminal("xterm-256color", 80, 24));

@@ -105,8 +105,7 @@ std::vector<WrittenFile> written_files() {
         "Unable to write QV30.CFG",
         [](const std::string& bytes) {
             return bytes.size() == bbs::quorvan_config_rec::kSize &&
-                   bbs::decode_quorvan_config_rec(
-                       std::vector<uint8_t>(bytes.begin(), bytes.end()))
+                   bbs::decode_quorvan_config_rec(std::vector<uint8_t>(bytes.begin(), bytes.end()))
                            .minortype == 7;
         },
         [](PtySession& s) {

@@ -12,8 +12,8 @@
 #include <fstream>
 
 #include "bbs/records.h"
-#include "tests/e2e/pty_harness.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/e2e/pty_harness.h"
 
 extern char** environ;
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bbs/records.h"
-#include "tests/e2e/pty_harness.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/e2e/pty_harness.h"
 #include "tests/update/network_dir.h"
 
 namespace {

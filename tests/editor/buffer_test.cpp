@@ -21,7 +21,7 @@ using editor_test::set_text;
 using editor_test::TempDir;
 
 class BufferTest : public ::testing::Test {
-protected:
+  protected:
     KeySession session;
     TempDir dir;
 
@@ -40,7 +40,10 @@ const LoadCase kLoadCases[] = {
     {"CR LF lines", "A\r\nB\r\n", "A\rB\r", "A\r\nB\r\n"},
     {"LF-only lines become one line", "A\nB\n", "AB", "AB"},
     {"lone CR is a line end", "A\rB", "A\rB", "A\r\nB"},
-    {"255 is dropped", std::string("A\xff" "B\xff"), "AB", "AB"},
+    {"255 is dropped",
+     std::string("A\xff"
+                 "B\xff"),
+     "AB", "AB"},
     {"Ctrl-Z stays text", "A\r\n\x1a", "A\r\x1a", "A\r\n\x1a"},
     {"NUL inside is stored", std::string("A\0B\r\n", 5), std::string("A\0B\r", 4),
      std::string("A\0B\r\n", 5)},
@@ -119,13 +122,13 @@ TEST_F(BufferTest, SuccessfulLoadForgetsAnEarlierCut) {
 }
 
 class ScopedChdir {
-public:
+  public:
     explicit ScopedChdir(const std::string& to) : back_(std::filesystem::current_path()) {
         std::filesystem::current_path(to);
     }
     ~ScopedChdir() { std::filesystem::current_path(back_); }
 
-private:
+  private:
     std::filesystem::path back_;
 };
 
@@ -172,7 +175,7 @@ TEST_F(BufferTest, SaveKeepsPermissionBitsAndLeavesNoTemporaryFile) {
 
 // A file size limit stands in for a full disk: writes past it fail.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
         old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -185,7 +188,7 @@ public:
         std::signal(SIGXFSZ, old_handler_);
     }
 
-private:
+  private:
     rlimit old_{};
     void (*old_handler_)(int) = nullptr;
 };

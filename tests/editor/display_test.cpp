@@ -18,7 +18,7 @@ using editor_test::row;
 using editor_test::set_text;
 
 class DisplayTest : public ::testing::Test {
-protected:
+  protected:
     KeySession session;
 
     // Marks every cell so that what a call leaves alone shows.
@@ -184,7 +184,9 @@ TEST_F(DisplayTest, PrintlineStartsAtScrnxAndStopsAtColumn78) {
 
 TEST_F(DisplayTest, ControlBytesTakeOneColumnEach) {
     // TAB and Ctrl-Z show as glyphs; a bell sounds and still counts.
-    set_text("a\tb\x1a" "c\adef\rnext");
+    set_text(
+        "a\tb\x1a"
+        "c\adef\rnext");
     display_scrn(0, 0, buf);
     EXPECT_EQ(con::screen().at(1, 0).ch, '\t');
     EXPECT_EQ(con::screen().at(3, 0).ch, 0x1a);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "editor/state.h"
 #include "bbs/config.h"
+#include "editor/state.h"
 #include "tests/editor/editor_session.h"
 
 namespace editor {
@@ -16,14 +16,16 @@ using namespace editor_test;
 const con::KeyWord kCtrlZ = con::ascii(con::ch::kCtrlZ);
 
 class EditMenuTest : public ::testing::Test {
-protected:
+  protected:
     KeySession session;
     TempDir dir;
 
     EditMenuTest() { set_network_dir(dir.prefix()); }
     ~EditMenuTest() override { bbs::quorvan_config = {}; }
 
-    static void set_network_dir(const std::string& d) { bbs::set_field_text(bbs::quorvan_config.dir, d); }
+    static void set_network_dir(const std::string& d) {
+        bbs::set_field_text(bbs::quorvan_config.dir, d);
+    }
 
     // Runs the menu with the keys; the paths the editor was started on, in
     // order, are what the screen showed as the text of each file.
@@ -41,7 +43,7 @@ protected:
         EXPECT_EQ(session.keys_left(), 0u);
     }
 
-private:
+  private:
     std::string last_name_;
 };
 
@@ -50,8 +52,10 @@ TEST_F(EditMenuTest, MenuScreen) {
     EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
     EXPECT_EQ(row(1), std::string(30, ' ') + "Editor  Sub-System");
     for (int y : {2, 3, 4, 8, 13}) EXPECT_EQ(row(y), "") << "row " << y;
-    EXPECT_EQ(row(5), std::string(6, ' ') + "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x");
-    EXPECT_EQ(row(7), std::string(6, ' ') + "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
+    EXPECT_EQ(row(5), std::string(6, ' ') +
+                          "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x");
+    EXPECT_EQ(row(7), std::string(6, ' ') +
+                          "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
     EXPECT_EQ(row(14), "[Command]>");
     EXPECT_EQ(con::screen().cursor_x, 11);
     EXPECT_EQ(con::screen().cursor_y, 14);
@@ -63,8 +67,9 @@ TEST_F(EditMenuTest, KeysOpenTheirFiles) {
         const char* keys;
         const char* file;
     } cases[] = {
-        {"1", "BBSLIST.NET"}, {"2 7\r", "BBSLIST.7"},   {"2-3\r", "BBSLIST.-3"}, {"2007\r", "BBSLIST.7"},
-        {"3", "CONNECT.NET"}, {"4\r\r 12\r", "CONNECT.12"}, {"5", "CALLOUT.NET"},
+        {"1", "BBSLIST.NET"},    {"2 7\r", "BBSLIST.7"}, {"2-3\r", "BBSLIST.-3"},
+        {"2007\r", "BBSLIST.7"}, {"3", "CONNECT.NET"},   {"4\r\r 12\r", "CONNECT.12"},
+        {"5", "CALLOUT.NET"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -95,7 +100,12 @@ TEST_F(EditMenuTest, EditorStartsInLightGreyWithTheHelpLine) {
 
 TEST_F(EditMenuTest, EntryWithoutNumberUsesThePreviousOneOrAsksAgain) {
     // First entry of the visit: a word, then Esc, then 5; later a word.
-    run_menu(join({text_keys("2abc\r\x1b" "5\r"), {kCtrlZ}, text_keys("4x\r"), {kCtrlZ}, text_keys("q")}));
+    run_menu(join({text_keys("2abc\r\x1b"
+                             "5\r"),
+                   {kCtrlZ},
+                   text_keys("4x\r"),
+                   {kCtrlZ},
+                   text_keys("q")}));
     EXPECT_EQ(opened, (std::vector<std::string>{"BBSLIST.5", "CONNECT.5"}));
 }
 
@@ -120,12 +130,14 @@ TEST_F(EditMenuTest, PathTooLongForTheEditorIsRefused) {
     ASSERT_EQ(deep.size(), 68u);
     set_network_dir(deep);
     std::filesystem::create_directory(deep);
-    session.keys(join({text_keys("2-1234\r"), {con::ascii(' ')}, text_keys("1"), {kCtrlZ}, text_keys("q")}));
+    session.keys(
+        join({text_keys("2-1234\r"), {con::ascii(' ')}, text_keys("1"), {kCtrlZ}, text_keys("q")}));
     std::vector<std::string> names;
     bool saw_refusal = false;
     session.before_key = [&](const con::Screen& s) {
         if (s.text().find("longer than 79") != std::string::npos) saw_refusal = true;
-        if (!std::string(name).empty() && (names.empty() || names.back() != name)) names.push_back(name);
+        if (!std::string(name).empty() && (names.empty() || names.back() != name))
+            names.push_back(name);
     };
     edit_menu();
     EXPECT_TRUE(saw_refusal);

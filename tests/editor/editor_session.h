@@ -25,9 +25,10 @@
 namespace editor_test {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "qv30-editor-XXXXXX").string();
+        std::string templ =
+            (std::filesystem::temp_directory_path() / "qv30-editor-XXXXXX").string();
         path_ = ::mkdtemp(templ.data());
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
@@ -55,7 +56,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -65,7 +66,8 @@ inline std::string numbered_lines(int count, int width = 0, bool final_cr = true
     std::string text;
     for (int i = 1; i <= count; ++i) {
         std::string line = "L" + std::to_string(i);
-        if (width > static_cast<int>(line.size())) line.append(static_cast<size_t>(width) - line.size(), '.');
+        if (width > static_cast<int>(line.size()))
+            line.append(static_cast<size_t>(width) - line.size(), '.');
         text += line;
         if (i < count || final_cr) text += '\r';
     }
@@ -87,9 +89,13 @@ inline std::string rtrim(std::string s) {
     return s;
 }
 
-inline std::string row(int y) { return rtrim(con::screen().row_text(y)); }
+inline std::string row(int y) {
+    return rtrim(con::screen().row_text(y));
+}
 
-inline std::string buffer_text() { return std::string(editor::buf, editor::endloc); }
+inline std::string buffer_text() {
+    return std::string(editor::buf, editor::endloc);
+}
 
 // Puts `t` into the buffer with the cursor at its start.
 inline void set_text(const std::string& t) {
@@ -101,8 +107,12 @@ inline void set_text(const std::string& t) {
 
 // Key words and sequences.
 using Keys = std::vector<con::KeyWord>;
-inline con::KeyWord ext(uint8_t scan_code) { return con::extended(scan_code); }
-inline Keys repeat(con::KeyWord k, int n) { return Keys(static_cast<size_t>(n), k); }
+inline con::KeyWord ext(uint8_t scan_code) {
+    return con::extended(scan_code);
+}
+inline Keys repeat(con::KeyWord k, int n) {
+    return Keys(static_cast<size_t>(n), k);
+}
 inline Keys join(std::initializer_list<Keys> parts) {
     Keys all;
     for (const Keys& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -115,7 +125,7 @@ inline Keys text_keys(const std::string& s) {
 }
 
 class KeySession : public con::MemoryBackend {
-public:
+  public:
     KeySession() : previous_(&con::backend()) {
         con::set_backend(this);
         con::reset_console();
@@ -141,7 +151,7 @@ public:
     // Called before each key is read, so after each key was handled.
     std::function<void(const con::Screen&)> before_key;
 
-private:
+  private:
     con::Backend* previous_;
 };
 

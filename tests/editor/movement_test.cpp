@@ -32,7 +32,7 @@ struct Rows {
 };
 
 class EditorRun {
-public:
+  public:
     explicit EditorRun(const std::string& text, bool file_exists = true) {
         if (file_exists) dir_.write("LIST.NET", dos_file(text));
         text_ = text;
@@ -53,7 +53,7 @@ public:
     bool help_row_must_stay = true;
     bool text_must_stay = true;
 
-private:
+  private:
     void check_after_key(const con::Screen& s) {
         ++keys_seen_;
         SCOPED_TRACE("after key " + std::to_string(keys_seen_ - 1));
@@ -95,12 +95,15 @@ const std::string kLong100 = std::string(100, 'w') + "\rnext\r";
 
 long line_start(const std::string& text, int line) {  // line counted from 1
     long at = 0;
-    for (int i = 1; i < line; ++i) at = static_cast<long>(text.find('\r', static_cast<size_t>(at))) + 1;
+    for (int i = 1; i < line; ++i)
+        at = static_cast<long>(text.find('\r', static_cast<size_t>(at))) + 1;
     return at;
 }
 
 std::vector<MoveCase> move_cases() {
     const long l25 = line_start(k30, 25);
+    // One case a line reads better than one field a line.
+    // clang-format off
     return {
         {"empty text: every key stays at 0,0", "",
          {kLeft, kRight, kUp, kDown, kPgDn, kPgUp, kHome, kEnd}, 0, 0, 0, {{{0, ""}}}},
@@ -154,6 +157,7 @@ std::vector<MoveCase> move_cases() {
         {"Down carries a column beyond 79", std::string(100, 'w') + "\r" + std::string(120, 'z'),
          {kDown, kLeft, kDown}, 201, 100, 1, {}},
     };
+    // clang-format on
 }
 
 TEST(Movement, KeysAtTheEdges) {
@@ -174,8 +178,8 @@ struct EdgeScroll {
     const char* what;
     Keys to_edge;
     con::KeyWord key;
-    int lines;         // of the one scroll: 1 up, -1 down
-    int painted_row;   // the only row not moved by the scroll
+    int lines;        // of the one scroll: 1 up, -1 down
+    int painted_row;  // the only row not moved by the scroll
     const char* painted;
 };
 
@@ -184,8 +188,8 @@ TEST(Movement, EdgeScrollsMoveTheWindowAndPaintOneRow) {
         {"Down on row 23", repeat(kDown, 23), kDown, 1, 23, "L25"},
         {"Up on row 0", {kPgDn}, kUp, -1, 0, "L24"},
         {"Left in column 0 of row 0", {kPgDn}, kLeft, -1, 0, "L24"},
-        {"Right on the line end on row 23", join({repeat(kDown, 23), repeat(kRight, 3)}), kRight, 1, 23,
-         "L25"},
+        {"Right on the line end on row 23", join({repeat(kDown, 23), repeat(kRight, 3)}), kRight, 1,
+         23, "L25"},
     };
     for (const EdgeScroll& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "console/memory_backend.h"
 #include "bbs/config.h"
 #include "bbs/config_step.h"
 #include "bbs/records.h"
+#include "console/memory_backend.h"
 
 namespace {
 
@@ -133,8 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
     }
     // Text fields stay terminated inside their width, whatever was read.
-    check(bbs::field_text(bbs::quorvan_config.name).size() <
-              bbs::quorvan_config.name.size() ||
+    check(bbs::field_text(bbs::quorvan_config.name).size() < bbs::quorvan_config.name.size() ||
           has_cfg);
     return 0;
 }

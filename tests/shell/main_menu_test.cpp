@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "console/memory_backend.h"
-#include "console/services.h"
 #include "bbs/config.h"
 #include "bbs/records.h"
 #include "bbs/screen_text.h"
+#include "console/memory_backend.h"
+#include "console/services.h"
 #include "tests/bbs/bbs_dir.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "bbs/config.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
-#include "bbs/config.h"
 #include "tests/bbs/bbs_dir.h"
 
 namespace update_test {

@@ -219,11 +219,16 @@ TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
     const std::string bad_name =
         "Quorvan:  Only a file name of up to 15 characters, no path.  Press Any Key...";
     const RefusedInputCase cases[] = {
-        {UpdateKind::kOtherFile, "NOPE.ZIP\rx", "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP.  Press Any Key..."},
-        {UpdateKind::kOtherFile, "SUBDIR\rx", "Quorvan:  Cannot open WWIV\\NET\\SUBDIR.  Press Any Key..."},
-        {UpdateKind::kFull, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU.  Press Any Key..."},
-        {UpdateKind::kPartial, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT.  Press Any Key..."},
-        {UpdateKind::kSubs, "x", "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS.  Press Any Key..."},
+        {UpdateKind::kOtherFile, "NOPE.ZIP\rx",
+         "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP.  Press Any Key..."},
+        {UpdateKind::kOtherFile, "SUBDIR\rx",
+         "Quorvan:  Cannot open WWIV\\NET\\SUBDIR.  Press Any Key..."},
+        {UpdateKind::kFull, "x",
+         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU.  Press Any Key..."},
+        {UpdateKind::kPartial, "x",
+         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT.  Press Any Key..."},
+        {UpdateKind::kSubs, "x",
+         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS.  Press Any Key..."},
         {UpdateKind::kOtherFile, "..\\CONFIG.DAT\rx", bad_name.c_str()},
         {UpdateKind::kOtherFile, "../CONFIG.DAT\rx", bad_name.c_str()},
         {UpdateKind::kOtherFile, "SUBDIR/X\rx", bad_name.c_str()},
