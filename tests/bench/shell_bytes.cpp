@@ -16,7 +16,7 @@
 
 #include "bbs/records.h"
 #include "tests/bbs/bbs_dir.h"
-#include "tests/e2e/pty_harness.h"
+#include "tests/support/pty_harness.h"
 
 namespace {
 

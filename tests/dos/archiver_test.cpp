@@ -9,14 +9,16 @@
 #include <thread>
 
 #include "sys/termination.h"
-#include "tests/dos/run_program.h"
-#include "tests/dos/temp_tree.h"
+#include "tests/support/run_program.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dos_test::read_file;
-using dos_test::TempTree;
+using test_support::read_file;
+using test_support::ScratchDir;
+using test_support::WorkingDirectory;
 
 // A fixed, even second (DOS times have two-second steps).
 constexpr time_t kFileTime = 1623752430;
@@ -73,7 +75,7 @@ std::string node_list(int lines, int seed) {
 
 class ArchiverTest : public ::testing::Test {
   protected:
-    ArchiverTest() : tree_("WWIV") {
+    ArchiverTest() {
         put("BBSLIST.NET", node_list(400, 1));
         put("bbslist.5", node_list(50, 5));
         put("BBSLIST.-3", "@3\r\n");
@@ -85,12 +87,12 @@ class ArchiverTest : public ::testing::Test {
         put("SUBS.10", "SUBS 10\r\n");
         put("FBACKHDR.NET", "feedback header\r\n");
         put("OTHER.TXT", "other");
-        tree_.dir("WWIV/NET/BBSLIST.DIR");  // a directory is never packed
+        tree_.make_dir("WWIV/NET/BBSLIST.DIR");  // a directory is never packed
     }
     ~ArchiverTest() override { sys::request_termination_for_test(false); }
 
     void put(const std::string& name, const std::string& content) {
-        tree_.file("WWIV/NET/" + name, content);
+        tree_.write("WWIV/NET/" + name, content);
         struct timespec times[2] = {{kFileTime, 0}, {kFileTime, 0}};
         ::utimensat(AT_FDCWD, net(name).c_str(), times, 0);
     }
@@ -108,7 +110,8 @@ class ArchiverTest : public ::testing::Test {
         return false;
     }
 
-    TempTree tree_;
+    ScratchDir tree_{"dos"};
+    WorkingDirectory cwd_{tree_.at("WWIV")};
     std::vector<std::string> lines_;
 };
 
@@ -214,7 +217,7 @@ TEST_F(ArchiverTest, DirectStartTakesTheArgumentString) {
 
 TEST_F(ArchiverTest, RunsNothingButTheArchiver) {
     // Words are file names only, so nothing in a directory name can run.
-    tree_.dir("WWIV/$(touch PWNED);x");
+    tree_.make_dir("WWIV/$(touch PWNED);x");
     for (const std::string& line :
          {std::string("sh -c 'touch PWNED'"), std::string("ZIP NET\\A.ZIP NET\\SUBS.*"),
           std::string(""), std::string("PKZIP $(touch PWNED);x\\A.ZIP NET\\SUBS.*")}) {
@@ -247,23 +250,23 @@ TEST_F(ArchiverTest, AnUnreadableOldArchiveIsLeftAlone) {
 }
 
 TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {
-    if (!dos_test::program_works({"unzip", "-v"}))
+    if (!test_support::program_works({"unzip", "-v"}))
         GTEST_SKIP() << "Info-ZIP unzip is not installed";
     run("PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
     run("PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\SUBS.* C:\\WWIV\\NET\\FBACKHDR.NET");
     std::string archive = net("QVUPDATE.FLU").string();
 
-    dos_test::ProgramRun test = dos_test::run_program({"unzip", "-t", archive});
+    test_support::ProgramRun test = test_support::run_program({"unzip", "-t", archive});
     EXPECT_EQ(test.exit_code, 0) << test.output;
     EXPECT_NE(test.output.find("No errors detected"), std::string::npos) << test.output;
 
-    dos_test::ProgramRun list = dos_test::run_program({"unzip", "-l", archive});
+    test_support::ProgramRun list = test_support::run_program({"unzip", "-l", archive});
     EXPECT_NE(list.output.find("BBSLIST.-3"), std::string::npos) << list.output;
     EXPECT_NE(list.output.find("9 files"), std::string::npos) << list.output;
 
     // What a PKZIP 2 era unzipper needs: version 2.0 to extract, MS-DOS
     // origin, no data descriptors, no ZIP64, no encryption.
-    std::string info = dos_test::run_program({"unzip", "-Z", "-v", archive}).output;
+    std::string info = test_support::run_program({"unzip", "-Z", "-v", archive}).output;
     auto count = [&](const std::string& text) {
         int n = 0;
         for (size_t at = info.find(text); at != std::string::npos; at = info.find(text, at + 1))
@@ -294,7 +297,7 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
     std::atomic<bool> stop{false};
     std::thread watcher([&] {
         while (!stop) {
-            if (dos_test::count_entries_starting(net(), "QVUPDATE.FLU.") > 0) {
+            if (test_support::count_entries_starting(net(), "QVUPDATE.FLU.") > 0) {
                 sys::request_termination_for_test(true);
                 return;
             }
@@ -309,7 +312,7 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
     EXPECT_FALSE(r.archive_written);
     EXPECT_TRUE(reported("cancelled"));
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
-    EXPECT_EQ(dos_test::count_entries_starting(net(), "QVUPDATE.FLU."), 0);
+    EXPECT_EQ(test_support::count_entries_starting(net(), "QVUPDATE.FLU."), 0);
 
     // A request already there when the run starts cancels before anything is written.
     r = run("PKZIP NET\\QVUPDATE.PRT NET\\SUBS.5");

@@ -7,16 +7,17 @@
 #include <unistd.h>
 
 #include "sys/termination.h"
-#include "tests/dos/temp_tree.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using dos::WriteStatus;
-using dos_test::count_entries_starting;
-using dos_test::read_file;
-using dos_test::ScratchMount;
-using dos_test::TempTree;
+using test_support::count_entries_starting;
+using test_support::read_file;
+using test_support::ScratchMount;
+using test_support::ScratchDir;
+using test_support::WorkingDirectory;
 
 mode_t mode_of(const fs::path& p) {
     struct stat st;
@@ -25,9 +26,10 @@ mode_t mode_of(const fs::path& p) {
 
 class AtomicFileTest : public ::testing::Test {
   protected:
-    AtomicFileTest() : tree_("WWIV") { tree_.dir("WWIV/NET"); }
+    AtomicFileTest() { tree_.make_dir("WWIV/NET"); }
     fs::path net() const { return tree_.at("WWIV/NET"); }
-    TempTree tree_;
+    ScratchDir tree_{"dos"};
+    WorkingDirectory cwd_{tree_.at("WWIV")};
 };
 
 TEST_F(AtomicFileTest, NewFileIsCreatedWithTheUmaskMode) {
@@ -40,7 +42,7 @@ TEST_F(AtomicFileTest, NewFileIsCreatedWithTheUmaskMode) {
 }
 
 TEST_F(AtomicFileTest, ReplacingKeepsTheNameOnDiskAndItsMode) {
-    tree_.file("WWIV/NET/bbslist.net", "old");
+    tree_.write("WWIV/NET/bbslist.net", "old");
     ::chmod((net() / "bbslist.net").c_str(), 0604);
     EXPECT_EQ(dos::write_file_atomically("NET\\BBSLIST.NET", "new"), WriteStatus::kOk);
     EXPECT_EQ(read_file(net() / "bbslist.net"), "new");
@@ -49,7 +51,7 @@ TEST_F(AtomicFileTest, ReplacingKeepsTheNameOnDiskAndItsMode) {
 }
 
 TEST_F(AtomicFileTest, TargetStaysWholeUntilCommitAndTempIsNoPacketName) {
-    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    tree_.write("WWIV/NET/PQV30.NET", "old packet");
     dos::AtomicWriter w;
     ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
     ASSERT_EQ(w.write("new ", 4), WriteStatus::kOk);
@@ -70,7 +72,7 @@ TEST_F(AtomicFileTest, TargetStaysWholeUntilCommitAndTempIsNoPacketName) {
 }
 
 TEST_F(AtomicFileTest, AbortAndDestructionLeaveTheTargetAlone) {
-    tree_.file("WWIV/NET/QV30.CFG", "config");
+    tree_.write("WWIV/NET/QV30.CFG", "config");
     {
         dos::AtomicWriter w;
         ASSERT_EQ(w.open("NET\\QV30.CFG"), WriteStatus::kOk);
@@ -95,7 +97,7 @@ TEST_F(AtomicFileTest, ReadOnlyDirectoryLeavesTheOldFile) {
     // Root writes into a 0555 directory, so as root the directory is a
     // tmpfs remounted read-only instead.
     ScratchMount mount(net(), "size=1m");
-    tree_.file("WWIV/NET/QV30.CFG", "config");
+    tree_.write("WWIV/NET/QV30.CFG", "config");
     if (mount.mounted()) {
         ASSERT_TRUE(mount.make_read_only());
     } else {
@@ -112,7 +114,7 @@ TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
     ScratchMount mount(net(), "size=64k");
     if (!mount.mounted())
         GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
-    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    tree_.write("WWIV/NET/PQV30.NET", "old packet");
     std::string big(256 * 1024, 'x');
 
     dos::AtomicWriter w;
@@ -131,8 +133,8 @@ TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
 TEST_F(AtomicFileTest, CopyFromAFileInTheKernelOrFromAPipeThroughTheBuffer) {
     std::string body(200000, '\0');
     for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + i / 251);
-    tree_.file("WWIV/NET/BODY.ZIP", body);
-    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    tree_.write("WWIV/NET/BODY.ZIP", body);
+    tree_.write("WWIV/NET/PQV30.NET", "old packet");
     {
         int in = ::open((net() / "BODY.ZIP").c_str(), O_RDONLY);
         dos::AtomicWriter w;
@@ -158,7 +160,7 @@ TEST_F(AtomicFileTest, CopyFromAFileInTheKernelOrFromAPipeThroughTheBuffer) {
 }
 
 TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFile) {
-    tree_.file("WWIV/NET/PQV30.NET", "old packet");
+    tree_.write("WWIV/NET/PQV30.NET", "old packet");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -2,29 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dos/temp_tree.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dos_test::TempTree;
+using test_support::ScratchDir;
+using test_support::WorkingDirectory;
 
 // A BBS tree as it arrives from DOS, with the case of names mixed the way
 // copying tools leave it. The working directory is WWIV (the main directory).
 class PathTest : public ::testing::Test {
   protected:
-    PathTest() : tree_("WWIV") {
-        tree_.file("WWIV/CONFIG.DAT");
-        tree_.file("WWIV/data/NETWORKS.DAT");
-        tree_.file("WWIV/net/BBSLIST.NET");
-        tree_.file("WWIV/net/connect.net");
-        tree_.file("WWIV/DUP/X");
-        tree_.file("WWIV/dup/X");
-        tree_.file("WWIV/FILES");  // a file whose name a directory shares, ignoring case
-        tree_.file("WWIV/files/A.TXT");
-        tree_.dir("WWIV/data/deep");
+    PathTest() {
+        tree_.write("WWIV/CONFIG.DAT", "x");
+        tree_.write("WWIV/data/NETWORKS.DAT", "x");
+        tree_.write("WWIV/net/BBSLIST.NET", "x");
+        tree_.write("WWIV/net/connect.net", "x");
+        tree_.write("WWIV/DUP/X", "x");
+        tree_.write("WWIV/dup/X", "x");
+        tree_.write("WWIV/FILES", "x");  // a file whose name a directory shares, ignoring case
+        tree_.write("WWIV/files/A.TXT", "x");
+        tree_.make_dir("WWIV/data/deep");
     }
-    TempTree tree_;
+    ScratchDir tree_{"dos"};
+    WorkingDirectory cwd_{tree_.at("WWIV")};
 };
 
 using namespace std::literals;
@@ -97,7 +99,7 @@ TEST_F(PathTest, OpenAndRemoveGoThroughTheResolver) {
     ASSERT_NE(f, nullptr);
     std::fputs("hello", f.get());
     f.reset();
-    EXPECT_EQ(dos_test::read_file(tree_.at("WWIV/net/New.Txt")), "hello");
+    EXPECT_EQ(test_support::read_file(tree_.at("WWIV/net/New.Txt")), "hello");
 
     EXPECT_NE(dos::open_file("C:\\WWIV\\NET\\NEW.TXT", "rb"), nullptr);
 

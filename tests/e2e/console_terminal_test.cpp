@@ -12,7 +12,7 @@
 #include <regex>
 
 #include "terminal/terminfo.h"
-#include "tests/e2e/pty_harness.h"
+#include "tests/support/pty_harness.h"
 
 namespace {
 

@@ -18,11 +18,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bbs/records.h"
-#include "tests/e2e/pty_harness.h"
+#include "tests/support/pty_harness.h"
+#include "tests/support/scratch_dir.h"
 
 namespace e2e {
 
@@ -33,33 +36,13 @@ constexpr milliseconds kPatience{30000};
 
 enum class MountAt { kNothing, kBbsDir, kNetworkDir };
 
-// Whether this process may mount a tmpfs of its own: root, and not a
-// container that withholds the right (checked once, with a trial mount).
-inline bool can_mount_tmpfs() {
-    static const bool can = [] {
-        if (geteuid() != 0) return false;
-        char name[] = "/tmp/qv30-mount-probe-XXXXXX";
-        if (!mkdtemp(name)) return false;
-        const bool mounted = ::mount("tmpfs", name, "tmpfs", 0, "size=64k") == 0;
-        if (mounted) umount2(name, MNT_DETACH);
-        rmdir(name);
-        return mounted;
-    }();
-    return can;
-}
-
-// A whole file, "" when it is missing.
-inline std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using test_support::can_mount_tmpfs;
+using test_support::read_file;
 
 class ScratchBbs {
   public:
     // With a mount, the caller must have checked can_mount_tmpfs().
     explicit ScratchBbs(MountAt mount = MountAt::kNothing, const char* tmpfs_size = "1m") {
-        char name[] = "/tmp/qv30-scratch-XXXXXX";
-        root_ = mkdtemp(name);
         fs::create_directories(dir());
         fs::create_directories(stop_dir());
         if (mount == MountAt::kBbsDir) mount_tmpfs(dir(), tmpfs_size);
@@ -86,18 +69,16 @@ class ScratchBbs {
         }
     }
     ~ScratchBbs() {
-        for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it)
-            umount2(it->c_str(), MNT_DETACH);
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        // The innermost mount first.
+        while (!mounts_.empty()) mounts_.pop_back();
     }
     ScratchBbs(const ScratchBbs&) = delete;
     ScratchBbs& operator=(const ScratchBbs&) = delete;
 
-    fs::path dir() const { return root_ / "bbs"; }
+    fs::path dir() const { return root_.at("bbs"); }
     fs::path net() const { return dir() / "NET"; }
     // The stop hook's control directory (see stop_shim.cpp).
-    fs::path stop_dir() const { return root_ / "stop"; }
+    fs::path stop_dir() const { return root_.at("stop"); }
 
     // QV30.CFG for TestNet: node 1, group 5, minor type 5.
     void configure() const {
@@ -112,21 +93,16 @@ class ScratchBbs {
     }
 
     void put(const std::string& relative, const std::string& bytes) const {
-        std::ofstream(dir() / relative, std::ios::binary | std::ios::trunc)
-            .write(bytes.data(), static_cast<long>(bytes.size()));
+        root_.write("bbs/" + relative, bytes);
     }
     void put(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-        put(relative, std::string(bytes.begin(), bytes.end()));
+        root_.write("bbs/" + relative, bytes);
     }
-    std::string get(const std::string& relative) const { return read_file(dir() / relative); }
-    bool exists(const std::string& relative) const { return fs::exists(dir() / relative); }
+    std::string get(const std::string& relative) const { return root_.read("bbs/" + relative); }
+    bool exists(const std::string& relative) const { return root_.exists("bbs/" + relative); }
     // The names in a directory below the BBS, sorted.
     std::vector<std::string> entries(const std::string& relative = "NET") const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir() / relative))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+        return root_.entries("bbs/" + relative);
     }
 
     // Takes every free block of the file system that holds `relative`.
@@ -144,9 +120,14 @@ class ScratchBbs {
     }
     // Remounts the tmpfs at `relative` read-only.
     void make_read_only(const std::string& relative) const {
-        const std::string at = (dir() / relative).string();
-        ASSERT_EQ(::mount("tmpfs", at.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0)
-            << "remount " << at << ": " << strerror(errno);
+        const fs::path at = dir() / relative;
+        for (const auto& m : mounts_) {
+            if (fs::equivalent(m.first, at)) {
+                ASSERT_TRUE(m.second->make_read_only()) << "remount " << at;
+                return;
+            }
+        }
+        FAIL() << "no tmpfs at " << at;
     }
 
     // qv30 in an 80 x 25 pty in this BBS, with the stop hook loaded.
@@ -172,13 +153,12 @@ class ScratchBbs {
   private:
     void mount_tmpfs(const fs::path& at, const char* size) {
         const std::string data = std::string("size=") + size + ",mode=0755";
-        ASSERT_EQ(::mount("tmpfs", at.c_str(), "tmpfs", 0, data.c_str()), 0)
-            << "mount tmpfs at " << at << ": " << strerror(errno);
-        mounts_.push_back(at);
+        mounts_.emplace_back(at, std::make_unique<test_support::ScratchMount>(at, data));
+        ASSERT_TRUE(mounts_.back().second->mounted()) << "mount tmpfs at " << at;
     }
 
-    fs::path root_;
-    std::vector<fs::path> mounts_;
+    test_support::ScratchDir root_{"scratch"};
+    std::vector<std::pair<fs::path, std::unique_ptr<test_support::ScratchMount>>> mounts_;
 };
 
 // Waits for `text`; a failed wait shows what the screen held instead.

@@ -11,7 +11,9 @@
 #include <iterator>
 
 #include "terminal/terminfo.h"
-#include "tests/e2e/pty_harness.h"
+#include "tests/support/pty_harness.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -24,21 +26,13 @@ using std::chrono::milliseconds;
 class DemoBbs {
   public:
     DemoBbs() {
-        char name[] = "/tmp/qv30-matrix-XXXXXX";
-        root_ = mkdtemp(name);
-        const std::string command =
-            std::string(QV30_MAKE_DEMO) + " " + (root_ / "bbs").string() + " >/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(test_support::run_program({QV30_MAKE_DEMO, dir().string()}).exit_code, 0);
     }
-    ~DemoBbs() { fs::remove_all(root_); }
-    fs::path dir() const { return root_ / "bbs"; }
-    std::string read(const std::string& relative) const {
-        std::ifstream f(dir() / relative, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), {}};
-    }
+    fs::path dir() const { return root_.at("bbs"); }
+    std::string read(const std::string& relative) const { return root_.read("bbs/" + relative); }
 
   private:
-    fs::path root_;
+    test_support::ScratchDir root_{"matrix"};
 };
 
 PtyOptions in(const DemoBbs& bbs, const std::string& term, int cols = 80, int rows = 25) {

@@ -17,7 +17,8 @@
 
 #include "bbs/records.h"
 #include "tests/bbs/bbs_dir.h"
-#include "tests/e2e/pty_harness.h"
+#include "tests/support/pty_harness.h"
+#include "tests/support/run_program.h"
 #include "tests/update/network_dir.h"
 
 namespace {
@@ -83,7 +84,7 @@ uint16_t u16_at(const std::vector<uint8_t>& b, size_t off) {
 }
 
 int unzip_test(const std::string& archive) {
-    return std::system(("unzip -tq '" + archive + "' > /dev/null 2>&1").c_str());
+    return test_support::run_program({"unzip", "-tq", archive}).exit_code;
 }
 
 TEST_P(UpdateJourney, SendAFileThenAFullUpdateThenQuit) {

@@ -18,12 +18,12 @@ namespace {
 using editor_test::dos_file;
 using editor_test::KeySession;
 using editor_test::set_text;
-using editor_test::TempDir;
+using test_support::ScratchDir;
 
 class BufferTest : public ::testing::Test {
   protected:
     KeySession session;
-    TempDir dir;
+    ScratchDir dir;
 
     std::string text() const { return std::string(buf, endloc); }
 };
@@ -54,13 +54,13 @@ TEST_F(BufferTest, LoadsAndSavesBackByteForByte) {
     for (const LoadCase& c : kLoadCases) {
         SCOPED_TRACE(c.what);
         dir.write("IN.TXT", c.file);
-        ASSERT_TRUE(load(dir.file("IN.TXT").c_str()));
+        ASSERT_TRUE(load(dir.at("IN.TXT").c_str()));
         EXPECT_EQ(text(), c.text);
         EXPECT_EQ(*endloc, '\0');
         EXPECT_EQ(curloc, buf);
         EXPECT_FALSE(loaded_text_was_cut());
 
-        ASSERT_EQ(save(dir.file("OUT.TXT").c_str()), SaveResult::kSaved);
+        ASSERT_EQ(save(dir.at("OUT.TXT").c_str()), SaveResult::kSaved);
         EXPECT_EQ(dir.read("OUT.TXT"), c.saved);
         EXPECT_EQ(text(), c.text) << "save changed the buffer";
     }
@@ -68,9 +68,9 @@ TEST_F(BufferTest, LoadsAndSavesBackByteForByte) {
 
 TEST_F(BufferTest, MissingFileLeavesBufferAlone) {
     dir.write("A.TXT", "keep\r\n");
-    ASSERT_TRUE(load(dir.file("A.TXT").c_str()));
+    ASSERT_TRUE(load(dir.at("A.TXT").c_str()));
     curloc = buf + 2;
-    EXPECT_FALSE(load(dir.file("NONE.TXT").c_str()));
+    EXPECT_FALSE(load(dir.at("NONE.TXT").c_str()));
     EXPECT_EQ(text(), "keep\r");
     EXPECT_EQ(curloc, buf + 2);
 }
@@ -80,25 +80,25 @@ TEST_F(BufferTest, DosNamesAreMatchedIgnoringCase) {
     ASSERT_TRUE(load((dir.prefix() + "BBSLIST.NET").c_str()));
     EXPECT_EQ(text(), "x\r");
     ASSERT_EQ(save((dir.prefix() + "BbsList.Net").c_str()), SaveResult::kSaved);
-    EXPECT_EQ(dir.entries(), 1u) << "a second file was made";
+    EXPECT_EQ(dir.entries().size(), 1u) << "a second file was made";
     EXPECT_EQ(dir.read("bbslist.net"), "x\r\n");
 }
 
 TEST_F(BufferTest, LongFileIsCutAndNeverSavedOverItself) {
     const std::string big(40000, 'x');
     dir.write("BIG.TXT", big);
-    ASSERT_TRUE(load(dir.file("BIG.TXT").c_str()));
+    ASSERT_TRUE(load(dir.at("BIG.TXT").c_str()));
     EXPECT_EQ(endloc, buf + kMaxText);
     EXPECT_TRUE(text_full());
     EXPECT_TRUE(loaded_text_was_cut());
 
-    EXPECT_TRUE(save_would_cut(dir.file("BIG.TXT").c_str()));
+    EXPECT_TRUE(save_would_cut(dir.at("BIG.TXT").c_str()));
     EXPECT_TRUE(save_would_cut((dir.prefix() + "big.txt").c_str())) << "same file, other spelling";
-    EXPECT_EQ(save(dir.file("BIG.TXT").c_str()), SaveResult::kWouldCutFile);
+    EXPECT_EQ(save(dir.at("BIG.TXT").c_str()), SaveResult::kWouldCutFile);
     EXPECT_EQ(dir.read("BIG.TXT"), big);
 
-    EXPECT_FALSE(save_would_cut(dir.file("PART.TXT").c_str()));
-    ASSERT_EQ(save(dir.file("PART.TXT").c_str()), SaveResult::kSaved);
+    EXPECT_FALSE(save_would_cut(dir.at("PART.TXT").c_str()));
+    ASSERT_EQ(save(dir.at("PART.TXT").c_str()), SaveResult::kSaved);
     EXPECT_EQ(dir.read("PART.TXT"), std::string(kMaxText, 'x'));
 }
 
@@ -106,34 +106,23 @@ TEST_F(BufferTest, FileThatJustFitsIsNotCut) {
     // 31998 characters whose last CR's LF lies beyond the limit, plus 255s.
     const std::string text_part = std::string(kMaxText - 1, 'y') + "\r";
     dir.write("FIT.TXT", dos_file(text_part) + "\xff\n");
-    ASSERT_TRUE(load(dir.file("FIT.TXT").c_str()));
+    ASSERT_TRUE(load(dir.at("FIT.TXT").c_str()));
     EXPECT_EQ(endloc, buf + kMaxText);
     EXPECT_FALSE(loaded_text_was_cut());
-    EXPECT_EQ(save(dir.file("FIT.TXT").c_str()), SaveResult::kSaved);
+    EXPECT_EQ(save(dir.at("FIT.TXT").c_str()), SaveResult::kSaved);
 }
 
 TEST_F(BufferTest, SuccessfulLoadForgetsAnEarlierCut) {
     dir.write("BIG.TXT", std::string(40000, 'x'));
     dir.write("SMALL.TXT", "s\r\n");
-    ASSERT_TRUE(load(dir.file("BIG.TXT").c_str()));
-    ASSERT_TRUE(load(dir.file("SMALL.TXT").c_str()));
+    ASSERT_TRUE(load(dir.at("BIG.TXT").c_str()));
+    ASSERT_TRUE(load(dir.at("SMALL.TXT").c_str()));
     EXPECT_FALSE(loaded_text_was_cut());
-    EXPECT_FALSE(save_would_cut(dir.file("BIG.TXT").c_str()));
+    EXPECT_FALSE(save_would_cut(dir.at("BIG.TXT").c_str()));
 }
 
-class ScopedChdir {
-  public:
-    explicit ScopedChdir(const std::string& to) : back_(std::filesystem::current_path()) {
-        std::filesystem::current_path(to);
-    }
-    ~ScopedChdir() { std::filesystem::current_path(back_); }
-
-  private:
-    std::filesystem::path back_;
-};
-
 TEST_F(BufferTest, EmptyNameAsksAtTheCursor) {
-    ScopedChdir in_dir(dir.path());
+    test_support::WorkingDirectory in_dir(dir.root());
     set_text("A\rB");
     con::bios_set_cursor(5, 10);
     session.type("TYPED.TXT\r");
@@ -143,7 +132,7 @@ TEST_F(BufferTest, EmptyNameAsksAtTheCursor) {
 }
 
 TEST_F(BufferTest, RefusedNamesWriteNothing) {
-    ScopedChdir in_dir(dir.path());
+    test_support::WorkingDirectory in_dir(dir.root());
     set_text("A\r");
     const std::string long_name(kNameSize, 'N');  // 80 characters
     session.type("\r");
@@ -152,7 +141,7 @@ TEST_F(BufferTest, RefusedNamesWriteNothing) {
     EXPECT_EQ(save(""), SaveResult::kNameTooLong);
     EXPECT_EQ(save(long_name.c_str()), SaveResult::kNameTooLong);
     EXPECT_EQ(save(long_name.substr(0, kNameSize - 1).c_str()), SaveResult::kSaved) << "79 fit";
-    EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_EQ(dir.entries().size(), 1u);
 }
 
 TEST_F(BufferTest, MissingDirectoryCannotBeCreated) {
@@ -163,14 +152,14 @@ TEST_F(BufferTest, MissingDirectoryCannotBeCreated) {
 
 TEST_F(BufferTest, SaveKeepsPermissionBitsAndLeavesNoTemporaryFile) {
     dir.write("LIST.NET", "old\r\n");
-    ASSERT_EQ(::chmod(dir.file("LIST.NET").c_str(), 0640), 0);
+    ASSERT_EQ(::chmod(dir.at("LIST.NET").c_str(), 0640), 0);
     set_text("new\r");
-    ASSERT_EQ(save(dir.file("LIST.NET").c_str()), SaveResult::kSaved);
+    ASSERT_EQ(save(dir.at("LIST.NET").c_str()), SaveResult::kSaved);
     struct stat st;
-    ASSERT_EQ(::stat(dir.file("LIST.NET").c_str(), &st), 0);
+    ASSERT_EQ(::stat(dir.at("LIST.NET").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(dir.read("LIST.NET"), "new\r\n");
-    EXPECT_EQ(dir.entries(), 1u);
+    EXPECT_EQ(dir.entries().size(), 1u);
 }
 
 // A file size limit stands in for a full disk: writes past it fail.
@@ -199,11 +188,11 @@ TEST_F(BufferTest, FailedWriteKeepsTheOldFile) {
     SaveResult r;
     {
         FileSizeLimit limit(1000);
-        r = save(dir.file("LIST.NET").c_str());
+        r = save(dir.at("LIST.NET").c_str());
     }
     EXPECT_EQ(r, SaveResult::kWriteFailed);
     EXPECT_EQ(dir.read("LIST.NET"), "old\r\n");
-    EXPECT_EQ(dir.entries(), 1u) << "temporary file left behind";
+    EXPECT_EQ(dir.entries().size(), 1u) << "temporary file left behind";
 }
 
 }  // namespace

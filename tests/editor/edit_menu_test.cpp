@@ -18,7 +18,7 @@ const con::KeyWord kCtrlZ = con::ascii(con::ch::kCtrlZ);
 class EditMenuTest : public ::testing::Test {
   protected:
     KeySession session;
-    TempDir dir;
+    ScratchDir dir;
 
     EditMenuTest() { set_network_dir(dir.prefix()); }
     ~EditMenuTest() override { bbs::quorvan_config = {}; }

@@ -41,9 +41,9 @@ inline Keys answer(const std::string& s) {
 class EditorRun : public ::testing::Test {
   protected:
     KeySession session;
-    TempDir dir;
+    ScratchDir dir;
 
-    std::string path(const std::string& file = "T.TXT") const { return dir.file(file); }
+    std::string path(const std::string& file = "T.TXT") const { return dir.at(file).string(); }
 
     // Edits `text`, stored as the DOS file `file`, with `keys` and Ctrl-Z.
     void run(const std::string& text, const Keys& keys, const std::string& file = "T.TXT") {

@@ -21,44 +21,11 @@
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "editor/state.h"
+#include "tests/support/scratch_dir.h"
 
 namespace editor_test {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "qv30-editor-XXXXXX").string();
-        path_ = ::mkdtemp(templ.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    // The directory as a prefix, the way the configuration stores one.
-    std::string prefix() const { return path_ + "/"; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(file(name), std::ios::binary) << bytes;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
-    size_t entries() const {
-        size_t n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(path_)) ++n;
-        return n;
-    }
-
-  private:
-    std::string path_;
-};
+using test_support::ScratchDir;
 
 // "L1", "L2", ... joined with CR (the buffer's line end), each line padded
 // with dots to `width` characters when width > 0.

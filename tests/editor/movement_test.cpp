@@ -43,13 +43,13 @@ class EditorRun {
     void run(const Keys& keys) {
         session_.keys(keys);
         session_.key(kCtrlZ);
-        edit(dir_.file("LIST.NET").c_str());
+        edit(dir_.at("LIST.NET").c_str());
         check_after_key(con::screen());
         EXPECT_EQ(session_.keys_left(), 0u);
     }
 
     KeySession& session() { return session_; }
-    TempDir& dir() { return dir_; }
+    ScratchDir& dir() { return dir_; }
     bool help_row_must_stay = true;
     bool text_must_stay = true;
 
@@ -73,7 +73,7 @@ class EditorRun {
         }
     }
 
-    TempDir dir_;
+    ScratchDir dir_;
     KeySession session_;
     std::string text_;
     int keys_seen_ = 0;
@@ -229,7 +229,7 @@ TEST(EditStartup, ThirtyLineFileFromRow0WithHelpLine) {
     EXPECT_EQ(row(kHelpRow), helpline);
     EXPECT_EQ(con::screen().cursor_x, 0);
     EXPECT_EQ(con::screen().cursor_y, 0);
-    EXPECT_STREQ(name, run.dir().file("LIST.NET").c_str());
+    EXPECT_STREQ(name, run.dir().at("LIST.NET").c_str());
 }
 
 TEST(EditStartup, MissingFileStartsEmptyEvenAfterAnotherFile) {
@@ -238,9 +238,9 @@ TEST(EditStartup, MissingFileStartsEmptyEvenAfterAnotherFile) {
     ASSERT_EQ(row(0), "L1");
     run.text_must_stay = false;
     run.dir().write("LIST.NET", "");
-    std::filesystem::remove(run.dir().file("LIST.NET"));
+    std::filesystem::remove(run.dir().at("LIST.NET"));
     run.session().key(kCtrlZ);
-    edit(run.dir().file("LIST.NET").c_str());
+    edit(run.dir().at("LIST.NET").c_str());
     EXPECT_EQ(endloc, buf);
     EXPECT_EQ(buf[0], '\0');
     EXPECT_EQ(row(0), "");
@@ -265,10 +265,10 @@ TEST(EditStartup, OtherExtendedKeysOnlyPlaceTheCursor) {
 
 TEST(EditStartup, FileLongerThanTheBufferIsNamedOnRow24) {
     KeySession session;
-    TempDir dir;
+    ScratchDir dir;
     dir.write("BIG.NET", std::string(40000, 'x'));
     session.key(kCtrlZ);
-    edit(dir.file("BIG.NET").c_str());
+    edit(dir.at("BIG.NET").c_str());
     EXPECT_EQ(row(kHelpRow), cut_load_notice);
     EXPECT_EQ(endloc, buf + kMaxText);
     EXPECT_EQ(con::screen().cursor_x, 0);
@@ -277,7 +277,7 @@ TEST(EditStartup, FileLongerThanTheBufferIsNamedOnRow24) {
 
 TEST(EditStartup, LongNameIsRefusedNotCut) {
     KeySession session;
-    TempDir dir;
+    ScratchDir dir;
     std::string long_name = dir.prefix() + std::string(80, 'N');
     // The 79-character prefix of that path names a real file: it must not
     // be opened in its place.

@@ -9,7 +9,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/terminfo.h"
-#include "tests/e2e/pty_harness.h"
+#include "tests/support/pty_harness.h"
 
 namespace {
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sys/termination.h"
+#include "tests/support/run_program.h"
 #include "tests/update/network_dir.h"
 #include "update/packing.h"
 
@@ -18,12 +20,6 @@ using update_test::DirForm;
 using update_test::NetworkDirectory;
 using update_test::row;
 
-std::string shell_quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Output and exit status of an independent ZIP reader on `archive`.
 struct Unzip {
     std::vector<std::string> lines;
@@ -31,18 +27,16 @@ struct Unzip {
 };
 Unzip run_unzip(const std::string& options, const std::string& archive,
                 const std::string& member = "") {
+    std::vector<std::string> argv = {"unzip", options, archive};
+    if (!member.empty()) argv.push_back(member);
+    const test_support::ProgramRun run = test_support::run_program(argv);
     Unzip u;
-    std::string command = "unzip " + options + " " + shell_quote(archive);
-    if (!member.empty()) command += " " + shell_quote(member);
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) return u;
-    char line[512];
-    while (std::fgets(line, sizeof line, p)) {
-        std::string s = line;
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    u.status = run.exit_code;
+    std::istringstream output(run.output);
+    for (std::string s; std::getline(output, s);) {
+        if (!s.empty() && s.back() == '\r') s.pop_back();
         u.lines.push_back(s);
     }
-    u.status = ::pclose(p);
     return u;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dos_test {
+namespace test_support {
 
 struct ProgramRun {
     int exit_code = -1;  // -1 when it could not be started or did not exit
@@ -50,4 +50,4 @@ inline bool program_works(std::vector<std::string> argv) {
     return run_program(std::move(argv)).exit_code == 0;
 }
 
-}  // namespace dos_test
+}  // namespace test_support
