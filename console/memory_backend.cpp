@@ -8,7 +8,8 @@ void MemoryBackend::type(std::string_view text) {
     for (const char c : text) keys_.push_back(ascii(static_cast<uint8_t>(c)));
 }
 
-KeyWord MemoryBackend::read_key(const Screen&) {
+KeyWord MemoryBackend::read_key(const Screen& screen) {
+    if (before_key) before_key(screen);
     ++presents_;
     if (keys_.empty()) throw KeysExhausted();
     const KeyWord k = keys_.front();
@@ -23,8 +24,8 @@ bool MemoryBackend::read_plain_line(std::string& line) {
     return true;
 }
 
-ScopedMemoryConsole::ScopedMemoryConsole(bool plain) : backend_(plain), previous_(&backend()) {
-    set_backend(&backend_);
+ScopedMemoryConsole::ScopedMemoryConsole(bool plain) : MemoryBackend(plain), previous_(&backend()) {
+    set_backend(this);
     reset_console();
 }
 

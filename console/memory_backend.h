@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ class MemoryBackend : public Backend {
     size_t keys_left() const { return keys_.size(); }
 
     KeyWord read_key(const Screen& screen) override;
+    // Sees the screen at every key wait, before the key is taken: after the
+    // previous key was handled.
+    std::function<void(const Screen&)> before_key;
     void present(const Screen&) override { ++presents_; }
     void bell() override { ++bells_; }
 
@@ -49,16 +53,17 @@ class MemoryBackend : public Backend {
     int presents_ = 0;
 };
 
-// Installs a fresh memory backend and resets the console for the lifetime of
-// a test scope.
-class ScopedMemoryConsole {
+// A fresh memory backend installed, and the console reset, for the lifetime
+// of a test scope: the one way tests script the console.
+class ScopedMemoryConsole : public MemoryBackend {
   public:
     explicit ScopedMemoryConsole(bool plain = false);
-    ~ScopedMemoryConsole();
-    MemoryBackend& keys() { return backend_; }
+    ~ScopedMemoryConsole() override;
+    ScopedMemoryConsole(const ScopedMemoryConsole&) = delete;
+    ScopedMemoryConsole& operator=(const ScopedMemoryConsole&) = delete;
+    MemoryBackend& keys() { return *this; }
 
   private:
-    MemoryBackend backend_;
     Backend* previous_;
 };
 

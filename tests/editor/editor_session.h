@@ -91,35 +91,14 @@ inline Keys text_keys(const std::string& s) {
     return k;
 }
 
-class KeySession : public con::MemoryBackend {
+class KeySession : public con::ScopedMemoryConsole {
   public:
-    KeySession() : previous_(&con::backend()) {
-        con::set_backend(this);
-        con::reset_console();
-        editor::reset_editor_state();
-    }
-    ~KeySession() override {
-        con::set_backend(previous_);
-        con::reset_console();
-        editor::reset_editor_state();
-    }
-    KeySession(const KeySession&) = delete;
-    KeySession& operator=(const KeySession&) = delete;
+    KeySession() { editor::reset_editor_state(); }
+    ~KeySession() override { editor::reset_editor_state(); }
 
     void keys(const Keys& ks) {
         for (con::KeyWord k : ks) key(k);
     }
-
-    con::KeyWord read_key(const con::Screen& s) override {
-        if (before_key) before_key(s);
-        return MemoryBackend::read_key(s);
-    }
-
-    // Called before each key is read, so after each key was handled.
-    std::function<void(const con::Screen&)> before_key;
-
-  private:
-    con::Backend* previous_;
 };
 
 }  // namespace editor_test

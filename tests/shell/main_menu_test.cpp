@@ -17,33 +17,25 @@ using con::screen;
 
 // Keeps the screen as it stood at each key wait, so a test sees every
 // frame the operator would have seen.
-class FrameRecorder : public con::MemoryBackend {
+class FrameRecorder : public con::ScopedMemoryConsole {
   public:
     struct Frame {
         std::string text;
         int cursor_x, cursor_y;
         bool all_white_on_blue;
     };
-    con::KeyWord read_key(const con::Screen& s) override {
-        bool white_on_blue = true;
-        for (const con::Cell& c : s.cells) white_on_blue = white_on_blue && c.attr == 0x1f;
-        frames.push_back({s.text(), s.cursor_x, s.cursor_y, white_on_blue});
-        return MemoryBackend::read_key(s);
+    FrameRecorder() {
+        before_key = [this](const con::Screen& s) {
+            bool white_on_blue = true;
+            for (const con::Cell& c : s.cells) white_on_blue = white_on_blue && c.attr == 0x1f;
+            frames.push_back({s.text(), s.cursor_x, s.cursor_y, white_on_blue});
+        };
     }
     std::vector<Frame> frames;
 };
 
 class ShellScreens : public ::testing::Test {
   protected:
-    ShellScreens() : previous_(&con::backend()) {
-        con::set_backend(&keys);
-        con::reset_console();
-    }
-    ~ShellScreens() override {
-        con::set_backend(previous_);
-        con::reset_console();
-    }
-
     // The screen rows as text, each with its trailing blanks cut.
     static std::string screen_of(const std::vector<std::pair<int, std::string>>& rows) {
         std::vector<std::string> lines(con::kRows);
@@ -58,9 +50,6 @@ class ShellScreens : public ::testing::Test {
 
     bbs_test::BbsDirectory bbs;
     FrameRecorder keys;
-
-  private:
-    con::Backend* previous_;
 };
 
 const std::string kMainMenu = [] {
