@@ -8,6 +8,7 @@
 
 #include "bbs/config.h"
 #include "bbs/records.h"
+#include "bbs/screen_text.h"
 #include "console/services.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
@@ -119,7 +120,7 @@ ConfigStep run_first_run_dialogue(const configrec& host) {
     quorvan_config.minortype = *minor;
     save_configuration();
 
-    con::printf("Quorvan Version 3.0 Configuration Complete.  Press Any Key...\n");
+    con::printf("%s Configuration Complete.  Press Any Key...\n", kTitle);
     con::getch();
     return ConfigStep::kConfigured;
 }

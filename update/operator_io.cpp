@@ -10,7 +10,7 @@ int read_key() {
     return c;
 }
 
-void show_notice(const std::string& text) {
+void show_notice_and_wait(const std::string& text) {
     con::cprintf("\n\rQuorvan:  %s  Press Any Key...", text.c_str());
     read_key();
 }

@@ -11,6 +11,6 @@ namespace update {
 int read_key();
 
 // Shows "Quorvan:  <text>  Press Any Key..." on the next row and waits.
-void show_notice(const std::string& text);
+void show_notice_and_wait(const std::string& text);
 
 }  // namespace update

@@ -76,7 +76,7 @@ std::optional<std::string> input_path(UpdateKind kind) {
     const std::string name = typed;
     if (name.find(static_cast<char>(con::ch::kEsc)) != std::string::npos) return std::nullopt;
     if (!is_plain_file_name(name)) {
-        show_notice("Only a file name of up to 15 characters, no path.");
+        show_notice_and_wait("Only a file name of up to 15 characters, no path.");
         return std::nullopt;
     }
     return dir + name;
@@ -87,10 +87,10 @@ bool open_body(const std::string& path, PacketBody& body) {
         case PacketBody::OpenStatus::kOk:
             return true;
         case PacketBody::OpenStatus::kCannotOpen:
-            show_notice("Cannot open " + path + ".");
+            show_notice_and_wait("Cannot open " + path + ".");
             return false;
         case PacketBody::OpenStatus::kTooLarge:
-            show_notice(path + " is 4 GB or more, too large to send.");
+            show_notice_and_wait(path + " is 4 GB or more, too large to send.");
             return false;
     }
     return false;
@@ -142,7 +142,7 @@ void send_packet(UpdateKind kind) {
     const PacketStatus s = write_packet(bbs::network_dir() + kPacketFile, header, addresses, body);
     if (s == PacketStatus::kCancelled) con::hang_up();
     if (s != PacketStatus::kWritten) {
-        show_notice(std::string("Packet not sent: ") + describe(s) + ".");
+        show_notice_and_wait(std::string("Packet not sent: ") + describe(s) + ".");
     }
 }
 
