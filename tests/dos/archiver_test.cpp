@@ -10,7 +10,6 @@
 
 #include "sys/termination.h"
 #include "tests/support/run_program.h"
-#include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

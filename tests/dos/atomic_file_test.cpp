@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 using dos::WriteStatus;
 using test_support::count_entries_starting;
 using test_support::read_file;
-using test_support::ScratchMount;
 using test_support::ScratchDir;
+using test_support::ScratchMount;
 using test_support::WorkingDirectory;
 
 mode_t mode_of(const fs::path& p) {

@@ -60,7 +60,8 @@ class ScratchDir {
             .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     void write(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-        write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        write(relative,
+              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
     void make_dir(const std::string& relative) const {
         std::filesystem::create_directories(at(relative));
