@@ -2,10 +2,19 @@
 
 namespace bbs {
 
-quorvan_config_rec quorvan_config;
+namespace {
+quorvan_config_rec the_config;
+}  // namespace
+
+const quorvan_config_rec& config() {
+    return the_config;
+}
+quorvan_config_rec& mutable_config() {
+    return the_config;
+}
 
 std::string network_dir() {
-    return field_text(quorvan_config.dir);
+    return field_text(config().dir);
 }
 
 }  // namespace bbs

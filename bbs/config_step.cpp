@@ -74,17 +74,17 @@ std::optional<uint16_t> ask_number(const char* prompt) {
 }
 
 void take_network(const configrec& host, const net_networks_rec& net) {
-    set_field_text(quorvan_config.boardname, host.systemname());
-    set_field_text(quorvan_config.sysopname, host.sysopname());
-    set_field_text(quorvan_config.name, field_text(net.name));
-    set_field_text(quorvan_config.dir, field_text(net.dir));
-    quorvan_config.sysnum = net.sysnum;
+    set_field_text(mutable_config().boardname, host.systemname());
+    set_field_text(mutable_config().sysopname, host.sysopname());
+    set_field_text(mutable_config().name, field_text(net.name));
+    set_field_text(mutable_config().dir, field_text(net.dir));
+    mutable_config().sysnum = net.sysnum;
 }
 
 // QV30.CFG goes to disk only now that both numbers are answered, and whole:
 // a run stopped earlier leaves no file, so the next start asks again.
 void save_configuration() {
-    const std::vector<uint8_t> bytes = encode(quorvan_config);
+    const std::vector<uint8_t> bytes = encode(config());
     const dos::WriteStatus status = dos::write_file_atomically(
         kQv30Cfg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (status == dos::WriteStatus::kOk) return;
@@ -116,8 +116,8 @@ ConfigStep run_first_run_dialogue(const configrec& host) {
         con::printf("\nEnd of input.  QV30.CFG was not written.\n");
         return ConfigStep::kFailed;
     }
-    quorvan_config.grpnum = *group;
-    quorvan_config.minortype = *minor;
+    mutable_config().grpnum = *group;
+    mutable_config().minortype = *minor;
     save_configuration();
 
     con::printf("%s Configuration Complete.  Press Any Key...\n", kTitle);
@@ -137,7 +137,7 @@ ConfigStep run_configuration_step() {
 
     if (const sys::UniqueFile cfg = dos::open_file(kQv30Cfg, "rb")) {
         // A short file leaves the fields it lacks at zero.
-        quorvan_config =
+        mutable_config() =
             decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
         return ConfigStep::kConfigured;
     }

@@ -1,13 +1,14 @@
 // The configuration step that starts every run: CONFIG.DAT and QV30.CFG are
-// read into quorvan_config, or, when QV30.CFG is missing, the first-run
-// dialogue picks a network from NETWORKS.DAT and writes QV30.CFG. It runs on
-// the plain console: everything goes to standard output, nothing is coloured.
+// read into the configuration (bbs::config()), or, when QV30.CFG is missing,
+// the first-run dialogue picks a network from NETWORKS.DAT and writes
+// QV30.CFG. It runs on the plain console: everything goes to standard output,
+// nothing is coloured.
 #pragma once
 
 namespace bbs {
 
 enum class ConfigStep {
-    kConfigured,  // quorvan_config holds the configuration
+    kConfigured,  // bbs::config() holds the configuration
     kFailed,      // the message is printed; the program cannot go on
 };
 

@@ -20,8 +20,8 @@ namespace {
 std::string identification_line() {
     char line[81];
     std::snprintf(line, sizeof line, "%s  %s  @%u",
-                  bbs::field_text(bbs::quorvan_config.boardname).c_str(),
-                  bbs::field_text(bbs::quorvan_config.name).c_str(), bbs::quorvan_config.sysnum);
+                  bbs::field_text(bbs::config().boardname).c_str(),
+                  bbs::field_text(bbs::config().name).c_str(), bbs::config().sysnum);
     return line;
 }
 

@@ -123,9 +123,9 @@ void send_packet(UpdateKind kind) {
 
     net_header_rec header;
     header.tosys = *tosys;
-    header.fromsys = bbs::quorvan_config.sysnum;
+    header.fromsys = bbs::config().sysnum;
     header.main_type = kMainTypeNetworkUpdate;
-    header.minor_type = bbs::quorvan_config.minortype;
+    header.minor_type = bbs::config().minortype;
     header.daten = static_cast<uint32_t>(now - kDatenOffsetSeconds);
 
     std::vector<uint16_t> addresses;

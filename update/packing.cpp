@@ -56,7 +56,7 @@ std::string full_command(int run) {
 
 std::string part_command(int run) {
     const std::string dir = bbs::network_dir();
-    const std::string group = std::to_string(bbs::quorvan_config.grpnum);
+    const std::string group = std::to_string(bbs::config().grpnum);
     const std::string archive = "PKZIP " + dir + kPartialArchive + " ";
     if (run == 1) return archive + dir + "BBSLIST." + group + " " + dir + "CONNECT." + group;
     return archive + dir + "SUBS." + group + " " + dir + "FBACKHDR.NET";

@@ -18,8 +18,8 @@ namespace bbs_test {
 
 class BbsDirectory {
   public:
-    BbsDirectory() { bbs::quorvan_config = {}; }  // all zeros, as at program start
-    ~BbsDirectory() { bbs::quorvan_config = {}; }
+    BbsDirectory() { bbs::mutable_config() = {}; }  // all zeros, as at program start
+    ~BbsDirectory() { bbs::mutable_config() = {}; }
     BbsDirectory(const BbsDirectory&) = delete;
     BbsDirectory& operator=(const BbsDirectory&) = delete;
 

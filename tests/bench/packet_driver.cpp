@@ -13,9 +13,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIR/ FILE\n", argv[0]);
         return 2;
     }
-    bbs::set_field_text(bbs::quorvan_config.dir, argv[1]);
-    bbs::quorvan_config.sysnum = 1;
-    bbs::quorvan_config.minortype = 5;
+    bbs::set_field_text(bbs::mutable_config().dir, argv[1]);
+    bbs::mutable_config().sysnum = 1;
+    bbs::mutable_config().minortype = 5;
     con::ScopedMemoryConsole console;
     console.keys().type(std::string(argv[2]) + "\r5\r");
     update::send_packet(update::UpdateKind::kOtherFile);

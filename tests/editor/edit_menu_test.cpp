@@ -21,10 +21,10 @@ class EditMenuTest : public ::testing::Test {
     ScratchDir dir;
 
     EditMenuTest() { set_network_dir(dir.prefix()); }
-    ~EditMenuTest() override { bbs::quorvan_config = {}; }
+    ~EditMenuTest() override { bbs::mutable_config() = {}; }
 
     static void set_network_dir(const std::string& d) {
-        bbs::set_field_text(bbs::quorvan_config.dir, d);
+        bbs::set_field_text(bbs::mutable_config().dir, d);
     }
 
     // Runs the menu with the keys; the paths the editor was started on, in

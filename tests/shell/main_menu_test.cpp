@@ -79,10 +79,10 @@ TEST_F(ShellScreens, TitleScreenShowsTheIdentificationLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         keys.frames.clear();
-        bbs::quorvan_config = {};
-        bbs::set_field_text(bbs::quorvan_config.boardname, c.board);
-        bbs::set_field_text(bbs::quorvan_config.name, c.network);
-        bbs::quorvan_config.sysnum = c.sysnum;
+        bbs::mutable_config() = {};
+        bbs::set_field_text(bbs::mutable_config().boardname, c.board);
+        bbs::set_field_text(bbs::mutable_config().name, c.network);
+        bbs::mutable_config().sysnum = c.sysnum;
         keys.type("x");
         shell::title_screen();
 
@@ -142,7 +142,7 @@ TEST_F(ShellScreens, QuitKeysLeaveAtOnce) {
 }
 
 TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
-    bbs::set_field_text(bbs::quorvan_config.dir, "NET1\\");
+    bbs::set_field_text(bbs::mutable_config().dir, "NET1\\");
     for (const char* key : {"E", "e", "U", "u"}) {
         SCOPED_TRACE(key);
         keys.frames.clear();

@@ -59,13 +59,13 @@ class NetworkDirectory {
     explicit NetworkDirectory(DirForm form = DirForm::kDosRelative) {
         std::filesystem::create_directories(std::filesystem::current_path() / kNet);
         set_dir(stored_dir(form));
-        bbs::quorvan_config.sysnum = 1;
-        bbs::quorvan_config.minortype = 5;
-        bbs::quorvan_config.grpnum = 5;
+        bbs::mutable_config().sysnum = 1;
+        bbs::mutable_config().minortype = 5;
+        bbs::mutable_config().grpnum = 5;
     }
 
     static void set_dir(const std::string& dir) {
-        bbs::set_field_text(bbs::quorvan_config.dir, dir);
+        bbs::set_field_text(bbs::mutable_config().dir, dir);
     }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {

@@ -223,9 +223,9 @@ TEST_F(UpdateMenu, CleanupWithoutArchivesAndOnTermination) {
 }
 
 TEST(PackingCommands, ExactlyAsFormatted) {
-    bbs::quorvan_config = {};
+    bbs::mutable_config() = {};
     NetworkDirectory::set_dir("C:\\WWIV\\NET\\");
-    bbs::quorvan_config.grpnum = 5;
+    bbs::mutable_config().grpnum = 5;
     EXPECT_EQ(
         update::full_command(1),
         "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
@@ -239,7 +239,7 @@ TEST(PackingCommands, ExactlyAsFormatted) {
         update::part_command(2),
         "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.5 C:\\WWIV\\NET\\FBACKHDR.NET");
     EXPECT_EQ(update::subs_arguments(), "C:\\WWIV\\NET\\QVUPDATE.SBS C:\\WWIV\\NET\\SUBS.*");
-    bbs::quorvan_config.grpnum = 0;
+    bbs::mutable_config().grpnum = 0;
     EXPECT_EQ(
         update::part_command(1),
         "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.0 C:\\WWIV\\NET\\CONNECT.0");
@@ -250,14 +250,14 @@ TEST(PackingCommands, ExactlyAsFormatted) {
     // No line is cut, however long the directory (the 68 of the record).
     const std::string dir = "/" + std::string(66, 'd') + "/";
     NetworkDirectory::set_dir(dir);
-    bbs::quorvan_config.grpnum = 65535;
+    bbs::mutable_config().grpnum = 65535;
     const size_t d = dir.size();
     EXPECT_EQ(update::full_command(1).size(), 38 + 3 * d);
     EXPECT_EQ(update::full_command(2).size(), 38 + 3 * d);
     EXPECT_EQ(update::part_command(1).size(), 36 + 3 * d + 2 * 5);
     EXPECT_EQ(update::part_command(2).size(), 37 + 3 * d + 5);
     EXPECT_EQ(update::subs_arguments().size(), 19 + 2 * d);
-    bbs::quorvan_config = {};
+    bbs::mutable_config() = {};
 }
 
 }  // namespace
