@@ -12,6 +12,7 @@
 #include "console/memory_backend.h"
 #include "dos/atomic_file.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/support/bbs_files.h"
 
 namespace {
 
@@ -26,11 +27,8 @@ const std::string kNegative = "A negative number is not allowed; please type 0 t
 const std::string kTooLarge = "That number is too large; please type 0 to 65535.\n";
 const std::string kNoNetworks = "\nNo Networks Configured.\n";
 
-struct Network {
-    std::string name;
-    std::string dir;
-    uint16_t sysnum;
-};
+using test_support::Network;
+
 const Network kAlpha{"AlphaNet", "NET1\\", 1};
 const Network kBeta{"BetaNet", "C:\\BBS\\NET2\\", 65535};
 const Network kGamma{"GammaNet", "NET3\\", 300};
@@ -38,19 +36,6 @@ const Network kGamma{"GammaNet", "NET3\\", 300};
 std::string offer(const Network& n) {
     return "\nNetwork  : " + n.name + "  @" + std::to_string(n.sysnum) +
            "\nConfigure for this network [Y/N]? ";
-}
-
-std::vector<uint8_t> network_bytes(const std::vector<Network>& networks) {
-    std::vector<uint8_t> bytes;
-    for (const Network& n : networks) {
-        bbs::net_networks_rec r;
-        bbs::set_field_text(r.name, n.name);
-        bbs::set_field_text(r.dir, n.dir);
-        r.sysnum = n.sysnum;
-        const auto one = bbs::encode(r);
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    return bytes;
 }
 
 // QV30.CFG as it must lie on disk, built by offsets rather than by the
@@ -71,15 +56,11 @@ std::vector<uint8_t> expected_cfg(const std::string& board, const std::string& s
 }
 
 void write_host(const bbs_test::BbsDirectory& bbs, const std::string& datadir = "DATA\\") {
-    bbs::configrec host;
-    host.set_datadir(datadir);
-    host.set_systemname("Demo Board");
-    host.set_sysopname("The Sysop");
-    bbs.write("CONFIG.DAT", bbs::encode(host));
+    bbs.write("CONFIG.DAT", test_support::config_dat(datadir, "Demo Board", "The Sysop"));
 }
 
 void write_networks(const bbs_test::BbsDirectory& bbs, const std::vector<Network>& networks) {
-    bbs.write("DATA/NETWORKS.DAT", network_bytes(networks));
+    bbs.write("DATA/NETWORKS.DAT", test_support::networks_dat(networks));
 }
 
 class ConfigStepTest : public ::testing::Test {
@@ -143,14 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueEnd{"NoNetworksFile", [](auto&) {}, "", "\nUnable to open NETWORKS.DAT.\n"},
         DialogueEnd{"EmptyNetworksFile", [](auto& d) { d.write("DATA/NETWORKS.DAT", {}); }, "",
                     kNoNetworks},
-        DialogueEnd{"NEscNOverThree",
-                    [](auto& d) {
-                        d.write("DATA/NETWORKS.DAT", network_bytes({kAlpha, kBeta, kGamma}));
-                    },
-                    "n\x1bN", offer(kAlpha) + offer(kBeta) + offer(kGamma) + kNoNetworks},
+        DialogueEnd{
+            "NEscNOverThree",
+            [](auto& d) {
+                d.write("DATA/NETWORKS.DAT", test_support::networks_dat({kAlpha, kBeta, kGamma}));
+            },
+            "n\x1bN", offer(kAlpha) + offer(kBeta) + offer(kGamma) + kNoNetworks},
         DialogueEnd{"TrailingPieceIsNeverOffered",
                     [](auto& d) {
-                        auto bytes = network_bytes({kAlpha, kBeta});
+                        auto bytes = test_support::networks_dat({kAlpha, kBeta});
                         bytes.resize(bytes.size() + 99, 'x');
                         d.write("DATA/NETWORKS.DAT", bytes);
                     },
@@ -345,7 +327,7 @@ TEST_F(ConfigStepTest, DamagedHostFilesAreReadBounded) {
     std::fill(bytes.begin() + 772, bytes.begin() + 823, 'S');
     bytes.resize(823);
     bbs.write("CONFIG.DAT", bytes);
-    auto networks = network_bytes({kAlpha});
+    auto networks = test_support::networks_dat({kAlpha});
     std::fill(networks.begin() + 1, networks.begin() + 17, 'N');
     bbs.write("DATA/NETWORKS.DAT", networks);
     keys().type("yk");

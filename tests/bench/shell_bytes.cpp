@@ -16,6 +16,7 @@
 
 #include "bbs/records.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
 
 namespace {
@@ -36,15 +37,11 @@ double median(std::vector<double> v) {
 }
 
 void make_configured_bbs(const bbs_test::BbsDirectory& bbs) {
-    bbs::configrec host;
-    host.set_datadir("DATA\\");
-    bbs.write("CONFIG.DAT", bbs::encode(host));
-    bbs::quorvan_config_rec own;
-    bbs::set_field_text(own.boardname, "Quorvan Demo BBS");
-    bbs::set_field_text(own.name, "DemoNet");
-    bbs::set_field_text(own.dir, "NET1\\");
-    own.sysnum = 1;
-    bbs.write("QV30.CFG", bbs::encode(own));
+    bbs.write("CONFIG.DAT", test_support::config_dat("DATA\\"));
+    bbs.write(
+        "QV30.CFG",
+        test_support::qv30_cfg(
+            {.boardname = "Quorvan Demo BBS", .name = "DemoNet", .dir = "NET1\\", .sysnum = 1}));
 }
 
 // Milliseconds from exec until `shown` appears on the screen; -1 if never.

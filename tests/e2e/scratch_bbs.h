@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bbs/records.h"
+#include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/scratch_dir.h"
 
@@ -50,16 +51,8 @@ class ScratchBbs {
         if (mount == MountAt::kNetworkDir) mount_tmpfs(net(), tmpfs_size);
         fs::create_directories(dir() / "DATA");
 
-        bbs::configrec host;
-        host.set_datadir("DATA\\");
-        host.set_systemname("Scratch Board");
-        host.set_sysopname("Sysop");
-        put("CONFIG.DAT", bbs::encode(host));
-        bbs::net_networks_rec network;
-        bbs::set_field_text(network.name, "TestNet");
-        bbs::set_field_text(network.dir, "NET\\");
-        network.sysnum = 1;
-        put("DATA/NETWORKS.DAT", bbs::encode(network));
+        put("CONFIG.DAT", test_support::config_dat("DATA\\", "Scratch Board", "Sysop"));
+        put("DATA/NETWORKS.DAT", test_support::networks_dat({{"TestNet", "NET\\", 1}}));
         for (const char* list : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5",
                                  "CALLOUT.NET", "SUBS.5", "FBACKHDR.NET"}) {
             std::string text;
@@ -82,14 +75,12 @@ class ScratchBbs {
 
     // QV30.CFG for TestNet: node 1, group 5, minor type 5.
     void configure() const {
-        bbs::quorvan_config_rec own;
-        bbs::set_field_text(own.boardname, "Scratch Board");
-        bbs::set_field_text(own.name, "TestNet");
-        bbs::set_field_text(own.dir, "NET\\");
-        own.sysnum = 1;
-        own.grpnum = 5;
-        own.minortype = 5;
-        put("QV30.CFG", bbs::encode(own));
+        put("QV30.CFG", test_support::qv30_cfg({.boardname = "Scratch Board",
+                                                .name = "TestNet",
+                                                .dir = "NET\\",
+                                                .sysnum = 1,
+                                                .grpnum = 5,
+                                                .minortype = 5}));
     }
 
     void put(const std::string& relative, const std::string& bytes) const {

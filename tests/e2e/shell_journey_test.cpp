@@ -13,6 +13,7 @@
 
 #include "bbs/records.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
 
 extern char** environ;
@@ -25,32 +26,18 @@ using std::chrono::milliseconds;
 
 const char kPgDn[] = "\x1b[6~";
 
-struct Network {
-    std::string name, dir;
-    uint16_t sysnum;
-};
+using test_support::Network;
+
 const Network kNetworks[] = {
     {"AlphaNet", "NET1\\", 1}, {"BetaNet", "NET2\\", 42}, {"GammaNet", "NET3\\", 7}};
 
 void write_host(const bbs_test::BbsDirectory& bbs) {
-    bbs::configrec host;
-    host.set_datadir("DATA\\");
-    host.set_systemname("Demo Board");
-    host.set_sysopname("The Sysop");
-    bbs.write("CONFIG.DAT", bbs::encode(host));
+    bbs.write("CONFIG.DAT", test_support::config_dat("DATA\\", "Demo Board", "The Sysop"));
 }
 
 void write_networks(const bbs_test::BbsDirectory& bbs, size_t count) {
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i < count; ++i) {
-        bbs::net_networks_rec r;
-        bbs::set_field_text(r.name, kNetworks[i].name);
-        bbs::set_field_text(r.dir, kNetworks[i].dir);
-        r.sysnum = kNetworks[i].sysnum;
-        const auto one = bbs::encode(r);
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    bbs.write("DATA/NETWORKS.DAT", bytes);
+    bbs.write("DATA/NETWORKS.DAT",
+              test_support::networks_dat({std::begin(kNetworks), std::begin(kNetworks) + count}));
 }
 
 std::string centred(const std::string& text) {
@@ -184,11 +171,8 @@ TEST_F(ShellJourney, FirstRunTitleMainMenuAndExitScreen) {
 
 TEST_F(ShellJourney, ExistingConfigurationGoesStraightToTheTitle) {
     write_host(bbs);
-    bbs::quorvan_config_rec own;
-    bbs::set_field_text(own.boardname, "Board");
-    bbs::set_field_text(own.name, "Net");
-    own.sysnum = 9;
-    bbs.write("QV30.CFG", bbs::encode(own));
+    bbs.write("QV30.CFG",
+              test_support::qv30_cfg({.boardname = "Board", .name = "Net", .sysnum = 9}));
     PtySession s({QV30_BINARY}, in_bbs());
     ASSERT_TRUE(s.wait_for_text("Board  Net  @9"));
     s.send("x");

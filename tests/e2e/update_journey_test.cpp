@@ -17,6 +17,7 @@
 
 #include "bbs/records.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/run_program.h"
 #include "tests/update/network_dir.h"
@@ -39,17 +40,13 @@ std::string text_file(const std::string& name) {
 class UpdateJourney : public ::testing::TestWithParam<DirForm> {
   protected:
     UpdateJourney() {
-        bbs::configrec host;
-        host.set_datadir("DATA\\");
-        bbs.write("CONFIG.DAT", bbs::encode(host));
-        bbs::quorvan_config_rec own;
-        bbs::set_field_text(own.boardname, "Board");
-        bbs::set_field_text(own.name, "Net");
-        bbs::set_field_text(own.dir, stored_dir(GetParam()));
-        own.sysnum = 1;
-        own.grpnum = 5;
-        own.minortype = 5;
-        bbs.write("QV30.CFG", bbs::encode(own));
+        bbs.write("CONFIG.DAT", test_support::config_dat("DATA\\"));
+        bbs.write("QV30.CFG", test_support::qv30_cfg({.boardname = "Board",
+                                                      .name = "Net",
+                                                      .dir = stored_dir(GetParam()),
+                                                      .sysnum = 1,
+                                                      .grpnum = 5,
+                                                      .minortype = 5}));
         for (const char* name : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5", "SUBS.5",
                                  "SUBS.7", "FBACKHDR.NET"})
             write(name, text_file(name));
