@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -33,25 +34,49 @@ PacketStatus status_of(dos::WriteStatus s) {
     return PacketStatus::kWriteFailed;
 }
 
-// A copy that failed because the body file shrank under us is not a full
-// disk.
-PacketStatus copy_failure(const PacketBody& body) {
+// A copy that failed because the file shrank under us is not a full disk.
+PacketStatus copy_failure(int fd, uint64_t length) {
     struct stat st;
-    const bool shrank =
-        ::fstat(body.fd(), &st) != 0 || static_cast<uint64_t>(st.st_size) < body.length();
+    const bool shrank = ::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) < length;
     return shrank ? PacketStatus::kReadFailed : PacketStatus::kWriteFailed;
+}
+
+// Copies `length` bytes from `fd`'s current offset; kReadFailed when the
+// file gave fewer, kWriteFailed when the packet could not take them.
+PacketStatus copy_pieces(dos::AtomicWriter& writer, int fd, uint64_t length) {
+    uint64_t left = length;
+    while (left > 0) {
+        if (sys::termination_requested()) return PacketStatus::kCancelled;
+        const size_t piece = left < kCopyPiece ? static_cast<size_t>(left) : kCopyPiece;
+        if (writer.copy_from(fd, piece) != dos::WriteStatus::kOk) return copy_failure(fd, length);
+        left -= piece;
+    }
+    return PacketStatus::kWritten;
 }
 
 PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
     if (::lseek(body.fd(), 0, SEEK_SET) != 0) return PacketStatus::kReadFailed;
-    uint64_t left = body.length();
-    while (left > 0) {
-        if (sys::termination_requested()) return PacketStatus::kCancelled;
-        const size_t piece = left < kCopyPiece ? static_cast<size_t>(left) : kCopyPiece;
-        if (writer.copy_from(body.fd(), piece) != dos::WriteStatus::kOk) return copy_failure(body);
-        left -= piece;
-    }
-    return PacketStatus::kWritten;
+    return copy_pieces(writer, body.fd(), body.length());
+}
+
+// The packets already in the file go first, whole and as they are: the
+// network software takes every packet of the file when it runs, and one
+// made earlier in this run or by an earlier run must reach it too.
+PacketStatus copy_earlier_packets(dos::AtomicWriter& writer, std::string_view packet_dos_path) {
+    // Without blocking: a FIFO of that name must not keep us waiting.
+    const sys::UniqueFd fd(
+        ::open(dos::resolve(packet_dos_path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        return errno == ENOENT ? PacketStatus::kWritten : PacketStatus::kEarlierUnreadable;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return PacketStatus::kEarlierUnreadable;
+    // Anything but a regular file holds no packets; whether it may be
+    // replaced is the writer's decision.
+    if (!S_ISREG(st.st_mode)) return PacketStatus::kWritten;
+    const PacketStatus s = copy_pieces(writer, fd.get(), static_cast<uint64_t>(st.st_size));
+    // A file that shrank under us was being taken: what is left of it is
+    // not whole packets.
+    return s == PacketStatus::kReadFailed ? PacketStatus::kEarlierUnreadable : s;
 }
 
 std::vector<uint8_t> encode_addresses(std::span<const uint16_t> addresses) {
@@ -88,6 +113,8 @@ const char* describe(PacketStatus s) {
             return "write failed (disk full?)";
         case PacketStatus::kReadFailed:
             return "the file to send could not be read whole";
+        case PacketStatus::kEarlierUnreadable:
+            return "PQV30.NET cannot be read to keep its packets";
         case PacketStatus::kCancelled:
             return "cancelled";
     }
@@ -101,6 +128,7 @@ PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec heade
 
     dos::AtomicWriter writer;
     PacketStatus s = status_of(writer.open(packet_dos_path));
+    if (s == PacketStatus::kWritten) s = copy_earlier_packets(writer, packet_dos_path);
     if (s == PacketStatus::kWritten) {
         const auto head = encode(header);
         s = status_of(writer.write(head.data(), head.size()));

@@ -1,7 +1,8 @@
-// Writing PQV30.NET: the header, the address list and the body, into a
-// temporary file that replaces the packet only when it is complete, so the
-// network software never picks up half a packet and a failed write leaves
-// the previous packet as it was.
+// Writing PQV30.NET: the packets already in it, then the new packet's
+// header, address list and body, into a temporary file that replaces the
+// packet file only when it is complete, so the network software never picks
+// up half a packet and a failed write leaves the earlier packets as they
+// were.
 #pragma once
 
 #include <cstdint>
@@ -35,16 +36,18 @@ enum class PacketStatus {
     kCannotCreate,  // no temporary file in the network directory
     kWriteFailed,   // a write, flush or rename failed (full disk)
     kReadFailed,    // the body file gave fewer bytes than it measured
+    kEarlierUnreadable,  // PQV30.NET exists but its packets cannot be read
     kCancelled,     // the program was told to end while copying
 };
 
 // A short text for the message line.
 const char* describe(PacketStatus s);
 
-// Writes the packet at `packet_dos_path`. `list_len` and `length` of the
-// header are taken from `addresses` and `body`, so the packet always carries
-// what it claims. Unless the result is kWritten, no temporary file is left
-// and an earlier packet is untouched.
+// Adds the packet to the packet file at `packet_dos_path`, after the
+// packets already there. `list_len` and `length` of the header are taken
+// from `addresses` and `body`, so the packet always carries what it claims.
+// Unless the result is kWritten, no temporary file is left and the packet
+// file is untouched.
 PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec header,
                           std::span<const uint16_t> addresses, const PacketBody& body);
 

@@ -1,6 +1,6 @@
 // The update service through the real qv30 in an 80 x 25 pty: a file sent to
 // one node, a full update to a list of nodes with the archive read back by
-// Info-ZIP while the program runs, the archives gone after Q and Q and the
+// Info-ZIP while the program runs, both packets read back one after the other, the archives gone after Q and Q and the
 // packet kept; and SIGTERM in the middle of an update, which removes the
 // archives too. The network directory is given in each of the three forms a
 // coordinator may have stored.
@@ -21,6 +21,7 @@
 #include "tests/support/pty_harness.h"
 #include "tests/support/run_program.h"
 #include "tests/update/network_dir.h"
+#include "tests/update/packet_reader.h"
 
 namespace {
 
@@ -110,14 +111,17 @@ TEST_P(UpdateJourney, SendAFileThenAFullUpdateThenQuit) {
     ASSERT_TRUE(s.wait_for_text("Please enter a number from 0 to 65535."));
     s.send("0\r3\r2\r7\r12\r");
     ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    // Both packets wait for the network software, the file first.
     const std::vector<uint8_t> archive = read("QVUPDATE.FLU");
     packet = read("PQV30.NET");
-    ASSERT_EQ(packet.size(), 30 + archive.size());
-    EXPECT_EQ(u16_at(packet, 12), 3);
-    EXPECT_EQ(u16_at(packet, 24), 2);
-    EXPECT_EQ(u16_at(packet, 26), 7);
-    EXPECT_EQ(u16_at(packet, 28), 12);
-    EXPECT_TRUE(std::equal(archive.begin(), archive.end(), packet.begin() + 30));
+    const update_test::PacketFile file = update_test::walk_packets(packet);
+    EXPECT_TRUE(file.whole);
+    ASSERT_EQ(file.packets.size(), 2u);
+    EXPECT_EQ(file.packets[0].tosys, 5);
+    EXPECT_EQ(file.packets[0].body, std::vector<uint8_t>(40000, 'z'));
+    EXPECT_EQ(file.packets[1].tosys, 0);
+    EXPECT_EQ(file.packets[1].addresses, (std::vector<uint16_t>{2, 7, 12}));
+    EXPECT_EQ(file.packets[1].body, archive);
 
     s.send("q");
     ASSERT_TRUE(s.wait_for_text("Main Menu"));

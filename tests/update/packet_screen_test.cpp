@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "sys/exit_codes.h"
 #include "sys/termination.h"
 #include "tests/update/network_dir.h"
+#include "tests/update/packet_reader.h"
 #include "update/packet_file.h"
 
 namespace {
@@ -21,10 +23,13 @@ namespace {
 using update::UpdateKind;
 using update_test::DirForm;
 using update_test::NetworkDirectory;
+using update_test::Packet;
+using update_test::PacketFile;
 using update_test::pattern_bytes;
 using update_test::row;
 using update_test::u16_at;
 using update_test::u32_at;
+using update_test::walk_packets;
 
 const std::vector<uint8_t> kOldPacket = {'o', 'l', 'd'};
 
@@ -65,8 +70,9 @@ struct AddressCase {
     size_t body_size;
 };
 
-// One after another on the same directory: each packet replaces the one
-// before, larger ones first so a leftover tail would show.
+// One after another on the same directory: each packet follows the ones
+// before it, and the file reads back packet by packet as the network
+// software reads it.
 const AddressCase kAddressCases[] = {
     {"one node, 40000 bytes", "5\r", 5, {}, 40000},
     {"node list", "0\r3\r2\r7\r12\r", 0, {2, 7, 12}, 300},
@@ -77,32 +83,33 @@ const AddressCase kAddressCases[] = {
 };
 
 TEST_P(PacketScreenDirForms, EveryFieldAddressListAndBody) {
+    const int64_t before = sys::clock_seconds();
     for (const AddressCase& c : kAddressCases) {
-        SCOPED_TRACE(c.what);
-        const std::vector<uint8_t> body = pattern_bytes(c.body_size);
-        net.write("TEST.ZIP", body);
-        const int64_t before = sys::clock_seconds();
+        net.write("TEST.ZIP", pattern_bytes(c.body_size));
         run(UpdateKind::kOtherFile, std::string("TEST.ZIP\r") + c.keys);
-        const int64_t after = sys::clock_seconds();
+    }
+    const int64_t after = sys::clock_seconds();
 
-        const std::vector<uint8_t> p = packet();
-        const size_t list_bytes = 2 * c.addresses.size();
-        ASSERT_EQ(p.size(), 24 + list_bytes + body.size());
-        EXPECT_EQ(u16_at(p, 0), c.tosys);
-        EXPECT_EQ(u16_at(p, 2), 0);   // touser
-        EXPECT_EQ(u16_at(p, 4), 1);   // fromsys: sysnum
-        EXPECT_EQ(u16_at(p, 6), 0);   // fromuser
-        EXPECT_EQ(u16_at(p, 8), 27);  // main_type
-        EXPECT_EQ(u16_at(p, 10), 5);  // minor_type: minortype
-        EXPECT_EQ(u16_at(p, 12), c.addresses.size());
-        EXPECT_GE(u32_at(p, 14), before - 10800);
-        EXPECT_LE(u32_at(p, 14), after - 10800);
-        EXPECT_EQ(u32_at(p, 18), body.size());
-        EXPECT_EQ(u16_at(p, 22), 0);  // method
-        for (size_t k = 0; k < c.addresses.size(); ++k)
-            EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
-        EXPECT_TRUE(
-            std::equal(body.begin(), body.end(), p.begin() + static_cast<long>(24 + list_bytes)));
+    const PacketFile file = walk_packets(packet());
+    EXPECT_TRUE(file.whole);
+    ASSERT_EQ(file.packets.size(), std::size(kAddressCases));
+    for (size_t i = 0; i < std::size(kAddressCases); ++i) {
+        const AddressCase& c = kAddressCases[i];
+        const Packet& p = file.packets[i];
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(p.tosys, c.tosys);
+        EXPECT_EQ(p.touser, 0);
+        EXPECT_EQ(p.fromsys, 1);  // sysnum
+        EXPECT_EQ(p.fromuser, 0);
+        EXPECT_EQ(p.main_type, 27);
+        EXPECT_EQ(p.minor_type, 5);  // minortype
+        EXPECT_EQ(p.list_len, c.addresses.size());
+        EXPECT_GE(p.daten, before - 10800);
+        EXPECT_LE(p.daten, after - 10800);
+        EXPECT_EQ(p.length, c.body_size);
+        EXPECT_EQ(p.method, 0);
+        EXPECT_EQ(p.addresses, c.addresses);
+        EXPECT_EQ(p.body, pattern_bytes(c.body_size));
     }
     EXPECT_EQ(net.entries(), (std::vector<std::string>{"PQV30.NET", "TEST.ZIP"}));
 }
@@ -168,6 +175,7 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
         {"0\r70000\r1\r99999\rx\r9\r", 3, 0, {9}},
     };
     net.write("TEST.ZIP", pattern_bytes(3));
+    size_t sent = 0;
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.keys);
         con::reset_console();
@@ -179,12 +187,13 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
              ++at)
             ++refusals;
         EXPECT_EQ(refusals, c.refusals);
-        const std::vector<uint8_t> p = packet();
-        ASSERT_EQ(p.size(), 24 + 2 * c.addresses.size() + 3);
-        EXPECT_EQ(u16_at(p, 0), c.tosys);
-        EXPECT_EQ(u16_at(p, 12), c.addresses.size());
-        for (size_t k = 0; k < c.addresses.size(); ++k)
-            EXPECT_EQ(u16_at(p, 24 + 2 * k), c.addresses[k]);
+        const PacketFile file = walk_packets(packet());
+        EXPECT_TRUE(file.whole);
+        ASSERT_EQ(file.packets.size(), ++sent);
+        const Packet& p = file.packets.back();
+        EXPECT_EQ(p.tosys, c.tosys);
+        EXPECT_EQ(p.addresses, c.addresses);
+        EXPECT_EQ(p.length, 3u);
     }
 }
 
@@ -269,8 +278,7 @@ TEST_F(PacketScreen, EachArchiveTypeSendsItsArchive) {
         const std::vector<uint8_t> body = pattern_bytes(100 + static_cast<size_t>(kind));
         net.write(name, body);
         run(kind, "5\r");
-        const std::vector<uint8_t> p = packet();
-        EXPECT_EQ(std::vector<uint8_t>(p.begin() + 24, p.end()), body);
+        EXPECT_EQ(walk_packets(packet()).packets.back().body, body);
     }
 }
 
@@ -310,6 +318,27 @@ class FileSizeLimit {
     rlimit saved_{};
     sighandler_t previous_handler_;
 };
+
+// Whatever the file held before - packets of an earlier run, of another
+// program, more than one copy buffer of them - stays in front, byte for byte.
+TEST_F(PacketScreen, EarlierContentOfThePacketFileStaysInFront) {
+    for (const size_t earlier_size : {size_t{3}, size_t{300000}}) {
+        SCOPED_TRACE(earlier_size);
+        std::vector<uint8_t> earlier = pattern_bytes(earlier_size);
+        std::reverse(earlier.begin(), earlier.end());
+        net.write("PQV30.NET", earlier);
+        net.write("TEST.ZIP", pattern_bytes(500));
+        run(UpdateKind::kOtherFile, "TEST.ZIP\r7\r");
+        const std::vector<uint8_t> p = packet();
+        ASSERT_EQ(p.size(), earlier_size + 24 + 500);
+        EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), p.begin()));
+        const std::vector<uint8_t> added(p.begin() + static_cast<long>(earlier_size), p.end());
+        const PacketFile file = walk_packets(added);
+        ASSERT_EQ(file.packets.size(), 1u);
+        EXPECT_EQ(file.packets[0].tosys, 7);
+        EXPECT_EQ(file.packets[0].body, pattern_bytes(500));
+    }
+}
 
 TEST_F(PacketScreen, FailedWriteSaysSoAndKeepsTheEarlierPacket) {
     net.write("TEST.ZIP", pattern_bytes(40000));

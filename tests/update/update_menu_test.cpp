@@ -12,6 +12,7 @@
 #include "sys/termination.h"
 #include "tests/support/run_program.h"
 #include "tests/update/network_dir.h"
+#include "tests/update/packet_reader.h"
 #include "update/packing.h"
 
 namespace {
@@ -148,17 +149,18 @@ TEST_P(UpdateMenuDirForms, EachUpdatePacksItsFilesAndSendsTheArchive) {
         {'2', "QVUPDATE.PRT", {"BBSLIST.5", "CONNECT.5", "FBACKHDR.NET", "SUBS.5"}},
         {'3', "QVUPDATE.SBS", {"SUBS.5", "SUBS.7"}},
     };
+    size_t sent = 0;
     for (const PackCase& c : cases) {
         SCOPED_TRACE(c.archive);
         run(std::string(1, c.key) + "x5\rq");
         const std::string archive = net.host_path(c.archive);
         EXPECT_EQ(entries_of(archive), c.entries);
         EXPECT_EQ(run_unzip("-tq", archive).status, 0);
-        const std::vector<uint8_t> zip = net.read(c.archive).value();
-        const std::vector<uint8_t> packet = net.read("PQV30.NET").value();
-        ASSERT_EQ(packet.size(), 24 + zip.size());
-        EXPECT_EQ(update_test::u32_at(packet, 18), zip.size());
-        EXPECT_TRUE(std::equal(zip.begin(), zip.end(), packet.begin() + 24));
+        const update_test::PacketFile file =
+            update_test::walk_packets(net.read("PQV30.NET").value());
+        EXPECT_TRUE(file.whole);
+        ASSERT_EQ(file.packets.size(), ++sent);
+        EXPECT_EQ(file.packets.back().body, net.read(c.archive).value());
     }
 
     update::cleanup();
