@@ -84,8 +84,10 @@ std::vector<SourceFile> files_matching(const std::string& filespec, const Identi
 // Gathers the files of every filespec. A file named twice is packed once; of two
 // files whose names differ only in case the later one wins, as it would
 // replace the earlier entry in the archive anyway.
+// A file that cannot be read is left out and counted in `left_out`.
 std::vector<SourceFile> collect_files(const std::vector<std::string>& specs,
-                                      const Identity& archive, const ArchiverReport& report) {
+                                      const Identity& archive, int& left_out,
+                                      const ArchiverReport& report) {
     std::vector<SourceFile> files;
     for (const std::string& filespec : specs) {
         std::vector<SourceFile> found = files_matching(filespec, archive);
@@ -93,6 +95,7 @@ std::vector<SourceFile> collect_files(const std::vector<std::string>& specs,
         for (SourceFile& f : found) {
             if (!readable(f.path)) {
                 report("  Cannot read " + f.name + ", left out");
+                ++left_out;
                 continue;
             }
             auto same_entry = std::find_if(files.begin(), files.end(), [&](const SourceFile& g) {
@@ -257,16 +260,23 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
         return fail(result, "Cannot write " + archive.name + ": read-only; " + archive.left_alone(),
                     report);
 
+    int left_out = 0;
     std::vector<SourceFile> files = collect_files(
-        std::vector<std::string>(args.begin() + 1, args.end()), archive.identity, report);
-    if (files.empty()) return fail(result, "Nothing to pack; " + archive.left_alone(), report);
+        std::vector<std::string>(args.begin() + 1, args.end()), archive.identity, left_out, report);
+    result.files_left_out = left_out;
+    if (files.empty()) {
+        result.nothing_matched = left_out == 0;
+        return fail(result, "Nothing to pack; " + archive.left_alone(), report);
+    }
 
     std::vector<std::string> paths;
     for (const SourceFile& f : files) paths.push_back(f.path);
     std::vector<Predeflated> pre =
         predeflate_files(paths, kDeflateLevel, sys::termination_requested);
     if (sys::termination_requested()) return cancel(result, archive, report);
-    return write_archive(archive, files, pre, report);
+    result = write_archive(archive, files, pre, report);
+    result.files_left_out = left_out;
+    return result;
 }
 
 }  // namespace

@@ -33,11 +33,11 @@ class PacketBody {
 
 enum class PacketStatus {
     kWritten,
-    kCannotCreate,  // no temporary file in the network directory
-    kWriteFailed,   // a write, flush or rename failed (full disk)
-    kReadFailed,    // the body file gave fewer bytes than it measured
+    kCannotCreate,       // no temporary file in the network directory
+    kWriteFailed,        // a write, flush or rename failed (full disk)
+    kReadFailed,         // the body file gave fewer bytes than it measured
     kEarlierUnreadable,  // PQV30.NET exists but its packets cannot be read
-    kCancelled,     // the program was told to end while copying
+    kCancelled,          // the program was told to end while copying
 };
 
 // A short text for the message line.

@@ -1,5 +1,7 @@
 #include "update/packing.h"
 
+#include <initializer_list>
+
 #include "bbs/config.h"
 #include "bbs/screen_text.h"
 #include "console/backend.h"
@@ -22,27 +24,36 @@ void show_progress(const std::string& line) {
     con::refresh();
 }
 
-// The archiver stops when the program is told to end; then the program ends
-// here, through the clean-up, rather than wait for a key.
-void end_if_cancelled(const dos::ArchiveResult& result) {
-    if (result.cancelled) con::hang_up();
-}
+// One run of the archiver, as the packing frame calls it.
+using ArchiverRun = dos::ArchiveResult (*)();
 
 // The frame every packing shares: the two messages around the archiver's
-// runs, then the key wait.
-template <class Runs>
-void pack(Runs runs) {
+// runs, then the key wait. A run that fails ends the packing there: the
+// archive lacks what was named, so it must not be sent. The archiver stops
+// when the program is told to end; then the program ends here, through the
+// clean-up, rather than wait for a key.
+bool pack(std::initializer_list<ArchiverRun> runs) {
     bbs::reset_screen();
     con::clrscr();
     con::printf("Quorvan:  Compressing Update File...\n");
     con::refresh();
-    runs();
-    con::printf("\nQuorvan:  Compression Complete.  Press Any Key...\n");
+    bool packed = true;
+    for (const ArchiverRun run : runs) {
+        const dos::ArchiveResult result = run();
+        if (result.cancelled) con::hang_up();
+        if (result.failed()) {
+            packed = false;
+            break;
+        }
+    }
+    con::printf(packed ? "\nQuorvan:  Compression Complete.  Press Any Key...\n"
+                       : "\nQuorvan:  Compression Failed.  Nothing Sent.  Press Any Key...\n");
     read_key();
+    return packed;
 }
 
-void run_command(const std::string& line) {
-    end_if_cancelled(dos::run_archiver_command(line, show_progress));
+dos::ArchiveResult run_command(const std::string& line) {
+    return dos::run_archiver_command(line, show_progress);
 }
 
 }  // namespace
@@ -67,25 +78,20 @@ std::string subs_arguments() {
     return dir + kSubsArchive + " " + dir + "SUBS.*";
 }
 
-void pack_full() {
-    pack([] {
-        run_command(full_command(1));
-        run_command(full_command(2));
-    });
+bool pack_full() {
+    return pack(
+        {[] { return run_command(full_command(1)); }, [] { return run_command(full_command(2)); }});
 }
 
-void pack_part() {
-    pack([] {
-        run_command(part_command(1));
-        run_command(part_command(2));
-    });
+bool pack_part() {
+    return pack(
+        {[] { return run_command(part_command(1)); }, [] { return run_command(part_command(2)); }});
 }
 
-void pack_subs() {
-    pack([] {
-        end_if_cancelled(
-            dos::run_archiver_program(kArchiverProgram, subs_arguments(), show_progress));
-    });
+bool pack_subs() {
+    return pack({[] {
+        return dos::run_archiver_program(kArchiverProgram, subs_arguments(), show_progress);
+    }});
 }
 
 void cleanup() {

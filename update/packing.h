@@ -7,10 +7,12 @@
 namespace update {
 
 // Each packs its archive in the network directory under the packing
-// messages, then waits for a key.
-void pack_full();  // every BBSLIST, CONNECT and SUBS file, and FBACKHDR.NET
-void pack_part();  // the own group's BBSLIST, CONNECT and SUBS, and FBACKHDR.NET
-void pack_subs();  // every SUBS file
+// messages, then waits for a key. False when packing failed (a file could
+// not be packed, the archive could not be written): the screen said so and
+// the archive must not be sent.
+bool pack_full();  // every BBSLIST, CONNECT and SUBS file, and FBACKHDR.NET
+bool pack_part();  // the own group's BBSLIST, CONNECT and SUBS, and FBACKHDR.NET
+bool pack_subs();  // every SUBS file
 
 // The archiver runs of each packing, as they are handed to the archiver.
 std::string full_command(int run);  // run 1 or 2

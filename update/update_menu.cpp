@@ -15,18 +15,15 @@ void update_menu() {
                    {
                        {'1', "Full Update",
                         [] {
-                            pack_full();
-                            send_packet(UpdateKind::kFull);
+                            if (pack_full()) send_packet(UpdateKind::kFull);
                         }},
                        {'2', "Partial Update",
                         [] {
-                            pack_part();
-                            send_packet(UpdateKind::kPartial);
+                            if (pack_part()) send_packet(UpdateKind::kPartial);
                         }},
                        {'3', "Subs List Update",
                         [] {
-                            pack_subs();
-                            send_packet(UpdateKind::kSubs);
+                            if (pack_subs()) send_packet(UpdateKind::kSubs);
                         }},
                        {'4', "Send Other File", [] { send_packet(UpdateKind::kOtherFile); }},
                        {'Q', "Quit to Main Menu", nullptr},

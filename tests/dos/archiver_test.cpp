@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <atomic>
@@ -184,6 +185,7 @@ TEST_F(ArchiverTest, SpecThatMatchesNothingIsReportedAndTheRestPacked) {
     dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.PRT NET\\BBSLIST.7 NET\\CONNECT.5");
     EXPECT_TRUE(r.archive_written);
     EXPECT_EQ(r.error, "");
+    EXPECT_FALSE(r.failed());
     EXPECT_TRUE(reported("No file matches NET\\BBSLIST.7"));
     EXPECT_EQ(names_of(read_archive(net("QVUPDATE.PRT"))), std::vector<std::string>{"CONNECT.5"});
 }
@@ -192,6 +194,7 @@ TEST_F(ArchiverTest, NothingMatchedMakesNoArchiveAndKeepsAnOldOne) {
     dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.PRT NET\\BBSLIST.7 NET\\CONNECT.7");
     EXPECT_FALSE(r.archive_written);
     EXPECT_NE(r.error, "");
+    EXPECT_FALSE(r.failed());  // nothing to do is no failure
     EXPECT_FALSE(fs::exists(net("QVUPDATE.PRT")));
     EXPECT_TRUE(reported("No file matches NET\\CONNECT.7"));
 
@@ -223,13 +226,13 @@ TEST_F(ArchiverTest, RunsNothingButTheArchiver) {
         run(line);
         EXPECT_FALSE(fs::exists(tree_.at("WWIV/PWNED"))) << line;
     }
-    EXPECT_NE(run("ZIP NET\\A.ZIP NET\\SUBS.*").error, "");
+    EXPECT_TRUE(run("ZIP NET\\A.ZIP NET\\SUBS.*").failed());
     EXPECT_FALSE(fs::exists(net("A.ZIP")));
     EXPECT_NE(
         dos::run_archiver_program("SH", "NET\\A.ZIP NET\\SUBS.*", [](const std::string&) {}).error,
         "");
     EXPECT_FALSE(fs::exists(net("A.ZIP")));
-    EXPECT_NE(run("PKZIP NET\\A.ZIP").error, "");
+    EXPECT_TRUE(run("PKZIP NET\\A.ZIP").failed());
 }
 
 TEST_F(ArchiverTest, TheArchiveIsNotPackedIntoItself) {
@@ -244,8 +247,28 @@ TEST_F(ArchiverTest, AnUnreadableOldArchiveIsLeftAlone) {
     put("QVUPDATE.FLU", "this is no zip file");
     dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.*");
     EXPECT_FALSE(r.archive_written);
-    EXPECT_NE(r.error, "");
+    EXPECT_TRUE(r.failed());
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), "this is no zip file");
+}
+
+// The archive then lacks what was named, so the run failed, whatever else
+// it packed.
+TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
+    run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.5");
+    const std::string before = read_file(net("QVUPDATE.FLU"));
+    fs::permissions(net("QVUPDATE.FLU"), fs::perms::owner_write, fs::perm_options::remove);
+    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.*");
+    EXPECT_TRUE(r.failed());
+    EXPECT_TRUE(reported("Cannot write QVUPDATE.FLU: read-only; QVUPDATE.FLU left as it was"));
+    EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
+
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    fs::permissions(net("SUBS.10"), fs::perms::none);
+    r = run("PKZIP NET\\QVUPDATE.SBS NET\\SUBS.*");
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.files_left_out, 1);
+    EXPECT_TRUE(reported("Cannot read SUBS.10, left out"));
+    EXPECT_EQ(names_of(read_archive(net("QVUPDATE.SBS"))), std::vector<std::string>{"SUBS.5"});
 }
 
 TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {

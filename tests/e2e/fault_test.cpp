@@ -6,7 +6,8 @@
 // the middle of the write (stopped there by the stop hook). Afterwards the
 // earlier file is whole and unchanged, or the new one is whole; never a
 // partial or empty file. Except after SIGKILL, the screen said what went
-// wrong and the program went on to a normal end.
+// wrong and the program went on to a normal end. An archive that cannot
+// be packed is never sent.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -68,6 +69,8 @@ void update_notice_to_end(PtySession& s) {
     expect_text(s, "Main Menu");
     e2e::quit_from_main_menu(s);
 }
+
+const std::string kPackingFailed = "Quorvan:  Compression Failed.  Nothing Sent.  Press Any Key...";
 
 const std::string kOldPacket = std::string("an earlier packet, 24 by") + std::string(100, 'p');
 const std::string kBody(300000, 'b');
@@ -136,8 +139,10 @@ std::vector<WrittenFile> written_files() {
             s.send("5\r");
         },
         "Packet not sent:",
+        // The new packet follows the earlier one.
         [](const std::string& bytes) {
-            return bytes.size() == 24 + kBody.size() && bytes.ends_with(kBody);
+            return bytes.size() == kOldPacket.size() + 24 + kBody.size() &&
+                   bytes.starts_with(kOldPacket) && bytes.ends_with(kBody);
         },
         update_notice_to_end,
     });
@@ -162,21 +167,14 @@ std::vector<WrittenFile> written_files() {
         [](PtySession& s) { s.send("1"); },
         "Cannot write QVUPDATE.FLU",
         [](const std::string& bytes) { return bytes.starts_with("PK\x03\x04"); },
+        // The earlier archive is not sent: the key goes straight back to
+        // the menu, past the packet screen.
         [](PtySession& s) {
-            expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
+            expect_text(s, kPackingFailed);
+            EXPECT_FALSE(s.screen().contains("Compression Complete."));
             s.send("x");
-            expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
-            s.send("5\r");
-            // The earlier archive is sent; on a full or read-only disk the
-            // packet cannot be written either.
-            ASSERT_TRUE(s.wait_until(
-                [&] {
-                    return s.screen().contains("Packet not sent:") ||
-                           s.screen().contains("Update  Sub-System");
-                },
-                kPatience));
-            if (s.screen().contains("Packet not sent:")) s.send("x");
             expect_text(s, "Update  Sub-System");
+            EXPECT_FALSE(s.screen().contains("Update Selection"));
             s.send("q");
             expect_text(s, "Main Menu");
             e2e::quit_from_main_menu(s);
@@ -280,5 +278,28 @@ INSTANTIATE_TEST_SUITE_P(, WriteFault, ::testing::ValuesIn(cases()), [](const au
     return std::string(written_files().at(std::get<0>(test_info.param)).name) +
            name_of(std::get<1>(test_info.param));
 });
+
+// An archive the archiver cannot update - here one that is not a ZIP at
+// all, put there while the program runs - is never sent as it is: packing
+// says it failed, the key goes back to the menu, the packet file stays.
+TEST(StaleArchive, IsNeverSent) {
+    ScratchBbs bbs;
+    bbs.configure();
+    bbs.put("NET/PQV30.NET", kOldPacket);
+    PtySession s({QV30_BINARY}, bbs.options());
+    e2e::title_to_update_menu(s);
+    if (HasFatalFailure()) return;
+    bbs.put("NET/QVUPDATE.FLU", std::string("last week's archive, not a ZIP"));
+    s.send("1");
+    expect_text(s, "Cannot open QVUPDATE.FLU");
+    expect_text(s, kPackingFailed);
+    s.send("x");
+    expect_text(s, "Update  Sub-System");
+    EXPECT_FALSE(s.screen().contains("Update Selection"));
+    EXPECT_EQ(bbs.get("NET/PQV30.NET"), kOldPacket);
+    s.send("q");
+    expect_text(s, "Main Menu");
+    e2e::quit_from_main_menu(s);
+}
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The update service through the real qv30 in an 80 x 25 pty: a file sent to
 // one node, a full update to a list of nodes with the archive read back by
-// Info-ZIP while the program runs, both packets read back one after the other, the archives gone after Q and Q and the
-// packet kept; and SIGTERM in the middle of an update, which removes the
+// Info-ZIP while the program runs, both packets read back one after the other, the archives gone
+// after Q and Q and the packet kept; and SIGTERM in the middle of an update, which removes the
 // archives too. The network directory is given in each of the three forms a
 // coordinator may have stored.
 #include <gtest/gtest.h>

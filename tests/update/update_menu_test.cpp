@@ -193,6 +193,37 @@ TEST_F(UpdateMenu, NothingToPackEndsAtTheMissingArchive) {
     EXPECT_FALSE(net.exists("QVUPDATE.SBS"));
 }
 
+// An archive the archiver cannot update (not a ZIP, or read-only) fails
+// the packing: the screen says so, the key after it goes back to the menu
+// and nothing is sent.
+TEST_F(UpdateMenu, FailedPackingSendsNothing) {
+    fill_node_lists(net);
+    const std::pair<char, const char*> archives[] = {
+        {'1', "QVUPDATE.FLU"}, {'2', "QVUPDATE.PRT"}, {'3', "QVUPDATE.SBS"}};
+    for (const bool read_only : {false, true}) {
+        for (const auto& [key, archive] : archives) {
+            SCOPED_TRACE(std::string(archive) + (read_only ? " read-only" : " not a ZIP"));
+            if (read_only) {
+                std::filesystem::remove(net.host_path(archive));
+                run(std::string(1, key) + "x5\rq");  // a good archive first
+                std::filesystem::permissions(net.host_path(archive),
+                                             std::filesystem::perms::owner_write,
+                                             std::filesystem::perm_options::remove);
+            } else {
+                net.write(archive, "not a ZIP");
+            }
+            const auto packets = net.read("PQV30.NET");
+            EXPECT_THROW(run(std::string(1, key)), con::KeysExhausted);  // at the key wait
+            int last = con::kRows - 1;
+            while (last > 0 && row(last).empty()) --last;
+            EXPECT_EQ(row(last), "Quorvan:  Compression Failed.  Nothing Sent.  Press Any Key...");
+            EXPECT_EQ(con::screen().text().find("Compression Complete."), std::string::npos);
+            run(std::string(1, key) + "xq");  // no node is asked for
+            EXPECT_EQ(net.read("PQV30.NET"), packets);
+        }
+    }
+}
+
 // The longest directory the configuration holds, 68 characters, far past
 // what a DOS command line of 120 characters would have allowed.
 TEST_F(UpdateMenu, LongestLinuxNetworkDirectory) {
