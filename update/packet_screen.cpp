@@ -11,6 +11,7 @@
 #include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
+#include "dos/within_directory.h"
 #include "sys/clock.h"
 #include "update/archives.h"
 #include "update/net_header.h"
@@ -115,6 +116,13 @@ void send_packet(UpdateKind kind) {
     if (!path) return;
     PacketBody body;
     if (!open_body(*path, body)) return;
+    // A typed name may be a link, but only to a file of the network
+    // directory: nothing else of the system leaves in a packet.
+    if (kind == UpdateKind::kOtherFile &&
+        !dos::opened_within_directory(body.fd(), *path, bbs::network_dir())) {
+        show_notice_and_wait(*path + " leads outside the network directory.");
+        return;
+    }
 
     draw_selection_screen();
     const auto tosys = ask_number("\n\rEnter Node Number to Update, 0 for Multiple Nodes : ");

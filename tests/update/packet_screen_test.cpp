@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,45 @@ TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
         run(c.kind, c.keys);
         EXPECT_NE(con::screen().text().find(c.notice), std::string::npos) << con::screen().text();
         expect_untouched({"PQV30.NET", "SUBDIR", "TEST.ZIP"});
+    }
+}
+
+// A name that is a link is followed: to a file of the network directory
+// (or below it) it sends that file; to a file anywhere else it is refused.
+TEST_F(PacketScreen, LinksOnlyToFilesOfTheNetworkDirectory) {
+    namespace fs = std::filesystem;
+    fs::create_directories(net.host_path("SUB"));
+    net.write("SUB/INNER.ZIP", pattern_bytes(11));
+    net.write("TEST.ZIP", pattern_bytes(7));
+    const fs::path outside = fs::current_path() / "OUTSIDE.DAT";
+    std::ofstream(outside) << "a file of the system";
+    struct LinkCase {
+        const char* name;
+        fs::path target;
+        size_t sent;  // body bytes, 0: refused
+    };
+    const LinkCase cases[] = {
+        {"REL.ZIP", "TEST.ZIP", 7},          {"ABS.ZIP", net.host_path("TEST.ZIP"), 7},
+        {"DOWN.ZIP", "SUB/INNER.ZIP", 11},   {"UP.ZIP", "../NET/TEST.ZIP", 7},
+        {"OUT.ZIP", "../../OUTSIDE.DAT", 0}, {"ABSOUT.ZIP", outside, 0},
+        {"CHAIN.ZIP", "OUT.ZIP", 0},         {"PASSWD.ZIP", "/etc/passwd", 0},
+    };
+    for (const LinkCase& c : cases) fs::create_symlink(c.target, net.host_path(c.name));
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        con::reset_console();
+        net.write("PQV30.NET", kOldPacket);
+        run(UpdateKind::kOtherFile, std::string(c.name) + "\r" + (c.sent ? "5\r" : "x"));
+        const std::vector<uint8_t> p = packet();
+        if (c.sent) {
+            EXPECT_EQ(p.size(), kOldPacket.size() + 24 + c.sent);
+            continue;
+        }
+        EXPECT_NE(con::screen().text().find("Quorvan:  WWIV\\NET\\" + std::string(c.name) +
+                                            " leads outside the network directory."),
+                  std::string::npos)
+            << con::screen().text();
+        EXPECT_EQ(p, kOldPacket);
     }
 }
 
