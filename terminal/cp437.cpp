@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "console/keys.h"
+
 namespace con {
 
 namespace {
@@ -77,6 +79,22 @@ char32_t cp437_to_unicode(uint8_t byte) {
 
 std::string_view cp437_utf8(uint8_t byte) {
     return utf8_table().glyphs[byte];
+}
+
+std::string cp437_text_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<uint8_t>(c);
+        const bool console_control = byte == ch::kBell || byte == ch::kBackspace ||
+                                     byte == ch::kLineFeed || byte == ch::kEnter;
+        if (console_control) {
+            out += c;
+        } else {
+            out += cp437_utf8(byte);
+        }
+    }
+    return out;
 }
 
 std::optional<uint8_t> unicode_to_cp437(char32_t code_point) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace con {
@@ -16,6 +17,13 @@ char32_t cp437_to_unicode(uint8_t byte);
 
 // The same glyph encoded as UTF-8 (1 to 3 bytes), from a table built once.
 std::string_view cp437_utf8(uint8_t byte);
+
+// PC text for a terminal outside the full screen: every byte as its glyph
+// in UTF-8, as the full screen shows it, but the console's own control bytes
+// (bell, backspace, line feed, return), which keep their meaning. No text
+// from a file or a typed answer can then make the terminal act: an escape
+// shows as an arrow, and no byte is left that a terminal reads as a control.
+std::string cp437_text_utf8(std::string_view bytes);
 
 // The PC byte for a typed character: ASCII stands for itself, other
 // characters map to their byte in 0x80-0xFF where the PC set has them. The

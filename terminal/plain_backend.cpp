@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "sys/termination.h"
+#include "terminal/cp437.h"
 #include "terminal/tty_modes.h"
 
 namespace con {
@@ -15,8 +16,11 @@ bool termination_pending() {
 
 }  // namespace
 
+PlainBackend::PlainBackend(InputReader& input, int out_fd)
+    : input_(input), out_fd_(out_fd), out_is_terminal_(isatty(out_fd) == 1) {}
+
 void PlainBackend::write_plain(std::string_view bytes) {
-    write_all(out_fd_, std::string(bytes));
+    write_all(out_fd_, out_is_terminal_ ? cp437_text_utf8(bytes) : std::string(bytes));
 }
 
 PlainBackend::Read PlainBackend::read_more() {

@@ -2,6 +2,9 @@
 // before the full screen starts (the configuration step) and when there is
 // no terminal at all. Output goes out at once; a line is the host's own line
 // input (on a terminal: its canonical mode with echo and line editing).
+// Output to a terminal shows every byte as its PC glyph, as the full screen
+// does, so that text from a file is shown and never obeyed; output to a
+// file or a pipe gets the bytes as they are.
 #pragma once
 
 #include <string>
@@ -14,7 +17,7 @@ namespace con {
 
 class PlainBackend : public Backend {
   public:
-    PlainBackend(InputReader& input, int out_fd) : input_(input), out_fd_(out_fd) {}
+    PlainBackend(InputReader& input, int out_fd);
 
     bool plain() const override { return true; }
     void write_plain(std::string_view bytes) override;
@@ -35,6 +38,7 @@ class PlainBackend : public Backend {
 
     InputReader& input_;
     int out_fd_;
+    bool out_is_terminal_;
 };
 
 }  // namespace con

@@ -279,6 +279,17 @@ TEST_F(ShellJourney, ScriptedFirstRunWithoutTerminal) {
     EXPECT_EQ((*cfg)[191], 4);
 }
 
+// Only a terminal gets the glyphs: a file gets the name's bytes as the
+// record holds them.
+TEST_F(ShellJourney, RedirectedOutputGetsTheBytesAsTheyAre) {
+    write_host(bbs);
+    bbs.write("DATA/NETWORKS.DAT",
+              test_support::networks_dat({{"N\x1b]2;x\x07\x82", "NET1\\", 1}}));
+    const PlainRun run = run_without_terminal("n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("\nNetwork  : N\x1b]2;x\x07\x82  @1\n"), std::string::npos) << run.out;
+}
+
 TEST_F(ShellJourney, StartupMessageReachesRedirectedOutput) {
     const PlainRun r = run_without_terminal("");
     EXPECT_EQ(r.code, 1);

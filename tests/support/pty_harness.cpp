@@ -28,6 +28,52 @@ int pc_colour(const VTermColor& c, bool is_default) {
 
 using Clock = std::chrono::steady_clock;
 
+const char* property_name(VTermProp prop) {
+    switch (prop) {
+        case VTERM_PROP_CURSORVISIBLE:
+            return "cursor visible";
+        case VTERM_PROP_CURSORBLINK:
+            return "cursor blink";
+        case VTERM_PROP_ALTSCREEN:
+            return "alternate screen";
+        case VTERM_PROP_TITLE:
+            return "title";
+        case VTERM_PROP_ICONNAME:
+            return "icon name";
+        case VTERM_PROP_REVERSE:
+            return "reverse video";
+        case VTERM_PROP_CURSORSHAPE:
+            return "cursor shape";
+        case VTERM_PROP_MOUSE:
+            return "mouse";
+        default:
+            return "property";
+    }
+}
+
+int record_property(VTermProp prop, VTermValue* value, void* user) {
+    std::string entry = std::string(property_name(prop)) + "=";
+    switch (vterm_get_prop_type(prop)) {
+        case VTERM_VALUETYPE_BOOL:
+            entry += value->boolean ? "on" : "off";
+            break;
+        case VTERM_VALUETYPE_INT:
+            entry += std::to_string(value->number);
+            break;
+        case VTERM_VALUETYPE_STRING:
+            entry += value->string ? value->string : "";
+            break;
+        default:
+            break;
+    }
+    static_cast<TerminalEffects*>(user)->properties.push_back(entry);
+    return 1;
+}
+
+void record_answer(const char* bytes, size_t len, void* user) {
+    static_cast<TerminalEffects*>(user)->answers.append(bytes, len);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -39,6 +85,13 @@ VtScreen::VtScreen(int cols, int rows) : cols_(cols), rows_(rows) {
     // last frame at the end, as on a real terminal.
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
+    static const VTermScreenCallbacks kCallbacks = [] {
+        VTermScreenCallbacks c{};
+        c.settermprop = record_property;
+        return c;
+    }();
+    vterm_screen_set_callbacks(screen_, &kCallbacks, &effects_);
+    vterm_output_set_callback(vt_, record_answer, &effects_);
 }
 
 VtScreen::~VtScreen() {

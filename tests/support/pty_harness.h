@@ -32,6 +32,16 @@ struct VtCell {
     int pc_fore() const { return fore >= 0 && fore < 8 && bold ? fore + 8 : fore; }
 };
 
+// What bytes made the terminal do besides drawing cells: each terminal
+// property they set (window title, icon name, alternate screen, cursor
+// visibility, shape and blink, reverse video, mouse), as "name=value", and
+// every answer the terminal sent back to a query (a cursor position report,
+// a device attributes request). A program that only draws leaves both empty.
+struct TerminalEffects {
+    std::vector<std::string> properties;
+    std::string answers;
+};
+
 // A terminal emulator screen fed with bytes; usable without a pty (tests of
 // the renderer feed it directly).
 class VtScreen {
@@ -56,11 +66,14 @@ class VtScreen {
     bool contains(std::string_view utf8) const;
     int cursor_x() const;
     int cursor_y() const;
+    // Since the emulator was made (its own reset is not counted).
+    const TerminalEffects& effects() const { return effects_; }
 
   private:
     VTerm* vt_;
     VTermScreen* screen_;
     int cols_, rows_;
+    TerminalEffects effects_;
 };
 
 struct PtyOptions {

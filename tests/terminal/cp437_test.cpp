@@ -38,6 +38,20 @@ TEST(Cp437, TypedCharactersWithoutAPcByteMapToNothing) {
     EXPECT_FALSE(con::unicode_to_cp437(0x1F600));
 }
 
+// Outside the full screen, text keeps only the console's own controls.
+TEST(Cp437, TextForATerminalObeysNothingButTheConsolesControls) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Net\x1b]2;title\x07", "Net\u2190]2;title\x07"},                // OSC: ESC as an arrow
+        {"\x1b[?1049h\x1bP$q\x1b\\", "\u2190[?1049h\u2190P$q\u2190\\"},  // CSI, DCS, ST
+        {std::string("\x9b") + "31m\xc2\x9b", std::string("\u00A2") + "31m\u252C\u00A2"},  // C1
+        {"a\b\r\n\x07", "a\b\r\n\x07"},  // the console's own
+        {"\t\x0c\x1a\x7f\x01", "\u25CB\u2640\u2192\u2302\u263A"},
+        {"Caf\x82 \xb0", "Caf\u00E9 \u2591"},
+        {std::string("\0x", 2), " x"},
+    };
+    for (const auto& [bytes, shown] : cases) EXPECT_EQ(con::cp437_text_utf8(bytes), shown);
+}
+
 TEST(Cp437, Utf8EncodingOfEveryLength) {
     std::string s;
     for (char32_t cp : {U'A', U'\u00E9', U'\u2302', char32_t{0x1F600}}) con::append_utf8(cp, s);
