@@ -58,7 +58,8 @@ const char* number_problem(int scanned, const con::NumberEntry& entry) {
 
 // Asks `prompt` until a number 0-65535 is typed. A refused entry takes the
 // rest of its line with it, so the prompt waits for a fresh line; a good one
-// leaves the rest of the line for the next prompt. Nothing at end of input.
+// leaves the rest of the line for the next prompt. Nothing at end of input,
+// or when the operator gives the input up (Ctrl-C or Esc on a terminal).
 std::optional<uint16_t> ask_number(const char* prompt) {
     for (;;) {
         con::printf("%s", prompt);
@@ -113,7 +114,8 @@ ConfigStep run_first_run_dialogue(const configrec& host) {
     const std::optional<uint16_t> minor =
         group ? ask_number("Enter your minor type (less than 65535): ") : std::nullopt;
     if (!minor) {
-        con::printf("\nEnd of input.  QV30.CFG was not written.\n");
+        const bool given_up = con::last_scanf_entry().terminator != 0;
+        con::printf("\n%s  QV30.CFG was not written.\n", given_up ? "Cancelled." : "End of input.");
         return ConfigStep::kFailed;
     }
     mutable_config().grpnum = *group;

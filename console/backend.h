@@ -23,11 +23,14 @@ class Backend {
 
     virtual void bell() = 0;
 
-    // A plain backend has no screen: standard output goes out as bytes and
-    // line input is the host's own (the configuration step before the full
-    // screen, or no terminal at all).
+    // A plain backend has no screen: standard output goes out as bytes (the
+    // configuration step before the full screen, or no terminal at all).
     virtual bool plain() const { return false; }
     virtual void write_plain(std::string_view /*bytes*/) {}
+    // Whether lines of standard input come whole from the host
+    // (read_plain_line), as from a file or a pipe, rather than typed key by
+    // key with the console's own echo and editing.
+    virtual bool host_lines() const { return false; }
     // Reads one line from standard input without its line end; false at end
     // of input.
     virtual bool read_plain_line(std::string& /*line*/) { return false; }

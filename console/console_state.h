@@ -16,6 +16,7 @@ struct ConsoleState {
     int pending_scan = -1;   // second half of an extended key read by getch
     std::string input_line;  // standard input: the line being consumed
     size_t input_pos = 0;
+    int input_given_up_by = 0;  // the key that gave up the last typed line
     NumberEntry last_cscanf;
     NumberEntry last_scanf;
 };

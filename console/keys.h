@@ -39,7 +39,7 @@ constexpr KeyWord ascii(uint8_t ch) {
 }
 
 namespace ch {
-constexpr uint8_t kBell = 7, kBackspace = 8, kTab = 9, kLineFeed = 10;
+constexpr uint8_t kCtrlC = 3, kBell = 7, kBackspace = 8, kTab = 9, kLineFeed = 10;
 constexpr uint8_t kCtrlK = 11, kEnter = 13, kCtrlY = 25, kCtrlZ = 26, kEsc = 27;
 }  // namespace ch
 

@@ -1,7 +1,8 @@
-// Standard input: scanf and gets over whole lines, typed on the full screen
-// or read from the plain backend.
+// Standard input: scanf and gets over whole lines, typed key by key or read
+// whole from the plain backend.
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "console/backend.h"
@@ -13,18 +14,30 @@ namespace con {
 
 namespace {
 
-// Longest line the full-screen line input keeps; further keys ring the bell.
+// Longest line a typed line keeps; further keys ring the bell.
 constexpr size_t kMaxInputLine = 255;
 
-// One line of standard input typed on the full screen: echo through the
-// standard-output channel, Backspace erases, Enter ends.
-std::string read_screen_line() {
+// One line of standard input typed key by key: echo through the
+// standard-output channel, Backspace erases, Enter ends. Keys without a
+// character (the extended keys) are not part of a line, as in the DOS line
+// input. Before the full screen there is no screen to go back to, so Ctrl-C
+// and Esc give the input up there, as an end of input does: nothing then,
+// with the key kept in `given_up_by`.
+std::optional<std::string> read_typed_line(int& given_up_by) {
     std::string line;
     for (;;) {
         const int c = getch();
+        if (c == 0) {
+            getch();  // its scan code
+            continue;
+        }
         if (c == ch::kEnter) {
             stdout_write("\n");
             return line;
+        }
+        if (backend().plain() && (c == ch::kCtrlC || c == ch::kEsc)) {
+            given_up_by = c;
+            return std::nullopt;
         }
         if (c == ch::kBackspace) {
             if (!line.empty()) {
@@ -49,10 +62,13 @@ bool fill_input_line() {
     ConsoleState& st = state();
     if (st.input_pos < st.input_line.size()) return true;
     std::string line;
-    if (backend().plain()) {
+    st.input_given_up_by = 0;
+    if (backend().host_lines()) {
         if (!backend().read_plain_line(line)) return false;
     } else {
-        line = read_screen_line();
+        std::optional<std::string> typed = read_typed_line(st.input_given_up_by);
+        if (!typed) return false;
+        line = std::move(*typed);
     }
     st.input_line = line + "\n";
     st.input_pos = 0;
@@ -71,7 +87,10 @@ int scanf(const char* fmt, ...) {
 
     // Blanks and line ends before the number are skipped, across lines.
     for (;;) {
-        if (!fill_input_line()) return EOF;
+        if (!fill_input_line()) {
+            st.last_scanf = NumberEntry{.terminator = st.input_given_up_by};
+            return EOF;
+        }
         while (st.input_pos < st.input_line.size() &&
                std::isspace(static_cast<unsigned char>(st.input_line[st.input_pos])))
             ++st.input_pos;

@@ -24,7 +24,8 @@ bool MemoryBackend::read_plain_line(std::string& line) {
     return true;
 }
 
-ScopedMemoryConsole::ScopedMemoryConsole(bool plain) : MemoryBackend(plain), previous_(&backend()) {
+ScopedMemoryConsole::ScopedMemoryConsole(bool plain, PlainInput input)
+    : MemoryBackend(plain, input), previous_(&backend()) {
     set_backend(this);
     reset_console();
 }

@@ -17,9 +17,14 @@ struct KeysExhausted : std::runtime_error {
     KeysExhausted() : std::runtime_error("key script exhausted") {}
 };
 
+// Where a plain memory console's lines come from: whole, as from a file or
+// a pipe, or typed key by key, as on a terminal before the full screen.
+enum class PlainInput { kHostLines, kTypedKeys };
+
 class MemoryBackend : public Backend {
   public:
-    explicit MemoryBackend(bool plain = false) : plain_(plain) {}
+    explicit MemoryBackend(bool plain = false, PlainInput input = PlainInput::kHostLines)
+        : plain_(plain), input_(input) {}
 
     // Queues the characters of `text` as plain keys (Enter is "\r").
     void type(std::string_view text);
@@ -35,6 +40,7 @@ class MemoryBackend : public Backend {
     void bell() override { ++bells_; }
 
     bool plain() const override { return plain_; }
+    bool host_lines() const override { return plain_ && input_ == PlainInput::kHostLines; }
     void write_plain(std::string_view bytes) override { plain_output_.append(bytes); }
     bool read_plain_line(std::string& line) override;
     // Lines for read_plain_line, each without its end.
@@ -46,6 +52,7 @@ class MemoryBackend : public Backend {
 
   private:
     bool plain_;
+    PlainInput input_;
     std::deque<KeyWord> keys_;
     std::deque<std::string> plain_lines_;
     std::string plain_output_;
@@ -57,7 +64,7 @@ class MemoryBackend : public Backend {
 // of a test scope: the one way tests script the console.
 class ScopedMemoryConsole : public MemoryBackend {
   public:
-    explicit ScopedMemoryConsole(bool plain = false);
+    explicit ScopedMemoryConsole(bool plain = false, PlainInput input = PlainInput::kHostLines);
     ~ScopedMemoryConsole() override;
     ScopedMemoryConsole(const ScopedMemoryConsole&) = delete;
     ScopedMemoryConsole& operator=(const ScopedMemoryConsole&) = delete;

@@ -66,14 +66,16 @@ NumberEntry last_number_entry();
 // Reads one numeric field exactly as cscanf's "%d" and "%u" do.
 NumberEntry cscan_number();
 
-// Standard input. In full-screen mode a line is typed with echo on the
-// standard-output channel and Backspace editing, ended by Enter; on a plain
-// backend it is the host's own line input.
+// Standard input. From a file or a pipe a line is the host's own; from a
+// terminal it is typed with echo on the standard-output channel and Backspace
+// editing, ended by Enter, and extended keys are left out. Before the full
+// screen, Ctrl-C or Esc gives the input up, which reads as its end.
 // scanf supports "%u" (unsigned*) only: it skips blanks and line ends and
 // leaves the rest of the line for the next read. Returns 1 on success, 0 on
 // a non-number (the offending text stays pending), EOF at end of input.
 int scanf(const char* fmt, ...) __attribute__((format(scanf, 1, 2)));
-// What the last scanf "%u" saw, as for cscanf.
+// What the last scanf "%u" saw, as for cscanf. After EOF the terminator is
+// the key that gave the input up, 0 when it just ended.
 NumberEntry last_scanf_entry();
 // Drops what is left of the pending input line (after a refused entry).
 void discard_input_line();

@@ -6,6 +6,7 @@
 #include "terminal/input_reader.h"
 #include "terminal/plain_backend.h"
 #include "terminal/terminal_backend.h"
+#include "terminal/tty_modes.h"
 
 namespace con {
 
@@ -16,24 +17,35 @@ InputReader& standard_input() {
     return reader;
 }
 
+// The terminal's own modes, saved by whichever console reads it first.
+TtyModes& standard_input_modes() {
+    static TtyModes modes;
+    return modes;
+}
+
 PlainBackend& plain_console() {
-    static PlainBackend plain(standard_input(), STDOUT_FILENO);
+    static PlainBackend plain(standard_input(), standard_input_modes(), STDOUT_FILENO);
     return plain;
 }
 
 TerminalBackend& terminal_console() {
-    static TerminalBackend terminal(standard_input(), STDOUT_FILENO);
+    static TerminalBackend terminal(standard_input(), standard_input_modes(), STDOUT_FILENO);
     return terminal;
 }
 
 }  // namespace
 
 void start_plain_console() {
+    // At once, so that keys typed from the start arrive as they were typed.
+    plain_console().hold_terminal();
     set_backend(&plain_console());
 }
 
 bool start_full_screen() {
+    // Straight from one raw mode into the other: no key typed meanwhile
+    // meets the terminal's line editing or its signal keys.
     if (!terminal_console().open()) return false;
+    plain_console().hand_over_terminal();
     set_backend(&terminal_console());
     return true;
 }

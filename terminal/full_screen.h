@@ -11,7 +11,9 @@
 namespace con {
 
 // Installs the plain console on file descriptors 0 and 1: output goes out
-// at once, lines are the host's own line input.
+// at once as lines. A terminal on standard input is put into raw mode and
+// read as PC keys (lines typed key by key); other input is read as bytes and
+// lines as they come.
 void start_plain_console();
 
 // Takes the terminal over for the 80 x 25 screen (raw mode, the terminal's

@@ -4,7 +4,8 @@
 
 #include "sys/termination.h"
 #include "terminal/cp437.h"
-#include "terminal/tty_modes.h"
+#include "terminal/terminal_keys.h"
+#include "terminal/terminfo.h"
 
 namespace con {
 
@@ -14,10 +15,51 @@ bool termination_pending() {
     return sys::termination_requested();
 }
 
+// The terminal's own key sequences where its terminfo entry is known, the
+// built-in table alone otherwise.
+KeyDecoder decoder_for_terminal(int fd) {
+    if (!terminfo::load(nullptr, fd)) return KeyDecoder();
+    return KeyDecoder(terminfo_key_sequences());
+}
+
 }  // namespace
 
-PlainBackend::PlainBackend(InputReader& input, int out_fd)
-    : input_(input), out_fd_(out_fd), out_is_terminal_(isatty(out_fd) == 1) {}
+PlainBackend::PlainBackend(InputReader& input, TtyModes& modes, int out_fd)
+    : input_(input), modes_(modes), out_fd_(out_fd), out_is_terminal_(isatty(out_fd) == 1) {}
+
+PlainBackend::~PlainBackend() {
+    if (!holding_) return;
+    sys::unregister(cleanup_id_);
+    release_terminal();
+}
+
+void PlainBackend::hold_terminal() {
+    if (holding_) return;
+    const int fd = input_.fd();
+    if (!terminal_) {
+        if (!isatty(fd) || !modes_.save(fd)) return;
+        terminal_ = true;
+    }
+    cleanup_id_ = sys::on_termination([this] { release_terminal(); });
+    arm_emergency_restore(fd, modes_.saved(), "");
+    sys::set_crash_step(emergency_restore);
+    modes_.enter_raw(TtyModes::Output::kLines);
+    holding_ = true;
+}
+
+void PlainBackend::hand_over_terminal() {
+    if (!holding_) return;
+    sys::unregister(cleanup_id_);
+    holding_ = false;
+}
+
+void PlainBackend::release_terminal() {
+    if (!holding_) return;
+    sys::set_crash_step(nullptr);
+    disarm_emergency_restore();
+    modes_.restore();
+    holding_ = false;
+}
 
 void PlainBackend::write_plain(std::string_view bytes) {
     write_all(out_fd_, out_is_terminal_ ? cp437_text_utf8(bytes) : std::string(bytes));
@@ -60,19 +102,29 @@ bool PlainBackend::read_plain_line(std::string& line) {
     }
 }
 
-KeyWord PlainBackend::read_key(const Screen&) {
+KeyWord PlainBackend::read_byte_key() {
     std::string& pending = input_.pending();
     if (pending.empty()) {
-        TtyModes modes;
-        const bool tty = modes.save(input_.fd()) && modes.enter_single_key();
         const Read got = read_more();
-        if (tty) modes.restore();
         if (got == Read::kTerminate) hang_up();
         if (got == Read::kEnd) return ascii(ch::kCtrlZ);
     }
     const auto byte = static_cast<uint8_t>(pending[0]);
     pending.erase(0, 1);
     return ascii(byte == 0x7f ? ch::kBackspace : byte);
+}
+
+KeyWord PlainBackend::read_key(const Screen&) {
+    if (!terminal_) return read_byte_key();
+    hold_terminal();
+    if (!decoder_) decoder_.emplace(decoder_for_terminal(input_.fd()));
+    for (;;) {
+        if (sys::termination_requested()) hang_up();
+        const TerminalKey k = read_terminal_key(input_, *decoder_, termination_pending);
+        if (k.status == TerminalKey::Status::kKey) return k.key;
+        // The terminal is gone without a hang-up signal: as if one came.
+        if (k.status == TerminalKey::Status::kGone) hang_up();
+    }
 }
 
 }  // namespace con

@@ -1,31 +1,50 @@
 // The console on plain standard input and output: what the program uses
 // before the full screen starts (the configuration step) and when there is
-// no terminal at all. Output goes out at once; a line is the host's own line
-// input (on a terminal: its canonical mode with echo and line editing).
-// Output to a terminal shows every byte as its PC glyph, as the full screen
-// does, so that text from a file is shown and never obeyed; output to a
-// file or a pipe gets the bytes as they are.
+// no terminal at all. Output goes out at once, as lines. Output to a terminal
+// shows every byte as its PC glyph, as the full screen does, so that text
+// from a file is shown and never obeyed; output to a file or a pipe gets the
+// bytes as they are.
+//
+// Input depends on what standard input is. A terminal is held in raw mode
+// (keeping its own line ends for the output) and read through the key
+// decoder of the full screen, so every key is its PC code from the first key
+// on, and keys typed ahead wait undecoded for whoever reads next, the full
+// screen included; lines are typed key by key with the console's own echo.
+// Anything else is read byte by byte, lines as they come, so a first run can
+// be scripted.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/backend.h"
 #include "terminal/input_reader.h"
+#include "terminal/key_decoder.h"
+#include "terminal/tty_modes.h"
 
 namespace con {
 
 class PlainBackend : public Backend {
   public:
-    PlainBackend(InputReader& input, int out_fd);
+    // `modes` are standard input's terminal modes, shared with the full
+    // screen.
+    PlainBackend(InputReader& input, TtyModes& modes, int out_fd);
+    ~PlainBackend() override;
+
+    // Puts a terminal on standard input into raw mode until the full screen
+    // takes it over or the program ends (also by a hang-up, SIGTERM or a
+    // crash). Nothing when standard input is no terminal.
+    void hold_terminal();
+    // The full screen has the terminal in its own raw mode and gives the
+    // modes back itself.
+    void hand_over_terminal();
 
     bool plain() const override { return true; }
+    bool host_lines() const override { return !terminal_; }
     void write_plain(std::string_view bytes) override;
     bool read_plain_line(std::string& line) override;
 
-    // One byte as a key; on a terminal echo and line editing are off for
-    // that one read. End of input reads as Ctrl-Z, the DOS end-of-file
-    // character, so a scripted run whose keys run out moves on.
     KeyWord read_key(const Screen& screen) override;
     void present(const Screen&) override {}
     void bell() override { write_plain("\a"); }
@@ -35,10 +54,20 @@ class PlainBackend : public Backend {
     // to end (the caller reports the hang-up once its terminal modes are back).
     enum class Read { kData, kEnd, kTerminate };
     Read read_more();
+    // One byte as a key. End of input reads as Ctrl-Z, the DOS end-of-file
+    // character, so a scripted run whose keys run out moves on.
+    KeyWord read_byte_key();
+    void release_terminal();
 
     InputReader& input_;
+    TtyModes& modes_;
     int out_fd_;
     bool out_is_terminal_;
+    bool terminal_ = false;  // standard input is a terminal
+    // Made at the first key: a start that asks nothing needs none.
+    std::optional<KeyDecoder> decoder_;
+    bool holding_ = false;
+    int cleanup_id_ = 0;
 };
 
 }  // namespace con

@@ -4,9 +4,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "sys/termination.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
 
 namespace con {
@@ -55,7 +54,7 @@ bool TerminalBackend::open() {
     if (!isatty(input_.fd()) || !isatty(out_fd_)) return false;
     if (!terminfo::load(nullptr, out_fd_)) return false;
     TermCaps caps = load_term_caps();
-    if (caps.cup.empty() || !modes_.save(input_.fd())) return false;
+    if (caps.cup.empty() || (!modes_.is_saved() && !modes_.save(input_.fd()))) return false;
 
     reset_bytes_ = caps.sgr0;
     clear_bytes_ = caps.clear;
@@ -142,7 +141,6 @@ void TerminalBackend::present(const Screen& screen) {
 
 KeyWord TerminalBackend::read_key(const Screen& screen) {
     present(screen);
-    std::string& pending = input_.pending();
     for (;;) {
         if (sys::termination_requested()) hang_up();
         if (g_resized || g_continued) {
@@ -154,19 +152,9 @@ KeyWord TerminalBackend::read_key(const Screen& screen) {
             input_.wait_for_signal(reader_must_wake);
             continue;
         }
-        std::optional<std::chrono::milliseconds> wait;  // none: until a key comes
-        if (!pending.empty()) {
-            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - input_.last_arrival());
-            const DecodeResult r = decoder_->decode(pending, quiet);
-            if (r.status != DecodeStatus::kPartial) {
-                pending.erase(0, r.used);
-                if (r.status == DecodeStatus::kKey) return r.key;
-                continue;
-            }
-            wait = std::max(kEscapeTimeout - quiet, std::chrono::milliseconds(0));
-        }
-        if (input_.fill(wait, reader_must_wake) == InputReader::Fill::kEnd) {
+        const TerminalKey k = read_terminal_key(input_, *decoder_, reader_must_wake);
+        if (k.status == TerminalKey::Status::kKey) return k.key;
+        if (k.status == TerminalKey::Status::kGone) {
             // The terminal is gone without a hang-up signal: as if one came.
             hang_up();
         }

@@ -18,7 +18,10 @@ namespace con {
 
 class TerminalBackend : public Backend {
   public:
-    TerminalBackend(InputReader& input, int out_fd) : input_(input), out_fd_(out_fd) {}
+    // `modes` are standard input's terminal modes, shared with the plain
+    // console: whichever console saved them first saved the terminal's own.
+    TerminalBackend(InputReader& input, TtyModes& modes, int out_fd)
+        : input_(input), modes_(modes), out_fd_(out_fd) {}
     ~TerminalBackend() override;
 
     // Takes the terminal over: its terminfo entry ($TERM), raw mode, its
@@ -41,9 +44,9 @@ class TerminalBackend : public Backend {
     void restore_terminal(const std::string& last_bytes);
 
     InputReader& input_;
+    TtyModes& modes_;
     int out_fd_;
     bool open_ = false;
-    TtyModes modes_;
     std::optional<KeyDecoder> decoder_;
     std::optional<Renderer> renderer_;
     std::string reset_bytes_;  // colours back to the terminal's own

@@ -14,25 +14,17 @@ bool TtyModes::save(int fd) {
     return true;
 }
 
-bool TtyModes::enter_raw() const {
+bool TtyModes::enter_raw(Output output) const {
     termios raw = saved_;
     raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
                                           ICRNL | IXON | IXOFF);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    if (output == Output::kAsIs) raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     return tcsetattr(fd_, TCSADRAIN, &raw) == 0;
-}
-
-bool TtyModes::enter_single_key() const {
-    termios one = saved_;
-    one.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    one.c_cc[VMIN] = 1;
-    one.c_cc[VTIME] = 0;
-    return tcsetattr(fd_, TCSADRAIN, &one) == 0;
 }
 
 void TtyModes::restore() const {

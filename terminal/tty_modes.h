@@ -12,14 +12,17 @@ class TtyModes {
   public:
     // Remembers the modes of `fd`; false when it is not a terminal.
     bool save(int fd);
+    bool is_saved() const { return fd_ >= 0; }
+
+    // What raw mode keeps of output processing: nothing for the full screen,
+    // which places every byte itself; the terminal's own line ends (a line
+    // feed as CR LF) for lines written to standard output.
+    enum class Output { kAsIs, kLines };
     // No echo, no line editing, no signal or flow-control keys (Ctrl-C,
-    // Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-Y reach the program), 8-bit input, and
-    // output bytes passed as they are.
-    bool enter_raw() const;
+    // Ctrl-Z, Ctrl-S, Ctrl-Q, Ctrl-Y reach the program), 8-bit input.
+    bool enter_raw(Output output = Output::kAsIs) const;
     // The modes saved last.
     void restore() const;
-    // Echo and line editing off for a single-key read, and back.
-    bool enter_single_key() const;
 
     const termios& saved() const { return saved_; }
 

@@ -238,6 +238,42 @@ TEST_F(ConfigStepTest, InterruptedFirstRunLeavesNoQv30Cfg) {
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 }
 
+// On a terminal the numbers are typed key by key: echoed on standard output,
+// Backspace edits, and Ctrl-C or Esc leaves the first run.
+TEST(ConfigStepOnATerminal, NumbersAreEchoedEditedOrGivenUp) {
+    const std::string kCancelled = "\nCancelled.  QV30.CFG was not written.\n";
+    struct Case {
+        const char* what;
+        std::string keys;
+        ConfigStep result;
+        std::string after_offer;
+    };
+    const Case cases[] = {
+        {"Backspace", "y12\b3\r45\rx", ConfigStep::kConfigured,
+         kGroupPrompt + "12\b \b3\n" + kMinorPrompt + "45\n" + kComplete},
+        {"CtrlCAtTheGroup", "y1\x03", ConfigStep::kFailed, kGroupPrompt + "1" + kCancelled},
+        {"EscAtTheMinorType", "y7\r\x1b", ConfigStep::kFailed,
+         kGroupPrompt + "7\n" + kMinorPrompt + kCancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bbs_test::BbsDirectory dir;
+        con::ScopedMemoryConsole terminal(true, con::PlainInput::kTypedKeys);
+        write_host(dir);
+        write_networks(dir, {kAlpha});
+        terminal.keys().type(c.keys);
+        EXPECT_EQ(bbs::run_configuration_step(), c.result);
+        EXPECT_EQ(terminal.keys().plain_output(), kNotFound + offer(kAlpha) + c.after_offer);
+        EXPECT_EQ(terminal.keys().keys_left(), 0u);
+        if (c.result == ConfigStep::kConfigured) {
+            EXPECT_EQ(dir.read("QV30.CFG"),
+                      expected_cfg("Demo Board", "The Sysop", kAlpha, 13, 45));
+        } else {
+            EXPECT_FALSE(dir.exists("QV30.CFG"));
+        }
+    }
+}
+
 // A file size limit makes every write of QV30.CFG fail as a full disk does,
 // also for root, whom a read-only directory would not stop.
 class FullDisk {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "console/memory_backend.h"
 
 namespace {
@@ -130,15 +132,20 @@ TEST_F(ConsoleServices, CscanfStringHonoursWidth) {
     EXPECT_STREQ(name, "ABCDEFGHIJKLMNO");
 }
 
+// Two numbers read with scanf "%u"; 0 for a read that fails.
+std::pair<unsigned, unsigned> scan_two_numbers() {
+    unsigned a = 0, b = 0;
+    if (con::scanf("%u", &a) != 1) a = 0;
+    if (con::scanf("%u", &b) != 1) b = 0;
+    return {a, b};
+}
+
 TEST_F(ConsoleServices, ScanfLeavesRestOfLineForNextRead) {
     con::ScopedMemoryConsole plain(true);
     plain.keys().plain_input_line("5 9");
-    unsigned a = 0, b = 0;
-    EXPECT_EQ(con::scanf("%u", &a), 1);
-    EXPECT_EQ(con::scanf("%u", &b), 1);
-    EXPECT_EQ(a, 5u);
-    EXPECT_EQ(b, 9u);
+    EXPECT_EQ(scan_two_numbers(), std::make_pair(5u, 9u));
     plain.keys().plain_input_line("abc");
+    unsigned a = 0;
     EXPECT_EQ(con::scanf("%u", &a), 0);
     EXPECT_EQ(con::scanf("%u", &a), 0);  // the letters stay pending
     EXPECT_EQ(con::scanf("%u", &a), 0);
@@ -154,6 +161,39 @@ TEST_F(ConsoleServices, ScreenLineInputEchoesAndEdits) {
     EXPECT_EQ(keys().bells(), 1);  // a line feed is refused, not a second line
     EXPECT_EQ(screen().row_text(0).substr(0, 3), "ac ");
     EXPECT_EQ(screen().cursor_y, 1);
+}
+
+TEST_F(ConsoleServices, LineTypedBeforeTheFullScreenEchoesToStandardOutput) {
+    con::ScopedMemoryConsole terminal(true, con::PlainInput::kTypedKeys);
+    terminal.keys().type("12\b3");
+    terminal.keys().extended_key(con::scan::kUp);  // no character: not typed
+    terminal.keys().type(" 4\r");
+    EXPECT_EQ(scan_two_numbers(), std::make_pair(13u, 4u));
+    EXPECT_EQ(terminal.keys().plain_output(), "12\b \b3 4\n");
+}
+
+TEST_F(ConsoleServices, CtrlCAndEscGiveUpALineOnlyBeforeTheFullScreen) {
+    for (const uint8_t key : {con::ch::kCtrlC, con::ch::kEsc}) {
+        SCOPED_TRACE(int(key));
+        {
+            con::ScopedMemoryConsole terminal(true, con::PlainInput::kTypedKeys);
+            terminal.keys().type("12");
+            terminal.keys().key(con::ascii(key));
+            unsigned a = 0;
+            EXPECT_EQ(con::scanf("%u", &a), EOF);
+            EXPECT_EQ(con::last_scanf_entry().terminator, key);
+        }
+        con::ScopedMemoryConsole full_screen;
+        full_screen.keys().key(con::ascii(key));
+        full_screen.keys().type("x\r");
+        std::string line;
+        ASSERT_TRUE(con::gets(line));
+        EXPECT_EQ(line, std::string(1, static_cast<char>(key)) + "x");
+    }
+    con::ScopedMemoryConsole plain(true);
+    unsigned a = 0;
+    EXPECT_EQ(con::scanf("%u", &a), EOF);  // input that simply ends
+    EXPECT_EQ(con::last_scanf_entry().terminator, 0);
 }
 
 TEST_F(ConsoleServices, BiosScrollsWindowWithFillAttribute) {

@@ -1,0 +1,26 @@
+// The next PC key from the bytes a terminal in raw mode sends, for both
+// consoles that read a terminal: the full screen and the lines before it.
+#pragma once
+
+#include "console/keys.h"
+#include "terminal/input_reader.h"
+#include "terminal/key_decoder.h"
+
+namespace con {
+
+struct TerminalKey {
+    enum class Status {
+        kKey,    // `key` was typed
+        kWoken,  // `wake` said so, or a signal came, before a whole key
+        kGone,   // end of input: the terminal is gone
+    };
+    Status status = Status::kWoken;
+    KeyWord key = 0;
+};
+
+// Decodes the bytes read ahead; waits for more while they begin a longer
+// sequence, a lone Esc only until kEscapeTimeout. Bytes that mean nothing
+// are dropped. Keys after the one returned stay read ahead, undecoded.
+TerminalKey read_terminal_key(InputReader& input, const KeyDecoder& decoder, bool (*wake)());
+
+}  // namespace con
