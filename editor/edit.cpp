@@ -89,7 +89,7 @@ void dispatch(con::KeyWord key) {
 void refuse_long_name() {
     edit_clrscr();
     show_notice("File name longer than 79 characters: not opened.  Press a key.");
-    con::bioskey(0);
+    con::getch();
 }
 
 }  // namespace

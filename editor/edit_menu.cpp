@@ -57,7 +57,7 @@ class GroupNumber {
 // A path the editor cannot keep whole is not cut to another file's name.
 void refuse_long_path() {
     con::cprintf("\n\rThe path is longer than 79 characters: not opened.  Press a key.");
-    con::bioskey(0);
+    con::getch();
 }
 
 void edit_file(const MenuFile& file, GroupNumber& group) {

@@ -48,7 +48,7 @@ bool pack(std::initializer_list<ArchiverRun> runs) {
     }
     con::printf(packed ? "\nQuorvan:  Compression Complete.  Press Any Key...\n"
                        : "\nQuorvan:  Compression Failed.  Nothing Sent.  Press Any Key...\n");
-    read_key();
+    con::getch();
     return packed;
 }
 

@@ -4,7 +4,7 @@
 // screen. Like a menu, it redraws the whole screen after every key.
 //
 //   console_probe          the full screen
-//   console_probe plain    a line and a key on the plain console
+//   console_probe plain    a line and a key on the plain console ('c' crashes)
 #include <signal.h>
 
 #include <cstdio>
@@ -78,6 +78,7 @@ int run_plain() {
     con::printf("got [%s]\n", line.c_str());
     con::printf("key? ");
     const int key = con::getch();
+    if (key == 'c') raise(SIGSEGV);  // crash on purpose: the terminal must come back
     con::printf("key %02x\n", key);
     return 0;
 }

@@ -267,14 +267,19 @@ enum class Ending { kQuit, kHangUp, kTerminate, kCrash };
 struct EndingCase {
     const char* name;
     Ending ending;
+    bool plain;  // the plain console (a line and a key) instead of the full screen
 };
 
 class ModesRestored : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(ModesRestored, SttyAfterEqualsSttyBefore) {
-    const std::string script = "stty -g; " + probe() + "; stty -g; echo done";
+    const bool plain = GetParam().plain;
+    const std::string script =
+        "stty -g; " + probe() + (plain ? " plain" : "") + "; stty -g; echo done";
     PtySession s({"/bin/sh", "-c", script});
-    ASSERT_TRUE(started(s));
+    ASSERT_TRUE(plain ? s.wait_for_text("name? ") : started(s));
+    // The plain probe takes a line first, then the key that ends it.
+    if (plain) s.send("x\r");
     switch (GetParam().ending) {
         case Ending::kQuit:
             s.send("q");
@@ -297,14 +302,18 @@ TEST_P(ModesRestored, SttyAfterEqualsSttyBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ModesRestored,
-                         ::testing::Values(EndingCase{"Quit", Ending::kQuit},
-                                           EndingCase{"HangUp", Ending::kHangUp},
-                                           EndingCase{"Terminate", Ending::kTerminate},
-                                           EndingCase{"Crash", Ending::kCrash}),
+                         ::testing::Values(EndingCase{"Quit", Ending::kQuit, false},
+                                           EndingCase{"HangUp", Ending::kHangUp, false},
+                                           EndingCase{"Terminate", Ending::kTerminate, false},
+                                           EndingCase{"Crash", Ending::kCrash, false},
+                                           EndingCase{"PlainQuit", Ending::kQuit, true},
+                                           EndingCase{"PlainHangUp", Ending::kHangUp, true},
+                                           EndingCase{"PlainTerminate", Ending::kTerminate, true},
+                                           EndingCase{"PlainCrash", Ending::kCrash, true}),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
 // ---------------------------------------------------------------------------
-TEST(PlainConsole, LineWithTheTerminalsEditingThenOneKeyWithoutEcho) {
+TEST(PlainConsole, LineEditedWithBackspaceThenOneKeyWithoutEcho) {
     PtySession s({probe(), "plain"});
     ASSERT_TRUE(s.wait_for_text("name? "));
     s.send(

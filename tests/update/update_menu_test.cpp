@@ -128,6 +128,15 @@ TEST_F(UpdateMenu, PackingMessagesAroundTheArchiversLines) {
     EXPECT_EQ(con::screen().at(0, 0).attr, con::make_attr(7, 0));
 }
 
+TEST_F(UpdateMenu, AnExtendedKeyAtTheCompressionWaitLeavesItsScanCodeForTheNodePrompt) {
+    fill_node_lists(net);
+    net.keys().type("1");
+    net.keys().extended_key(con::scan::kPgDn);  // its 0 answers "Press Any Key..."
+    EXPECT_THROW(update::update_menu(), con::KeysExhausted);
+    // The scan code 81 is the node prompt's first key: a "Q", echoed.
+    EXPECT_EQ(row(con::screen().cursor_y), "Enter Node Number to Update, 0 for Multiple Nodes : Q");
+}
+
 struct PackCase {
     char key;
     const char* archive;
