@@ -11,6 +11,7 @@
 
 #include "terminal/terminfo.h"
 #include "tests/e2e/scratch_bbs.h"
+#include "tests/support/bbs_files.h"
 
 namespace {
 
@@ -32,18 +33,9 @@ const std::string kBackspace = "\x7f";
 
 // Three networks, so that a key can be seen to answer one prompt or two.
 void offer_three_networks(const ScratchBbs& bbs) {
-    std::vector<uint8_t> bytes;
-    const std::pair<const char*, uint16_t> networks[] = {
-        {"AlphaNet", 1}, {"BetaNet", 42}, {"GammaNet", 7}};
-    for (const auto& [name, sysnum] : networks) {
-        bbs::net_networks_rec r;
-        bbs::set_field_text(r.name, name);
-        bbs::set_field_text(r.dir, "NET\\");
-        r.sysnum = sysnum;
-        const std::vector<uint8_t> one = bbs::encode(r);
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    bbs.put("DATA/NETWORKS.DAT", bytes);
+    bbs.put("DATA/NETWORKS.DAT",
+            test_support::networks_dat(
+                {{"AlphaNet", "NET\\", 1}, {"BetaNet", "NET\\", 42}, {"GammaNet", "NET\\", 7}}));
 }
 
 size_t offers_shown(const PtySession& s) {
