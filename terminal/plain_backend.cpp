@@ -36,9 +36,9 @@ PlainBackend::~PlainBackend() {
 void PlainBackend::hold_terminal() {
     if (holding_) return;
     const int fd = input_.fd();
-    if (!terminal_) {
+    if (!in_is_terminal_) {
         if (!isatty(fd) || !modes_.save(fd)) return;
-        terminal_ = true;
+        in_is_terminal_ = true;
     }
     cleanup_id_ = sys::on_termination([this] { release_terminal(); });
     arm_emergency_restore(fd, modes_.saved(), "");
@@ -115,7 +115,7 @@ KeyWord PlainBackend::read_byte_key() {
 }
 
 KeyWord PlainBackend::read_key(const Screen&) {
-    if (!terminal_) return read_byte_key();
+    if (!in_is_terminal_) return read_byte_key();
     hold_terminal();
     if (!decoder_) decoder_.emplace(decoder_for_terminal(input_.fd()));
     for (;;) {

@@ -41,7 +41,7 @@ class PlainBackend : public Backend {
     void hand_over_terminal();
 
     bool plain() const override { return true; }
-    bool host_lines() const override { return !terminal_; }
+    bool host_lines() const override { return !in_is_terminal_; }
     void write_plain(std::string_view bytes) override;
     bool read_plain_line(std::string& line) override;
 
@@ -63,7 +63,7 @@ class PlainBackend : public Backend {
     TtyModes& modes_;
     int out_fd_;
     bool out_is_terminal_;
-    bool terminal_ = false;  // standard input is a terminal
+    bool in_is_terminal_ = false;
     // Made at the first key: a start that asks nothing needs none.
     std::optional<KeyDecoder> decoder_;
     bool holding_ = false;

@@ -10,7 +10,6 @@
 #include "dos/path.h"
 #include "sys/termination.h"
 #include "update/archives.h"
-#include "update/operator_io.h"
 
 namespace update {
 
