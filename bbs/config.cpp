@@ -1,9 +1,13 @@
 #include "bbs/config.h"
 
+#include "dos/ascii_case.h"
+#include "dos/path.h"
+
 namespace bbs {
 
 namespace {
 quorvan_config_rec the_config;
+bool lower_case_names = false;
 }  // namespace
 
 const quorvan_config_rec& config() {
@@ -13,8 +17,23 @@ quorvan_config_rec& mutable_config() {
     return the_config;
 }
 
+bool lower_case_new_files() {
+    return lower_case_names;
+}
+void set_lower_case_new_files(bool on) {
+    lower_case_names = on;
+}
+
 std::string network_dir() {
     return field_text(config().dir);
+}
+
+std::string network_path(std::string_view name) {
+    return dos::file_in_directory(network_dir(), name);
+}
+
+std::string created_network_path(std::string_view name) {
+    return network_path(lower_case_names ? dos::lower_case(name) : std::string(name));
 }
 
 }  // namespace bbs

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "bbs/records.h"
 
@@ -14,7 +15,23 @@ const quorvan_config_rec& config();
 // changes it.
 quorvan_config_rec& mutable_config();
 
-// The network directory as stored (a DOS prefix ending with a backslash).
+// Whether config.json lies in the main directory: the tree is WWIV 5's,
+// which opens the files of a network directory by their lower-case names
+// only. Set by the configuration step (and tests).
+bool lower_case_new_files();
+void set_lower_case_new_files(bool on);
+
+// The network directory as stored (a DOS prefix, normally with its trailing
+// separator).
 std::string network_dir();
+
+// The DOS path of the file `name` in the network directory.
+std::string network_path(std::string_view name);
+
+// The same for a file the program may create there (a node list, an update
+// archive, the packet): lower case on a WWIV 5 tree, so that WWIV 5 sees a
+// new file. A file that exists keeps its own name, since names are matched
+// ignoring case.
+std::string created_network_path(std::string_view name);
 
 }  // namespace bbs

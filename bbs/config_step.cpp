@@ -1,14 +1,18 @@
 #include "bbs/config_step.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "bbs/config.h"
+#include "bbs/host_config.h"
 #include "bbs/records.h"
 #include "bbs/screen_text.h"
+#include "bbs/wwiv5_json.h"
 #include "console/services.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
@@ -18,7 +22,12 @@ namespace bbs {
 namespace {
 
 constexpr const char* kConfigDat = "CONFIG.DAT";
+constexpr const char* kConfigJson = "config.json";
 constexpr const char* kQv30Cfg = "QV30.CFG";
+constexpr const char* kNetworksDat = "NETWORKS.DAT";
+constexpr const char* kNetworksJson = "networks.json";
+// QV30.CFG's dir holds 68 characters and their NUL.
+constexpr size_t kLongestStoredDir = quorvan_config_rec{}.dir.size() - 1;
 
 // Up to `n` bytes of the file; fewer when it is shorter.
 std::vector<uint8_t> read_up_to(FILE* f, size_t n) {
@@ -27,23 +36,105 @@ std::vector<uint8_t> read_up_to(FILE* f, size_t n) {
     return bytes;
 }
 
+std::string read_whole(FILE* f) {
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+    return text;
+}
+
+// CONFIG.DAT, or WWIV 5's config.json where a tree has none. Nothing when
+// neither can be read; the message is printed.
+std::optional<HostConfig> read_host_config() {
+    if (const sys::UniqueFile config_dat = dos::open_file(kConfigDat, "rb")) {
+        return host_config_of(decode_configrec(read_up_to(config_dat.get(), configrec::kSize)));
+    }
+    const sys::UniqueFile config_json = dos::open_file(kConfigJson, "rb");
+    if (!config_json) {
+        con::printf("\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
+        return std::nullopt;
+    }
+    const JsonRead<HostConfig> read = parse_config_json(read_whole(config_json.get()));
+    if (!read.problem.empty()) {
+        con::printf("\nUnable to read %s: %s.\n", kConfigJson, read.problem.c_str());
+        return std::nullopt;
+    }
+    return read.value;
+}
+
 bool is_yes(int key) {
     return key == 'Y' || key == 'y';
 }
 
-// Offers the networks of NETWORKS.DAT one by one until one is taken.
-std::optional<net_networks_rec> pick_network(FILE* networks) {
-    for (;;) {
+// The network directory as QV30.CFG can hold it: as the host keeps it when
+// it fits; else, when it lies inside the main directory, relative to that
+// (WWIV 5 keeps absolute directories). Never cut, which would name another
+// directory.
+std::optional<std::string> storable_dir(const std::string& dir) {
+    if (dir.size() <= kLongestStoredDir) return dir;
+    std::optional<std::string> relative = dos::relative_to_working_directory(dir);
+    if (relative && relative->size() <= kLongestStoredDir) return relative;
+    return std::nullopt;
+}
+
+// The next network of the host's list; nothing at its end.
+using NextNetwork = std::function<std::optional<NetworkEntry>()>;
+
+// Offers the networks one by one until one is taken; one whose directory
+// QV30.CFG cannot hold is passed over like one answered N.
+std::optional<NetworkEntry> pick_network(const NextNetwork& next) {
+    while (std::optional<NetworkEntry> net = next()) {
+        con::printf("\nNetwork  : %s  @%u\n", net->name.c_str(), net->sysnum);
+        const std::optional<std::string> dir = storable_dir(net->dir);
+        if (!dir) {
+            con::printf("Its directory is too long for QV30.CFG (over %zu characters): skipped.\n",
+                        kLongestStoredDir);
+            continue;
+        }
+        con::printf("Configure for this network [Y/N]? ");
+        if (is_yes(con::getch())) {
+            net->dir = *dir;
+            return net;
+        }
+    }
+    return std::nullopt;
+}
+
+// The dialogue's offers from networks.json in the data directory, or from
+// NETWORKS.DAT where there is none; `taken` is the network taken, if any.
+// False when the list cannot be read (the message is printed).
+bool offer_host_networks(const HostConfig& host, std::optional<NetworkEntry>& taken) {
+    const std::string json_path = dos::file_in_directory(host.datadir, kNetworksJson);
+    if (const sys::UniqueFile networks_json = dos::open_file(json_path, "rb")) {
+        const JsonRead<std::vector<NetworkEntry>> read =
+            parse_networks_json(read_whole(networks_json.get()));
+        if (!read.problem.empty()) {
+            con::printf("\nUnable to read %s: %s.\n", json_path.c_str(), read.problem.c_str());
+            return false;
+        }
+        size_t offered = 0;
+        taken = pick_network([&]() -> std::optional<NetworkEntry> {
+            if (offered == read.value.size()) return std::nullopt;
+            return read.value[offered++];
+        });
+        return true;
+    }
+
+    const sys::UniqueFile networks =
+        dos::open_file(dos::file_in_directory(host.datadir, kNetworksDat), "rb");
+    if (!networks) {
+        con::printf("\nUnable to open NETWORKS.DAT.\n");
+        return false;
+    }
+    taken = pick_network([&networks]() -> std::optional<NetworkEntry> {
         std::vector<uint8_t> bytes(net_networks_rec::kSize);
         // A piece shorter than a whole record is the end of the list.
-        if (std::fread(bytes.data(), 1, bytes.size(), networks) < bytes.size()) {
+        if (std::fread(bytes.data(), 1, bytes.size(), networks.get()) < bytes.size()) {
             return std::nullopt;
         }
-        const net_networks_rec net = decode_net_networks_rec(bytes);
-        con::printf("\nNetwork  : %s  @%u\n", field_text(net.name).c_str(), net.sysnum);
-        con::printf("Configure for this network [Y/N]? ");
-        if (is_yes(con::getch())) return net;
-    }
+        return network_entry_of(decode_net_networks_rec(bytes));
+    });
+    return true;
 }
 
 // What is wrong with a typed entry, or nullptr when it is a number the field
@@ -74,11 +165,11 @@ std::optional<uint16_t> ask_number(const char* prompt) {
     }
 }
 
-void take_network(const configrec& host, const net_networks_rec& net) {
-    set_field_text(mutable_config().boardname, host.systemname());
-    set_field_text(mutable_config().sysopname, host.sysopname());
-    set_field_text(mutable_config().name, field_text(net.name));
-    set_field_text(mutable_config().dir, field_text(net.dir));
+void take_network(const HostConfig& host, const NetworkEntry& net) {
+    set_field_text(mutable_config().boardname, host.systemname);
+    set_field_text(mutable_config().sysopname, host.sysopname);
+    set_field_text(mutable_config().name, net.name);
+    set_field_text(mutable_config().dir, net.dir);
     mutable_config().sysnum = net.sysnum;
 }
 
@@ -95,15 +186,10 @@ void save_configuration() {
     con::getch();
 }
 
-ConfigStep run_first_run_dialogue(const configrec& host) {
+ConfigStep run_first_run_dialogue(const HostConfig& host) {
     con::printf("\nQV30.CFG not found.  Creating new configuration file.\n");
-    const std::string networks_path = host.datadir() + "NETWORKS.DAT";
-    const sys::UniqueFile networks = dos::open_file(networks_path, "rb");
-    if (!networks) {
-        con::printf("\nUnable to open NETWORKS.DAT.\n");
-        return ConfigStep::kFailed;
-    }
-    const std::optional<net_networks_rec> net = pick_network(networks.get());
+    std::optional<NetworkEntry> net;
+    if (!offer_host_networks(host, net)) return ConfigStep::kFailed;
     if (!net) {
         con::printf("\nNo Networks Configured.\n");
         return ConfigStep::kFailed;
@@ -130,12 +216,10 @@ ConfigStep run_first_run_dialogue(const configrec& host) {
 }  // namespace
 
 ConfigStep run_configuration_step() {
-    const sys::UniqueFile config_dat = dos::open_file(kConfigDat, "rb");
-    if (!config_dat) {
-        con::printf("\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
-        return ConfigStep::kFailed;
-    }
-    const configrec host = decode_configrec(read_up_to(config_dat.get(), configrec::kSize));
+    std::error_code ignored;
+    set_lower_case_new_files(std::filesystem::is_regular_file(dos::resolve(kConfigJson), ignored));
+    const std::optional<HostConfig> host = read_host_config();
+    if (!host) return ConfigStep::kFailed;
 
     if (const sys::UniqueFile cfg = dos::open_file(kQv30Cfg, "rb")) {
         // A short file leaves the fields it lacks at zero.
@@ -143,7 +227,7 @@ ConfigStep run_configuration_step() {
             decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
         return ConfigStep::kConfigured;
     }
-    return run_first_run_dialogue(host);
+    return run_first_run_dialogue(*host);
 }
 
 }  // namespace bbs

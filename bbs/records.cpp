@@ -49,9 +49,9 @@ struct ConfigrecText {
 constexpr ConfigrecText kDatadir{offset_of_field(4), kConfigrecFieldWidths[4]};
 constexpr ConfigrecText kSystemname{offset_of_field(20), kConfigrecFieldWidths[20]};
 constexpr ConfigrecText kSysopname{offset_of_field(22), kConfigrecFieldWidths[22]};
-static_assert(kDatadir.offset == 204 && kDatadir.width == 81);
-static_assert(kSystemname.offset == 772 && kSystemname.width == 51);
-static_assert(kSysopname.offset == 836 && kSysopname.width == 51);
+static_assert(kDatadir.offset == 204 && kDatadir.width == configrec::kDatadirWidth);
+static_assert(kSystemname.offset == 772 && kSystemname.width == configrec::kSystemnameWidth);
+static_assert(kSysopname.offset == 836 && kSysopname.width == configrec::kSysopnameWidth);
 
 template <size_t N>
 constexpr size_t width_of(const std::array<char, N>&) {

@@ -17,6 +17,9 @@ namespace bbs {
 // the rest are kept as raw bytes so the record re-encodes exactly.
 struct configrec {
     static constexpr size_t kSize = 5660;
+    static constexpr size_t kDatadirWidth = 81;
+    static constexpr size_t kSystemnameWidth = 51;
+    static constexpr size_t kSysopnameWidth = 51;
     std::array<uint8_t, kSize> raw{};
 
     std::string datadir() const;     // offset 204, 81 bytes

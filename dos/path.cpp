@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <vector>
 
 #include "dos/ascii_case.h"
@@ -162,6 +163,35 @@ std::string resolve(std::string_view dos_path) {
     Walk w = walk(base, parts, parts.size(), trailing_separator);
     if (trailing_separator && w.path.back() != '/') w.path += '/';
     return w.path;
+}
+
+std::string file_in_directory(std::string_view dir, std::string_view name) {
+    std::string path(dir);
+    if (!path.empty() && !is_separator(path.back())) path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+std::optional<std::string> relative_to_working_directory(std::string_view dir) {
+    namespace fs = std::filesystem;
+    const auto inside = [](const fs::path& path,
+                           const fs::path& base) -> std::optional<std::string> {
+        const fs::path rel = path.lexically_normal().lexically_relative(base.lexically_normal());
+        if (rel.empty() || *rel.begin() == "..") return std::nullopt;
+        std::string text;
+        for (const fs::path& part : rel) {
+            if (!part.empty() && part != ".") text += part.string() + '/';
+        }
+        return text.empty() ? std::string("./") : text;
+    };
+    std::error_code ec;
+    const fs::path here = working_directory();
+    const fs::path target = fs::absolute(resolve(dir), ec);
+    if (ec) return std::nullopt;
+    if (auto rel = inside(target, here)) return rel;
+    const fs::path real = fs::weakly_canonical(target, ec);
+    if (ec) return std::nullopt;
+    return inside(real, here);
 }
 
 sys::UniqueFile open_file(std::string_view dos_path, const char* mode) {

@@ -18,6 +18,8 @@ namespace {
 // Bytes that never reach the text: the LF of each CR LF, and 255.
 constexpr int kLineFeed = 10;
 constexpr int kDroppedByte = 255;
+// What text_byte gives for a byte that is dropped.
+constexpr int kNotStored = -1;
 // Saving goes out in chunks of this size, so the text is not copied whole.
 constexpr size_t kSaveChunk = 4096;
 
@@ -25,20 +27,39 @@ constexpr size_t kSaveChunk = 4096;
 // can never be written back over the rest of that file.
 struct LoadedFile {
     bool cut = false;
+    // The file held LF bytes and no CR: a text file written on Linux (WWIV 5
+    // writes callout.net so). Each LF ended a line, and saving writes each
+    // line end back as LF; dropping those LFs, as for a DOS file, would run
+    // all its lines into one.
+    bool lf_line_ends = false;
     bool known = false;  // dev/ino hold the file's identity
     dev_t dev = 0;
     ino_t ino = 0;
 };
 LoadedFile loaded;
 
-bool is_storable(int c) {
-    return c != kLineFeed && c != kDroppedByte;
+// The character a file byte becomes in the text, or kNotStored.
+int text_byte(int c, bool lf_line_ends) {
+    if (c == kLineFeed) return lf_line_ends ? kCR : kNotStored;
+    return c == kDroppedByte ? kNotStored : c;
+}
+
+// Whether the file holds LF bytes and no CR. Reads from the current
+// position, then rewinds.
+bool has_lf_line_ends(FILE* f) {
+    bool lf = false;
+    for (int c = std::getc(f); c != EOF && c != kCR; c = std::getc(f)) {
+        lf = lf || c == kLineFeed;
+    }
+    const bool no_cr = std::feof(f) != 0;
+    std::rewind(f);
+    return lf && no_cr;
 }
 
 // Whether anything that load would have stored is left in the file.
-bool storable_bytes_follow(FILE* f) {
+bool storable_bytes_follow(FILE* f, bool lf_line_ends) {
     for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
-        if (is_storable(c)) return true;
+        if (text_byte(c, lf_line_ends) != kNotStored) return true;
     }
     return false;
 }
@@ -70,8 +91,14 @@ dos::WriteStatus write_text(dos::AtomicWriter& writer) {
                 return dos::WriteStatus::kWriteFailed;
             used = 0;
         }
-        chunk[used++] = *p;
-        if (*p == kCR) chunk[used++] = static_cast<char>(kLineFeed);
+        if (*p != kCR) {
+            chunk[used++] = *p;
+        } else if (loaded.lf_line_ends) {
+            chunk[used++] = static_cast<char>(kLineFeed);
+        } else {
+            chunk[used++] = kCR;
+            chunk[used++] = static_cast<char>(kLineFeed);
+        }
     }
     return writer.write(chunk, used);
 }
@@ -86,15 +113,18 @@ bool load(const char* fname) {
     if (!file) return false;
     FILE* f = file.get();
 
+    const bool lf_line_ends = has_lf_line_ends(f);
     char* p = buf;
     int c = 0;
     while (p < buf + kMaxText && (c = std::getc(f)) != EOF) {
-        if (is_storable(c)) *p++ = static_cast<char>(c);
+        const int stored = text_byte(c, lf_line_ends);
+        if (stored != kNotStored) *p++ = static_cast<char>(stored);
     }
     *p = '\0';
+    loaded.lf_line_ends = lf_line_ends;
     // A read error also leaves only part of the file: treat it like one
     // that did not fit, so the part is never saved over the whole.
-    loaded.cut = (p == buf + kMaxText && storable_bytes_follow(f)) || std::ferror(f);
+    loaded.cut = (p == buf + kMaxText && storable_bytes_follow(f, lf_line_ends)) || std::ferror(f);
     struct stat st;
     loaded.known = ::fstat(fileno(f), &st) == 0;
     loaded.dev = loaded.known ? st.st_dev : 0;

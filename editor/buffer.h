@@ -1,6 +1,6 @@
 // Reading a text file into the edit buffer and writing it back. On disk the
-// node lists are DOS text files with CR LF line ends; in memory each line
-// ends with a single CR.
+// node lists are DOS text files with CR LF line ends, or, written on Linux,
+// text files with LF line ends; in memory each line ends with a single CR.
 //
 // Neither operation touches the screen or scrnx/scrny (except save's own
 // "Filename: " prompt); callers repaint.
@@ -10,8 +10,10 @@ namespace editor {
 
 // Reads `fname` (a DOS path) into buf: LF and 255 are dropped, at most
 // kMaxText characters are stored, curloc goes to the start and endloc to the
-// NUL. False when the file cannot be opened; then buf, curloc and endloc are
-// unchanged (and so is what loaded_text_was_cut() says).
+// NUL. A file that holds LF bytes and no CR has LF line ends: each LF is
+// stored as the CR that ends a line. False when the file cannot be opened;
+// then buf, curloc and endloc are unchanged (and so is what
+// loaded_text_was_cut() says).
 bool load(const char* fname);
 
 // True when the text now in buf was taken from a file longer than the buffer
@@ -33,7 +35,8 @@ enum class SaveResult {
     kWouldCutFile,  // save_would_cut(): the old file is kept
 };
 
-// Writes buf up to endloc to `fname`, each CR as CR LF, nothing appended.
+// Writes buf up to endloc to `fname`, each CR as CR LF, nothing appended;
+// each CR as LF when the text was loaded from a file with LF line ends.
 // An empty `fname` asks "Filename: " at the cursor (standard output) and
 // reads the name there. The file is replaced whole or not at all: the text
 // goes to a temporary file beside it, renamed into place when complete.
@@ -44,7 +47,8 @@ SaveResult save(const char* fname);
 // A short text for a failed save, at most 78 characters; "" for kSaved.
 const char* describe(SaveResult r);
 
-// Forgets the file the text came from (program start, tests).
+// Forgets the file the text came from (program start, a new text, tests):
+// the text is saved with CR LF line ends again.
 void forget_loaded_file();
 
 }  // namespace editor

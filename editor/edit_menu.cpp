@@ -17,22 +17,19 @@ namespace editor {
 
 namespace {
 
-// The path buffer holds the longest directory (68) with the longest name.
-constexpr size_t kPathSize = 121;
-
 struct MenuFile {
     char key;
     const char* label;
-    const char* path_format;  // "%s" directory, "%d" group number
+    const char* name_format;  // "%d" group number
     bool asks_group;
 };
 constexpr MenuFile kFiles[] = {
-    {'1', "Edit BBSLIST.NET", "%sBBSLIST.NET", false},
-    {'2', "Edit BBSLIST.x", "%sBBSLIST.%d", true},
-    {'3', "Edit CONNECT.NET", "%sCONNECT.NET", false},
-    {'4', "Edit CONNECT.x", "%sCONNECT.%d", true},
-    {'5', "Edit CALLOUT.NET", "%sCALLOUT.NET", false},
+    {'1', "Edit BBSLIST.NET", "BBSLIST.NET", false}, {'2', "Edit BBSLIST.x", "BBSLIST.%d", true},
+    {'3', "Edit CONNECT.NET", "CONNECT.NET", false}, {'4', "Edit CONNECT.x", "CONNECT.%d", true},
+    {'5', "Edit CALLOUT.NET", "CALLOUT.NET", false},
 };
+// BBSLIST. and a group number of up to six characters.
+constexpr size_t kFileNameSize = 16;
 
 // The group number of one visit: an entry without a number keeps the last
 // one typed; before any number was typed it is asked for again. A number the
@@ -61,18 +58,20 @@ void refuse_long_path() {
 }
 
 void edit_file(const MenuFile& file, GroupNumber& group) {
-    const int16_t number = file.asks_group ? group.ask() : 0;
-    char path[kPathSize];
-    const std::string dir = bbs::network_dir();
-    const int length = file.asks_group
-                           ? std::snprintf(path, sizeof path, file.path_format, dir.c_str(), number)
-                           : std::snprintf(path, sizeof path, file.path_format, dir.c_str());
-    if (length < 0 || static_cast<size_t>(length) >= kNameSize) {
+    char file_name[kFileNameSize];
+    if (file.asks_group) {
+        std::snprintf(file_name, sizeof file_name, file.name_format, group.ask());
+    } else {
+        std::snprintf(file_name, sizeof file_name, "%s", file.name_format);
+    }
+    // Saving a list that does not exist yet creates it.
+    const std::string path = bbs::created_network_path(file_name);
+    if (path.size() >= kNameSize) {
         refuse_long_path();
         return;
     }
     bbs::reset_screen();
-    edit(path);
+    edit(path.c_str());
 }
 
 }  // namespace

@@ -68,8 +68,7 @@ std::string node_prompt(unsigned k, unsigned count) {
 // The input file's DOS path for `kind`, asking for the name of another
 // file; nothing when the operator cancels or types a name that is not plain.
 std::optional<std::string> input_path(UpdateKind kind) {
-    const std::string dir = bbs::network_dir();
-    if (const auto archive = archive_for(kind)) return dir + *archive;
+    if (const auto archive = archive_for(kind)) return bbs::created_network_path(*archive);
 
     con::cprintf("\n\rPlease Enter Filename and Extention (EX: TEST.ZIP) : ");
     char typed[kNameInputWidth + 1] = {};
@@ -80,7 +79,7 @@ std::optional<std::string> input_path(UpdateKind kind) {
         show_notice_and_wait("Only a file name of up to 15 characters, no path.");
         return std::nullopt;
     }
-    return dir + name;
+    return bbs::network_path(name);
 }
 
 bool open_body(const std::string& path, PacketBody& body) {
@@ -147,7 +146,8 @@ void send_packet(UpdateKind kind) {
         }
     }
 
-    const PacketStatus s = write_packet(bbs::network_dir() + kPacketFile, header, addresses, body);
+    const PacketStatus s =
+        write_packet(bbs::created_network_path(kPacketFile), header, addresses, body);
     if (s == PacketStatus::kCancelled) con::hang_up();
     if (s != PacketStatus::kWritten) {
         show_notice_and_wait(std::string("Packet not sent: ") + describe(s) + ".");

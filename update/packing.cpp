@@ -58,23 +58,25 @@ dos::ArchiveResult run_command(const std::string& line) {
 }  // namespace
 
 std::string full_command(int run) {
-    const std::string dir = bbs::network_dir();
-    const std::string archive = "PKZIP " + dir + kFullArchive + " ";
-    if (run == 1) return archive + dir + "BBSLIST.* " + dir + "CONNECT.*";
-    return archive + dir + "SUBS.* " + dir + "FBACKHDR.NET";
+    const std::string archive = "PKZIP " + bbs::created_network_path(kFullArchive) + " ";
+    if (run == 1) {
+        return archive + bbs::network_path("BBSLIST.*") + " " + bbs::network_path("CONNECT.*");
+    }
+    return archive + bbs::network_path("SUBS.*") + " " + bbs::network_path("FBACKHDR.NET");
 }
 
 std::string part_command(int run) {
-    const std::string dir = bbs::network_dir();
     const std::string group = std::to_string(bbs::config().grpnum);
-    const std::string archive = "PKZIP " + dir + kPartialArchive + " ";
-    if (run == 1) return archive + dir + "BBSLIST." + group + " " + dir + "CONNECT." + group;
-    return archive + dir + "SUBS." + group + " " + dir + "FBACKHDR.NET";
+    const std::string archive = "PKZIP " + bbs::created_network_path(kPartialArchive) + " ";
+    if (run == 1) {
+        return archive + bbs::network_path("BBSLIST." + group) + " " +
+               bbs::network_path("CONNECT." + group);
+    }
+    return archive + bbs::network_path("SUBS." + group) + " " + bbs::network_path("FBACKHDR.NET");
 }
 
 std::string subs_arguments() {
-    const std::string dir = bbs::network_dir();
-    return dir + kSubsArchive + " " + dir + "SUBS.*";
+    return bbs::created_network_path(kSubsArchive) + " " + bbs::network_path("SUBS.*");
 }
 
 bool pack_full() {
@@ -94,9 +96,8 @@ bool pack_subs() {
 }
 
 void cleanup() {
-    const std::string dir = bbs::network_dir();
     for (const char* archive : {kFullArchive, kPartialArchive, kSubsArchive}) {
-        dos::remove_file(dir + archive);
+        dos::remove_file(bbs::created_network_path(archive));
     }
 }
 

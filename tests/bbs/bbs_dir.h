@@ -18,8 +18,8 @@ namespace bbs_test {
 
 class BbsDirectory {
   public:
-    BbsDirectory() { bbs::mutable_config() = {}; }  // all zeros, as at program start
-    ~BbsDirectory() { bbs::mutable_config() = {}; }
+    BbsDirectory() { reset_configuration(); }
+    ~BbsDirectory() { reset_configuration(); }
     BbsDirectory(const BbsDirectory&) = delete;
     BbsDirectory& operator=(const BbsDirectory&) = delete;
 
@@ -36,6 +36,12 @@ class BbsDirectory {
     std::vector<std::string> entries() const { return root_.entries(); }
 
   private:
+    // As at program start: all zeros, a DOS-era tree.
+    static void reset_configuration() {
+        bbs::mutable_config() = {};
+        bbs::set_lower_case_new_files(false);
+    }
+
     test_support::ScratchDir root_{"bbs"};
     test_support::WorkingDirectory cwd_{root_.root()};
 };

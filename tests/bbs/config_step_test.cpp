@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "bbs/config.h"
@@ -378,6 +379,121 @@ TEST_F(ConfigStepTest, DamagedHostFilesAreReadBounded) {
     EXPECT_EQ(std::string(cfg->begin(), cfg->begin() + 51), std::string(50, 'S') + '\0');
     EXPECT_EQ(std::string(cfg->begin() + 51, cfg->begin() + 102), std::string(51, '\0'));
     EXPECT_EQ(std::string(cfg->begin() + 102, cfg->begin() + 118), std::string(15, 'N') + '\0');
+}
+
+// A tree made by WWIV 5: config.json in the main directory, networks.json in
+// the data directory ("data", stored without a separator).
+const std::string kConfigJson =
+    R"({"config": {"systemname": "My WWIV BBS", "sysopname": "The New Sysop", "datadir": "data"}})";
+
+std::string json_text(const std::string& s) {
+    std::string quoted = "\"";
+    for (char c : s) quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string networks_json(const std::vector<Network>& networks) {
+    std::string text = R"({"networks": [)";
+    for (const Network& n : networks) {
+        if (&n != &networks.front()) text += ", ";
+        text += R"({"type": "wwivnet", "name": )" + json_text(n.name) + R"(, "dir": )" +
+                json_text(n.dir) + R"(, "sysnum": )" + std::to_string(n.sysnum) + "}";
+    }
+    return text + "]}";
+}
+
+std::vector<uint8_t> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+const std::string kSkipped =
+    "Its directory is too long for QV30.CFG (over 68 characters): skipped.\n";
+
+TEST_F(ConfigStepTest, Wwiv5TreeWithoutConfigDatOffersNetworksJson) {
+    bbs.write("config.json", bytes_of(kConfigJson));
+    const Network test_net{"TESTNET", "newnet.dir", 1};
+    bbs.write("data/networks.json", bytes_of(networks_json({kAlpha, test_net})));
+    write_networks({kGamma});  // WWIV 5's copy, which networks.json comes before
+    keys().type("nyk");
+    type_lines({"1 5"});
+
+    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    EXPECT_EQ(out(), kNotFound + offer(kAlpha) + offer(test_net) + kGroupPrompt + kMinorPrompt +
+                         kComplete);
+    // The directory is stored as it came, without a separator.
+    EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("My WWIV BBS", "The New Sysop", test_net, 1, 5));
+    EXPECT_TRUE(bbs::lower_case_new_files());
+    EXPECT_EQ(bbs::network_path("BBSLIST.NET"), "newnet.dir/BBSLIST.NET");
+    EXPECT_EQ(bbs::created_network_path("PQV30.NET"), "newnet.dir/pqv30.net");
+}
+
+TEST_F(ConfigStepTest, DataDirectoryWithoutSeparatorAndNoConfigJson) {
+    write_host("DATA");
+    write_networks({kAlpha});
+    keys().type("yk");
+    type_lines({"2 3"});
+    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", kAlpha, 2, 3));
+    // A DOS-era tree: names are made as written.
+    EXPECT_FALSE(bbs::lower_case_new_files());
+    EXPECT_EQ(bbs::created_network_path("PQV30.NET"), "NET1\\PQV30.NET");
+}
+
+TEST_F(ConfigStepTest, UnreadableJsonEndsTheStartWithOneLine) {
+    const struct {
+        const char* what;
+        bool config_dat;
+        std::string config_json, networks;
+        std::string printed;
+    } cases[] = {
+        {"broken config.json", false, "{\"config\": {", "",
+         "\nUnable to read config.json: it is not valid JSON (line 1, column 13).\n"},
+        {"config.json without sysopname", false,
+         R"({"config": {"systemname": "B", "datadir": "data"}})", "",
+         "\nUnable to read config.json: config.sysopname is missing or not a text.\n"},
+        {"neither file", false, "", "",
+         "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n"},
+        {"broken networks.json", false, kConfigJson, R"({"networks": [{"name": "A"}]})",
+         kNotFound + "\nUnable to read data/networks.json: networks[0].dir is missing or not a "
+                     "text.\n"},
+        {"broken networks.json beside CONFIG.DAT", true, "", "[",
+         kNotFound + "\nUnable to read DATA\\networks.json: it is not valid JSON (line 1, "
+                     "column 2).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bbs_test::BbsDirectory dir;
+        con::ScopedMemoryConsole plain(true);
+        if (c.config_dat) ::write_host(dir);
+        if (!c.config_json.empty()) dir.write("config.json", bytes_of(c.config_json));
+        if (!c.networks.empty()) {
+            dir.write(c.config_dat ? "DATA/networks.json" : "data/networks.json",
+                      bytes_of(c.networks));
+        }
+        EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
+        EXPECT_EQ(plain.keys().plain_output(), c.printed);
+        EXPECT_FALSE(dir.exists("QV30.CFG"));
+    }
+}
+
+TEST_F(ConfigStepTest, DirectoryTooLongForQv30CfgIsStoredRelativeOrPassedOver) {
+    const std::string here = std::filesystem::current_path().string() + "/";
+    const Network outside{"Outside", "/elsewhere/" + std::string(60, 'o') + "/", 2};
+    const Network deep_inside{"Deep", here + std::string(70, 'd') + "/", 3};
+    const Network inside{"Inside", here + std::string(50, 'n') + "/", 4};
+    ASSERT_GT(inside.dir.size(), 68u);
+    bbs.write("config.json", bytes_of(kConfigJson));
+    bbs.write("data/networks.json", bytes_of(networks_json({outside, deep_inside, inside})));
+    keys().type("yk");  // Y answers the only network offered with its prompt
+    type_lines({"1 5"});
+
+    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    const std::string passed_over =
+        "\nNetwork  : Outside  @2\n" + kSkipped + "\nNetwork  : Deep  @3\n" + kSkipped;
+    EXPECT_EQ(out(),
+              kNotFound + passed_over + offer(inside) + kGroupPrompt + kMinorPrompt + kComplete);
+    const Network stored{"Inside", std::string(50, 'n') + "/", 4};
+    EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("My WWIV BBS", "The New Sysop", stored, 1, 5));
 }
 
 }  // namespace

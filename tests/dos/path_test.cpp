@@ -109,4 +109,43 @@ TEST_F(PathTest, OpenAndRemoveGoThroughTheResolver) {
     EXPECT_EQ(dos::open_file("NET\\MISSING\\X.DAT", "wb"), nullptr);
 }
 
+TEST(FileInDirectory, AddsASeparatorOnlyWhereTheDirectoryLacksOne) {
+    const struct {
+        std::string_view dir, name, path;
+    } cases[] = {
+        {"C:\\WWIV\\NET\\", "BBSLIST.NET", "C:\\WWIV\\NET\\BBSLIST.NET"},
+        {"newnet.dir/", "bbslist.net", "newnet.dir/bbslist.net"},
+        {"data", "NETWORKS.DAT", "data/NETWORKS.DAT"},
+        {"C:\\WWIV\\NET", "PQV30.NET", "C:\\WWIV\\NET/PQV30.NET"},
+        {"/srv/bbs/newnet.dir", "BBSLIST.*", "/srv/bbs/newnet.dir/BBSLIST.*"},
+        {"", "NETWORKS.DAT", "NETWORKS.DAT"},  // the working directory
+    };
+    for (const auto& c : cases) EXPECT_EQ(dos::file_in_directory(c.dir, c.name), c.path) << c.dir;
+}
+
+TEST_F(PathTest, DirectoryRelativeToTheWorkingDirectory) {
+    const std::string root = tree_.root().string();
+    fs::create_directory_symlink(tree_.at("WWIV"), tree_.at("LINK"));
+    fs::create_directory_symlink(tree_.at("elsewhere"), tree_.at("WWIV/out"));
+    tree_.make_dir("WWIVX");
+    const struct {
+        std::string dir;
+        std::optional<std::string> relative;
+    } cases[] = {
+        {root + "/WWIV/net/", "net/"},
+        {root + "/WWIV/net", "net/"},
+        {root + "/WWIV/data/deep/../", "data/"},
+        {root + "/WWIV/", "./"},
+        {root + "/LINK/data/deep/", "data/deep/"},  // the main directory through a link
+        {root + "/WWIV/out/", "out/"},              // a link inside, as it is written
+        {"C:\\WWIV\\NET\\", "net/"},
+        {"../WWIV/net", "net/"},
+        {root + "/WWIVX/", std::nullopt},
+        {root + "/", std::nullopt},
+        {"/", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dos::relative_to_working_directory(c.dir), c.relative) << c.dir;
+}
+
 }  // namespace

@@ -38,7 +38,11 @@ struct LoadCase {
 const LoadCase kLoadCases[] = {
     {"empty file", "", "", ""},
     {"CR LF lines", "A\r\nB\r\n", "A\rB\r", "A\r\nB\r\n"},
-    {"LF-only lines become one line", "A\nB\n", "AB", "AB"},
+    // A file with LF bytes and no CR was written on Linux: its LFs end lines.
+    {"LF-only lines keep LF line ends", "A\nB\n", "A\rB\r", "A\nB\n"},
+    {"LF-only, last line without LF", "A\n\nB", "A\r\rB", "A\n\nB"},
+    {"LF-only with 255", "A\n\377B\n", "A\rB\r", "A\nB\n"},
+    {"one CR makes LFs DOS line-end halves", "A\nB\r\n", "AB\r", "AB\r\n"},
     {"lone CR is a line end", "A\rB", "A\rB", "A\r\nB"},
     {"255 is dropped",
      std::string("A\xff"
@@ -64,6 +68,20 @@ TEST_F(BufferTest, LoadsAndSavesBackByteForByte) {
         EXPECT_EQ(dir.read("OUT.TXT"), c.saved);
         EXPECT_EQ(text(), c.text) << "save changed the buffer";
     }
+}
+
+TEST_F(BufferTest, LfLineEndsFollowTheTextUntilItIsForgotten) {
+    dir.write("CALLOUT.NET", "@2 \"PW\"\n@3 \"PW3\"\n");
+    ASSERT_TRUE(load(dir.at("CALLOUT.NET").c_str()));
+    set_text("@2 \"PW\"\r@4\r@3 \"PW3\"\r");  // a line typed in between
+    ASSERT_EQ(save(dir.at("CALLOUT.NET").c_str()), SaveResult::kSaved);
+    EXPECT_EQ(dir.read("CALLOUT.NET"), "@2 \"PW\"\n@4\n@3 \"PW3\"\n");
+
+    // A new text (the editor's start on a missing file) is a DOS file again.
+    forget_loaded_file();
+    set_text("X\r");
+    ASSERT_EQ(save(dir.at("NEW.NET").c_str()), SaveResult::kSaved);
+    EXPECT_EQ(dir.read("NEW.NET"), "X\r\n");
 }
 
 TEST_F(BufferTest, MissingFileLeavesBufferAlone) {

@@ -21,7 +21,10 @@ class EditMenuTest : public ::testing::Test {
     ScratchDir dir;
 
     EditMenuTest() { set_network_dir(dir.prefix()); }
-    ~EditMenuTest() override { bbs::mutable_config() = {}; }
+    ~EditMenuTest() override {
+        bbs::mutable_config() = {};
+        bbs::set_lower_case_new_files(false);
+    }
 
     static void set_network_dir(const std::string& d) {
         bbs::set_field_text(bbs::mutable_config().dir, d);
@@ -80,6 +83,23 @@ TEST_F(EditMenuTest, KeysOpenTheirFiles) {
         EXPECT_EQ(buffer_text(), std::string(c.file) + "\r");
         EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0") << "menu shown again";
     }
+}
+
+// WWIV 5 stores the directory without a separator and opens lower-case
+// names only: a list saved new gets one; an existing list keeps its name.
+TEST_F(EditMenuTest, Wwiv5TreeDirectoryWithoutSeparatorAndLowerCaseNewLists) {
+    set_network_dir(dir.root().string());
+    bbs::set_lower_case_new_files(true);
+    dir.write("BBSLIST.NET", "old\r\n");
+    run_menu(join({text_keys("1"),
+                   {kCtrlZ},
+                   text_keys("3X"),
+                   {con::extended(con::scan::kF1), kCtrlZ},
+                   text_keys("q")}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"bbslist.net", "connect.net"}));
+    EXPECT_EQ(dir.read("connect.net"), "X");
+    EXPECT_EQ(dir.read("BBSLIST.NET"), "old\r\n");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"BBSLIST.NET", "connect.net"}));
 }
 
 TEST_F(EditMenuTest, EditorStartsInLightGreyWithTheHelpLine) {

@@ -302,4 +302,25 @@ TEST(PackingCommands, ExactlyAsFormatted) {
     bbs::mutable_config() = {};
 }
 
+// WWIV 5 stores "newnet.dir" without a separator, and sees only lower-case
+// names: the archives are named so, the lists are matched in any case.
+TEST(PackingCommands, Wwiv5DirectoryWithoutSeparator) {
+    bbs::mutable_config() = {};
+    NetworkDirectory::set_dir("newnet.dir");
+    bbs::mutable_config().grpnum = 1;
+    bbs::set_lower_case_new_files(true);
+    EXPECT_EQ(update::full_command(1),
+              "PKZIP newnet.dir/qvupdate.flu newnet.dir/BBSLIST.* newnet.dir/CONNECT.*");
+    EXPECT_EQ(update::full_command(2),
+              "PKZIP newnet.dir/qvupdate.flu newnet.dir/SUBS.* newnet.dir/FBACKHDR.NET");
+    EXPECT_EQ(update::part_command(1),
+              "PKZIP newnet.dir/qvupdate.prt newnet.dir/BBSLIST.1 newnet.dir/CONNECT.1");
+    EXPECT_EQ(update::part_command(2),
+              "PKZIP newnet.dir/qvupdate.prt newnet.dir/SUBS.1 newnet.dir/FBACKHDR.NET");
+    EXPECT_EQ(update::subs_arguments(), "newnet.dir/qvupdate.sbs newnet.dir/SUBS.*");
+    bbs::set_lower_case_new_files(false);
+    EXPECT_EQ(update::subs_arguments(), "newnet.dir/QVUPDATE.SBS newnet.dir/SUBS.*");
+    bbs::mutable_config() = {};
+}
+
 }  // namespace
