@@ -14,8 +14,10 @@ namespace dos {
 namespace {
 
 std::optional<std::string> real_path(std::string_view dos_path) {
+    // An empty directory prefix is the working directory, where its files are.
+    const std::string host = dos_path.empty() ? std::string(".") : resolve(dos_path);
     char real[PATH_MAX];
-    if (::realpath(resolve(dos_path).c_str(), real) == nullptr) return std::nullopt;
+    if (::realpath(host.c_str(), real) == nullptr) return std::nullopt;
     return std::string(real);
 }
 
