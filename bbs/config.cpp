@@ -1,5 +1,7 @@
 #include "bbs/config.h"
 
+#include <utility>
+
 #include "dos/ascii_case.h"
 #include "dos/path.h"
 
@@ -8,6 +10,7 @@ namespace bbs {
 namespace {
 quorvan_config_rec the_config;
 bool lower_case_names = false;
+std::string the_host_datadir;
 }  // namespace
 
 const quorvan_config_rec& config() {
@@ -34,6 +37,13 @@ std::string network_path(std::string_view name) {
 
 std::string created_network_path(std::string_view name) {
     return network_path(lower_case_names ? dos::lower_case(name) : std::string(name));
+}
+
+const std::string& host_datadir() {
+    return the_host_datadir;
+}
+void set_host_datadir(std::string dir) {
+    the_host_datadir = std::move(dir);
 }
 
 }  // namespace bbs

@@ -34,4 +34,9 @@ std::string network_path(std::string_view name);
 // ignoring case.
 std::string created_network_path(std::string_view name);
 
+// The host's data directory as CONFIG.DAT stores it (a DOS prefix), kept by
+// the configuration step for the clean-up of a killed run's leftovers.
+const std::string& host_datadir();
+void set_host_datadir(std::string dir);
+
 }  // namespace bbs

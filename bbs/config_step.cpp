@@ -16,6 +16,7 @@
 #include "console/services.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
+#include "dos/regular_file.h"
 
 namespace bbs {
 
@@ -46,10 +47,10 @@ std::string read_whole(FILE* f) {
 // CONFIG.DAT, or WWIV 5's config.json where a tree has none. Nothing when
 // neither can be read; the message is printed.
 std::optional<HostConfig> read_host_config() {
-    if (const sys::UniqueFile config_dat = dos::open_file(kConfigDat, "rb")) {
+    if (const sys::UniqueFile config_dat = dos::open_for_reading(kConfigDat)) {
         return host_config_of(decode_configrec(read_up_to(config_dat.get(), configrec::kSize)));
     }
-    const sys::UniqueFile config_json = dos::open_file(kConfigJson, "rb");
+    const sys::UniqueFile config_json = dos::open_for_reading(kConfigJson);
     if (!config_json) {
         con::printf("\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
         return std::nullopt;
@@ -105,7 +106,7 @@ std::optional<NetworkEntry> pick_network(const NextNetwork& next) {
 // False when the list cannot be read (the message is printed).
 bool offer_host_networks(const HostConfig& host, std::optional<NetworkEntry>& taken) {
     const std::string json_path = dos::file_in_directory(host.datadir, kNetworksJson);
-    if (const sys::UniqueFile networks_json = dos::open_file(json_path, "rb")) {
+    if (const sys::UniqueFile networks_json = dos::open_for_reading(json_path)) {
         const JsonRead<std::vector<NetworkEntry>> read =
             parse_networks_json(read_whole(networks_json.get()));
         if (!read.problem.empty()) {
@@ -121,7 +122,7 @@ bool offer_host_networks(const HostConfig& host, std::optional<NetworkEntry>& ta
     }
 
     const sys::UniqueFile networks =
-        dos::open_file(dos::file_in_directory(host.datadir, kNetworksDat), "rb");
+        dos::open_for_reading(dos::file_in_directory(host.datadir, kNetworksDat));
     if (!networks) {
         con::printf("\nUnable to open NETWORKS.DAT.\n");
         return false;
@@ -177,11 +178,11 @@ void take_network(const HostConfig& host, const NetworkEntry& net) {
 // a run stopped earlier leaves no file, so the next start asks again.
 void save_configuration() {
     const std::vector<uint8_t> bytes = encode(config());
-    const dos::WriteStatus status = dos::write_file_atomically(
+    const dos::WriteOutcome outcome = dos::write_file_atomically(
         kQv30Cfg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (status == dos::WriteStatus::kOk) return;
+    if (outcome.status == dos::WriteStatus::kOk) return;
     con::printf("\nUnable to write QV30.CFG (%s).  This run uses the values typed.\n",
-                dos::describe(status));
+                dos::describe(outcome).c_str());
     con::printf("Press Any Key...\n");
     con::getch();
 }
@@ -220,8 +221,9 @@ ConfigStep run_configuration_step() {
     set_lower_case_new_files(std::filesystem::is_regular_file(dos::resolve(kConfigJson), ignored));
     const std::optional<HostConfig> host = read_host_config();
     if (!host) return ConfigStep::kFailed;
+    set_host_datadir(host->datadir);
 
-    if (const sys::UniqueFile cfg = dos::open_file(kQv30Cfg, "rb")) {
+    if (const sys::UniqueFile cfg = dos::open_for_reading(kQv30Cfg)) {
         // A short file leaves the fields it lacks at zero.
         mutable_config() =
             decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));

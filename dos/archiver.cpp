@@ -7,13 +7,18 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "dos/ascii_case.h"
+#include "dos/atomic_file.h"
+#include "dos/file_cause.h"
+#include "dos/leftovers.h"
 #include "dos/path.h"
 #include "dos/predeflate.h"
+#include "dos/regular_file.h"
 #include "sys/owned.h"
 #include "sys/termination.h"
 
@@ -55,8 +60,29 @@ std::string bare_name(const std::string& host_path) {
     return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
-bool readable(const std::string& path) {
-    return sys::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)).valid();
+// Whether the file can be read; kNone when it can.
+FileCause read_problem(const std::string& path) {
+    FileCause cause = FileCause::kNone;
+    open_regular(path, cause);
+    return cause;
+}
+
+// libzip reads a streamed file by itself when it writes the archive; handing
+// it the stream of a file opened here keeps that read to a regular file too.
+zip_source_t* streamed_source(zip_t* za, const SourceFile& f, std::string& error) {
+    FileCause cause = FileCause::kNone;
+    sys::UniqueFile stream = open_regular_stream(f.path, cause);
+    if (!stream) {
+        error = describe(cause);
+        return nullptr;
+    }
+    zip_source_t* src = zip_source_filep(za, stream.get(), 0, -1);
+    if (src == nullptr) {
+        error = zip_strerror(za);
+        return nullptr;
+    }
+    stream.release();  // the source closes it
+    return src;
 }
 
 // The regular files of one filespec, in name order. Names starting with a dot
@@ -93,8 +119,8 @@ std::vector<SourceFile> collect_files(const std::vector<std::string>& specs,
         std::vector<SourceFile> found = files_matching(filespec, archive);
         if (found.empty()) report("  No file matches " + filespec);
         for (SourceFile& f : found) {
-            if (!readable(f.path)) {
-                report("  Cannot read " + f.name + ", left out");
+            if (const FileCause why = read_problem(f.path); why != FileCause::kNone) {
+                report("  Cannot read " + f.name + " (" + describe(why) + "), left out");
                 ++left_out;
                 continue;
             }
@@ -123,13 +149,14 @@ int cancel_on_termination(zip_t*, void*) {
 bool stage_file(zip_t* za, const SourceFile& f, Predeflated&& pre, bool& replaced,
                 std::string& error) {
     Predeflated::Outcome outcome = pre.outcome;
-    zip_source_t* src = outcome == Predeflated::Outcome::kDeflated
-                            ? predeflated_source(za, std::move(pre))
-                            : zip_source_file(za, f.path.c_str(), 0, -1);
-    if (src == nullptr) {
-        error = zip_strerror(za);
-        return false;
+    zip_source_t* src = nullptr;
+    if (outcome == Predeflated::Outcome::kDeflated) {
+        src = predeflated_source(za, std::move(pre));
+        if (src == nullptr) error = zip_strerror(za);
+    } else {
+        src = streamed_source(za, f, error);
     }
+    if (src == nullptr) return false;
     zip_int64_t index = zip_name_locate(za, f.name.c_str(), ZIP_FL_NOCASE);
     replaced = index >= 0;
     if (replaced) {
@@ -254,10 +281,16 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
     archive.name = bare_name(archive.path);
     struct stat st;
     if (::stat(archive.path.c_str(), &st) == 0) archive.identity = {st.st_dev, st.st_ino, true};
-    // A read-only archive (no owner write bit, the DOS attribute) is left
-    // alone rather than replaced by the rename of the new one.
-    if (archive.identity.known && !(st.st_mode & S_IWUSR))
-        return fail(result, "Cannot write " + archive.name + ": read-only; " + archive.left_alone(),
+    // libzip reads an existing archive before it renames the new one over
+    // it: only a regular file is read, and only what a plain write could
+    // have changed is replaced.
+    FileCause refusal = archive.identity.known ? cause_of_type(st.st_mode) : FileCause::kNone;
+    if (refusal == FileCause::kNone) refusal = refusal_to_replace(archive.path);
+    if (refusal != FileCause::kNone)
+        return fail(result,
+                    "Cannot write " + archive.name + ": " +
+                        (is_kind_of_file(refusal) ? "it " : "") + describe(refusal) + "; " +
+                        archive.left_alone(),
                     report);
 
     int left_out = 0;
@@ -280,6 +313,10 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
 }
 
 }  // namespace
+
+bool is_archiver_temporary(std::string_view name, std::string_view archive_name) {
+    return is_stem_and_random_part(name, std::string(archive_name) + ".");
+}
 
 ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report) {
     std::vector<std::string> words = split_command_line(command_line);

@@ -57,4 +57,9 @@ ArchiveResult run_archiver_command(std::string_view command_line, const Archiver
 ArchiveResult run_archiver_program(std::string_view program_file, std::string_view arguments,
                                    const ArchiverReport& report);
 
+// Whether `name` is the temporary file that libzip writes beside the
+// archive `archive_name` before renaming it over the archive ("<archive
+// name>." and six random characters).
+bool is_archiver_temporary(std::string_view name, std::string_view archive_name);
+
 }  // namespace dos

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "dos/leftovers.h"
 #include "dos/path.h"
 #include "sys/termination.h"
 
@@ -46,44 +47,79 @@ void sync_directory(const std::string& dir) {
 
 }  // namespace
 
-const char* describe(WriteStatus s) {
-    switch (s) {
+std::string describe(const WriteOutcome& outcome) {
+    const std::string cause = describe(outcome.cause);
+    switch (outcome.status) {
         case WriteStatus::kOk:
             return "written";
         case WriteStatus::kCannotCreate:
-            return "cannot create the file (directory missing or write-protected)";
+            if (outcome.cause == FileCause::kNoName) return cause;
+            return "cannot create the file: " + cause;
+        case WriteStatus::kNotReplaced:
+            return "cannot replace the file: " + (is_kind_of_file(outcome.cause) ? "it " + cause : cause);
         case WriteStatus::kWriteFailed:
-            return "write failed (disk full?); the old file is unchanged";
+            return "write failed: " + cause +
+                   (outcome.old_file_kept ? "; the old file is unchanged" : "");
     }
     return "unknown";
+}
+
+FileCause refusal_to_replace(const std::string& path) {
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) != 0) return FileCause::kNone;
+    struct stat target = existing;
+    if (S_ISLNK(existing.st_mode) && ::stat(path.c_str(), &target) != 0) return FileCause::kNone;
+    const FileCause kind = cause_of_type(existing.st_mode);
+    if (kind != FileCause::kNone) return kind;
+    if (!(target.st_mode & S_IWUSR)) return FileCause::kReadOnlyFile;
+    // A read-only disk is left to the creation of the temporary file to tell.
+    if (!S_ISLNK(existing.st_mode) && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 &&
+        errno != EROFS)
+        return cause_of_errno(errno);
+    return FileCause::kNone;
+}
+
+bool is_temporary_name(std::string_view name) {
+    return name.starts_with(kTempPrefix) && is_stem_and_random_part(name, kTempPrefix);
 }
 
 AtomicWriter::~AtomicWriter() {
     abort();
 }
 
+WriteStatus AtomicWriter::fail(WriteStatus status, FileCause cause) {
+    failed_ = true;
+    outcome_.status = status;
+    outcome_.cause = cause;
+    return status;
+}
+
 WriteStatus AtomicWriter::open(std::string_view dos_path) {
     abort();
+    failed_ = false;
+    outcome_ = {};
     target_path_ = resolve(dos_path);
-    // A file without its owner's write bit is read-only, as the DOS
-    // attribute was: it is not replaced (a rename would, even for root).
+    if (target_path_.empty()) return fail(WriteStatus::kCannotCreate, FileCause::kNoName);
     struct stat existing;
-    if (::stat(target_path_.c_str(), &existing) == 0 && !(existing.st_mode & S_IWUSR))
-        return WriteStatus::kCannotCreate;
+    outcome_.old_file_kept = ::lstat(target_path_.c_str(), &existing) == 0;
+    const FileCause refusal = refusal_to_replace(target_path_);
+    if (refusal != FileCause::kNone) return fail(WriteStatus::kNotReplaced, refusal);
     std::string name = directory_of(target_path_) + "/" + kTempPrefix + "XXXXXX";
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
     fd_.reset(::mkostemp(templ.data(), O_CLOEXEC));
-    if (!fd_.valid()) return WriteStatus::kCannotCreate;
+    if (!fd_.valid()) {
+        return fail(WriteStatus::kCannotCreate,
+                    errno == ENOENT ? FileCause::kNoDirectory : cause_of_errno(errno));
+    }
     temp_path_ = templ.data();
-    failed_ = false;
     cleanup_id_ = sys::on_termination([path = temp_path_] { ::unlink(path.c_str()); });
 
     struct stat st;
     mode_t mode =
         (::stat(target_path_.c_str(), &st) == 0) ? (st.st_mode & 07777) : mode_for_new_file();
-    if (::fchmod(fd_.get(), mode) != 0) failed_ = true;
-    return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
+    if (::fchmod(fd_.get(), mode) != 0) return fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
+    return WriteStatus::kOk;
 }
 
 WriteStatus AtomicWriter::write(const void* data, size_t n) {
@@ -93,7 +129,7 @@ WriteStatus AtomicWriter::write(const void* data, size_t n) {
         ssize_t done = ::write(fd_.get(), p, n);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
-            failed_ = true;
+            fail(WriteStatus::kWriteFailed, done < 0 ? cause_of_errno(errno) : FileCause::kNoSpace);
             break;
         }
         p += done;
@@ -109,7 +145,7 @@ WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
         const ssize_t done = ::read(in_fd, buffer, n < sizeof buffer ? n : sizeof buffer);
         if (done < 0 && errno == EINTR) continue;
         if (done <= 0) {
-            failed_ = true;
+            fail(WriteStatus::kWriteFailed, done < 0 ? cause_of_errno(errno) : FileCause::kOther);
             break;
         }
         if (write(buffer, static_cast<size_t>(done)) != WriteStatus::kOk) break;
@@ -121,10 +157,12 @@ WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
 WriteStatus AtomicWriter::commit(Durability durability) {
     if (!fd_.valid()) return WriteStatus::kCannotCreate;
     // A full disk may only show at fsync or close (NFS, delayed allocation).
-    bool ok = !failed_ && (durability == Durability::kVisible || ::fsync(fd_.get()) == 0);
-    ok = fd_.close() && ok;
-    ok = ok && ::rename(temp_path_.c_str(), target_path_.c_str()) == 0;
-    if (!ok) {
+    if (!failed_ && durability == Durability::kSynced && ::fsync(fd_.get()) != 0)
+        fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
+    if (!fd_.close() && !failed_) fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
+    if (!failed_ && ::rename(temp_path_.c_str(), target_path_.c_str()) != 0)
+        fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
+    if (failed_) {
         abort();
         return WriteStatus::kWriteFailed;
     }
@@ -143,12 +181,12 @@ void AtomicWriter::abort() {
     }
 }
 
-WriteStatus write_file_atomically(std::string_view dos_path, std::string_view content) {
+WriteOutcome write_file_atomically(std::string_view dos_path, std::string_view content) {
     AtomicWriter writer;
     WriteStatus s = writer.open(dos_path);
     if (s == WriteStatus::kOk) s = writer.write(content.data(), content.size());
     if (s == WriteStatus::kOk) s = writer.commit();
-    return s;
+    return writer.outcome();
 }
 
 }  // namespace dos

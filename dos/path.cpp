@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dos/ascii_case.h"
+#include "sys/owned.h"
 
 namespace dos {
 namespace {
@@ -192,10 +193,6 @@ std::optional<std::string> relative_to_working_directory(std::string_view dir) {
     const fs::path real = fs::weakly_canonical(target, ec);
     if (ec) return std::nullopt;
     return inside(real, here);
-}
-
-sys::UniqueFile open_file(std::string_view dos_path, const char* mode) {
-    return sys::UniqueFile(std::fopen(resolve(dos_path).c_str(), mode));
 }
 
 bool remove_file(std::string_view dos_path) {

@@ -4,12 +4,9 @@
 // host paths.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "sys/owned.h"
 
 namespace dos {
 
@@ -39,8 +36,6 @@ std::string file_in_directory(std::string_view dir, std::string_view name);
 // followed, so that a working directory reached through a link still counts.
 std::optional<std::string> relative_to_working_directory(std::string_view dir);
 
-// fopen on the resolved path; binary always (there is no text mode here).
-sys::UniqueFile open_file(std::string_view dos_path, const char* mode);
 // Deletes the file; false when it could not be deleted.
 bool remove_file(std::string_view dos_path);
 

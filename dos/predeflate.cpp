@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "sys/owned.h"
+#include "dos/regular_file.h"
 
 namespace dos {
 namespace {
@@ -24,7 +24,8 @@ constexpr uint64_t kLargestInMemory = 64ull << 20;
 constexpr uint64_t kMemoryBudget = 512ull << 20;
 
 bool read_whole(const std::string& path, uint64_t size, std::vector<unsigned char>& out) {
-    const sys::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    FileCause ignored = FileCause::kNone;
+    const sys::UniqueFd fd = open_regular(path, ignored);
     if (!fd.valid()) return false;
     out.resize(size);
     uint64_t done = 0;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/services.h"
-#include "dos/atomic_file.h"
 #include "dos/path.h"
+#include "dos/regular_file.h"
 #include "editor/state.h"
 
 namespace editor {
@@ -37,6 +37,40 @@ struct LoadedFile {
     ino_t ino = 0;
 };
 LoadedFile loaded;
+
+// A file as it was on disk when the text was loaded from it or saved to it
+// (or found missing), so that F1 can tell when another program - another
+// editor on the same list - has written it since.
+struct DiskStamp {
+    std::string path;  // host path; "" when there is none
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
+DiskStamp on_disk;
+
+DiskStamp stamp_of(const std::string& path, const struct stat& st) {
+    return {path, true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+DiskStamp stamp_at(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return {path};
+    return stamp_of(path, st);
+}
+
+bool same_stamp(const DiskStamp& a, const DiskStamp& b) {
+    if (a.exists != b.exists) return false;
+    return !a.exists || (a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+                         a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec);
+}
+
+bool changed_on_disk(const std::string& host_path) {
+    return !on_disk.path.empty() && host_path == on_disk.path &&
+           !same_stamp(on_disk, stamp_at(host_path));
+}
 
 // The character a file byte becomes in the text, or kNotStored.
 int text_byte(int c, bool lf_line_ends) {
@@ -68,6 +102,29 @@ bool same_file_as_loaded(const std::string& host_path) {
     struct stat st;
     return loaded.known && ::stat(host_path.c_str(), &st) == 0 && st.st_dev == loaded.dev &&
            st.st_ino == loaded.ino;
+}
+
+// What keeps the text from being written over `host_path`, if anything.
+SaveResult refusal_to_save(const std::string& host_path, ChangedFile changed) {
+    if (loaded.cut && same_file_as_loaded(host_path)) return SaveResult::kWouldCutFile;
+    if (dos::exists_unreadable(host_path)) return SaveResult::kUnreadableFile;
+    if (changed == ChangedFile::kKeep && changed_on_disk(host_path))
+        return SaveResult::kChangedOnDisk;
+    return SaveResult::kSaved;
+}
+
+SaveResult result_of(dos::WriteStatus s) {
+    switch (s) {
+        case dos::WriteStatus::kOk:
+            return SaveResult::kSaved;
+        case dos::WriteStatus::kCannotCreate:
+            return SaveResult::kCannotCreate;
+        case dos::WriteStatus::kNotReplaced:
+            return SaveResult::kNotReplaced;
+        case dos::WriteStatus::kWriteFailed:
+            break;
+    }
+    return SaveResult::kWriteFailed;
 }
 
 // The name save writes to: its argument, or the answer to "Filename: ".
@@ -108,9 +165,13 @@ dos::WriteStatus write_text(dos::AtomicWriter& writer) {
 const char* const cut_load_notice =
     "File longer than the editor holds: only the first part is loaded";
 
-bool load(const char* fname) {
-    const sys::UniqueFile file = dos::open_file(fname, "rb");
-    if (!file) return false;
+bool load(const char* fname, dos::FileCause* cause) {
+    const std::string host_path = dos::resolve(fname);
+    const sys::UniqueFile file = dos::open_for_reading(fname, cause);
+    if (!file) {
+        on_disk = stamp_at(host_path);
+        return false;
+    }
     FILE* f = file.get();
 
     const bool lf_line_ends = has_lf_line_ends(f);
@@ -129,6 +190,7 @@ bool load(const char* fname) {
     loaded.known = ::fstat(fileno(f), &st) == 0;
     loaded.dev = loaded.known ? st.st_dev : 0;
     loaded.ino = loaded.known ? st.st_ino : 0;
+    on_disk = loaded.known ? stamp_of(host_path, st) : DiskStamp{};
 
     curloc = buf;
     endloc = p;
@@ -139,49 +201,66 @@ bool loaded_text_was_cut() {
     return loaded.cut;
 }
 
+void clear_text() {
+    buf[0] = '\0';
+    curloc = endloc = buf;
+    loaded = LoadedFile{};
+}
+
+std::string notice_after_load(bool was_loaded, dos::FileCause cause) {
+    if (was_loaded) return loaded_text_was_cut() ? cut_load_notice : "";
+    if (cause == dos::FileCause::kNone || cause == dos::FileCause::kNoName ||
+        cause == dos::FileCause::kNoDirectory || dos::is_kind_of_file(cause))
+        return "";
+    return std::string("This file cannot be read (") + dos::describe(cause) +
+           "): F1 will not save over it";
+}
+
 bool save_would_cut(const char* fname) {
     return loaded.cut && same_file_as_loaded(dos::resolve(fname));
 }
 
-SaveResult save(const char* fname) {
+SaveOutcome save(const char* fname, ChangedFile changed) {
     std::string target;
-    if (!take_save_name(fname, target)) return SaveResult::kNameTooLong;
-    if (target.empty()) return SaveResult::kCannotCreate;
-    if (save_would_cut(target.c_str())) return SaveResult::kWouldCutFile;
+    if (!take_save_name(fname, target)) return {SaveResult::kNameTooLong, {}};
+    if (target.empty())
+        return {SaveResult::kCannotCreate,
+                {dos::WriteStatus::kCannotCreate, dos::FileCause::kNoName}};
+    const std::string host_path = dos::resolve(target);
+    const SaveResult refusal = refusal_to_save(host_path, changed);
+    if (refusal != SaveResult::kSaved) return {refusal, {}};
 
     dos::AtomicWriter writer;
     dos::WriteStatus status = writer.open(target);
     if (status == dos::WriteStatus::kOk) status = write_text(writer);
     if (status == dos::WriteStatus::kOk) status = writer.commit();
-    switch (status) {
-        case dos::WriteStatus::kOk:
-            return SaveResult::kSaved;
-        case dos::WriteStatus::kCannotCreate:
-            return SaveResult::kCannotCreate;
-        case dos::WriteStatus::kWriteFailed:
-            break;
-    }
-    return SaveResult::kWriteFailed;
+    if (status == dos::WriteStatus::kOk) on_disk = stamp_at(host_path);
+    return {result_of(status), writer.outcome()};
 }
 
-const char* describe(SaveResult r) {
-    switch (r) {
+std::string describe(const SaveOutcome& outcome) {
+    switch (outcome.result) {
         case SaveResult::kSaved:
             return "";
         case SaveResult::kCannotCreate:
-            return "Not saved: the file cannot be created or is write-protected";
+        case SaveResult::kNotReplaced:
         case SaveResult::kWriteFailed:
-            return "Not saved: writing failed (disk full?); the old file is unchanged";
+            return "Not saved: " + dos::describe(outcome.write);
         case SaveResult::kNameTooLong:
             return "Not saved: the file name is longer than 79 characters";
         case SaveResult::kWouldCutFile:
             return "Not saved: the file was loaded only in part; save it under another name";
+        case SaveResult::kUnreadableFile:
+            return "Not saved: the file cannot be read; save it under another name";
+        case SaveResult::kChangedOnDisk:
+            return "The file changed on disk since it was loaded: F1 again overwrites it";
     }
     return "Not saved";
 }
 
 void forget_loaded_file() {
     loaded = LoadedFile{};
+    on_disk = DiskStamp{};
 }
 
 }  // namespace editor

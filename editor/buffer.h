@@ -6,15 +6,34 @@
 // "Filename: " prompt); callers repaint.
 #pragma once
 
+#include <string>
+
+#include "dos/atomic_file.h"
+#include "dos/file_cause.h"
+
 namespace editor {
 
 // Reads `fname` (a DOS path) into buf: LF and 255 are dropped, at most
 // kMaxText characters are stored, curloc goes to the start and endloc to the
 // NUL. A file that holds LF bytes and no CR has LF line ends: each LF is
-// stored as the CR that ends a line. False when the file cannot be opened;
-// then buf, curloc and endloc are unchanged (and so is what
-// loaded_text_was_cut() says).
-bool load(const char* fname);
+// stored as the CR that ends a line. Only a regular file is read (see
+// dos/regular_file.h). False when the file cannot be opened, with `cause`
+// (when given) telling why; then buf, curloc and endloc are unchanged (and
+// so is what loaded_text_was_cut() says). Either way the file as it is now
+// on disk is remembered, so that F1 can tell when it changed before the
+// text is saved over it.
+bool load(const char* fname, dos::FileCause* cause = nullptr);
+
+// The empty text, with which an editor run starts when its file cannot be
+// read; nothing of an earlier file's cut or line ends is kept.
+void clear_text();
+
+// What row 24 says after a load (`was_loaded` its result, `cause` what it
+// gave): that a text was cut short, or that a file is there but cannot be
+// read, so F1 will not save over it; "" when there is nothing to tell (the
+// text loaded whole, no such file, or a directory, device or pipe, which
+// simply cannot be opened).
+std::string notice_after_load(bool was_loaded, dos::FileCause cause);
 
 // True when the text now in buf was taken from a file longer than the buffer
 // (or one that could not be read to its end), so it is only the first part of
@@ -29,11 +48,24 @@ bool save_would_cut(const char* fname);
 
 enum class SaveResult {
     kSaved,
-    kCannotCreate,  // no name, a missing or read-only directory
-    kWriteFailed,   // a write, flush or rename failed; the old file is whole
-    kNameTooLong,   // more than kNameSize - 1 characters
-    kWouldCutFile,  // save_would_cut(): the old file is kept
+    kCannotCreate,    // no name, a missing or read-only directory
+    kNotReplaced,     // the file there is no regular file, or not this user's to write
+    kWriteFailed,     // a write, flush or rename failed; the old file is whole
+    kNameTooLong,     // more than kNameSize - 1 characters
+    kWouldCutFile,    // save_would_cut(): the old file is kept
+    kUnreadableFile,  // the file there cannot be read, so it was never seen: kept
+    kChangedOnDisk,   // changed since it was loaded or saved; kept unless overwriting
 };
+
+struct SaveOutcome {
+    SaveResult result = SaveResult::kSaved;
+    dos::WriteOutcome write;  // for kCannotCreate, kNotReplaced and kWriteFailed
+    bool operator==(SaveResult r) const { return result == r; }
+};
+
+// Whether F1 may write over a file that changed on disk since the text was
+// loaded from it or last saved to it.
+enum class ChangedFile { kKeep, kOverwrite };
 
 // Writes buf up to endloc to `fname`, each CR as CR LF, nothing appended;
 // each CR as LF when the text was loaded from a file with LF line ends.
@@ -41,14 +73,14 @@ enum class SaveResult {
 // reads the name there. The file is replaced whole or not at all: the text
 // goes to a temporary file beside it, renamed into place when complete.
 // Changes nothing in buf or the pointers. A good save shows nothing; for a
-// failed one F1 shows describe(result) on row 24 (show_notice).
-SaveResult save(const char* fname);
+// failed one F1 shows describe(outcome) on row 24 (show_notice).
+SaveOutcome save(const char* fname, ChangedFile changed = ChangedFile::kKeep);
 
 // A short text for a failed save, at most 78 characters; "" for kSaved.
-const char* describe(SaveResult r);
+std::string describe(const SaveOutcome& outcome);
 
-// Forgets the file the text came from (program start, a new text, tests):
-// the text is saved with CR LF line ends again.
+// Forgets the file the text came from and how it was on disk (program
+// start, a new text, tests): the text is saved with CR LF line ends again.
 void forget_loaded_file();
 
 }  // namespace editor

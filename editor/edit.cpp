@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "console/services.h"
 #include "editor/buffer.h"
@@ -85,6 +86,10 @@ void dispatch(con::KeyWord key) {
     insert_char(code);
 }
 
+bool is_f1(con::KeyWord key) {
+    return con::key_char(key) == 0 && con::key_scan(key) == con::scan::kF1;
+}
+
 // A name that does not fit `name` is not cut to a different file's name.
 void refuse_long_name() {
     edit_clrscr();
@@ -99,23 +104,24 @@ void edit(const char* fname) {
         refuse_long_name();
         return;
     }
-    if (!load(fname)) {
-        buf[0] = '\0';
-        curloc = endloc = buf;
-        forget_loaded_file();
-    }
+    dos::FileCause cause = dos::FileCause::kNone;
+    const bool loaded = load(fname, &cause);
+    if (!loaded) clear_text();
     std::strcpy(name, fname);
+    withdraw_overwrite_offer();
 
     edit_clrscr();
     scrnx = 0;
     scrny = 0;
     display_scrn(0, 0, curloc);
     help();
-    if (loaded_text_was_cut()) show_notice(cut_load_notice);
+    const std::string notice = notice_after_load(loaded, cause);
+    if (!notice.empty()) show_notice(notice.c_str());
     gotoxy(0, 0);
 
     for (;;) {
         const con::KeyWord key = static_cast<con::KeyWord>(con::bioskey(0));
+        if (!is_f1(key)) withdraw_overwrite_offer();
         dispatch(key);
         gotoxy(scrnx, scrny);
         if (con::key_char(key) == con::ch::kCtrlZ) return;

@@ -1,5 +1,7 @@
 // F1 saves the text under the run's file name; F2 names another file and
 // loads it.
+#include <string>
+
 #include "editor/buffer.h"
 #include "editor/commands.h"
 #include "editor/display.h"
@@ -8,21 +10,35 @@
 
 namespace editor {
 
+namespace {
+
+// Set by an F1 that found its file changed on disk: an F1 as the very next
+// key writes over it.
+bool overwrite_offered = false;
+
+}  // namespace
+
 void save_command() {
+    const ChangedFile changed = overwrite_offered ? ChangedFile::kOverwrite : ChangedFile::kKeep;
     // With no name, save asks "Filename: " at the cursor; the window is not
     // repainted, so the prompt stays over the text until a later repaint.
-    const SaveResult result = save(name);
-    if (result != SaveResult::kSaved) show_notice(describe(result));
+    const SaveOutcome outcome = save(name, changed);
+    overwrite_offered = outcome == SaveResult::kChangedOnDisk;
+    if (outcome.result != SaveResult::kSaved) show_notice(describe(outcome).c_str());
 }
+
+void withdraw_overwrite_offer() { overwrite_offered = false; }
 
 void load_command() {
     ask("Enter Filename: ", name);
     // A file that cannot be opened keeps the text, and its name stays, so
     // that F1 then writes the text under it.
-    const bool loaded = name[0] != '\0' && load(name);
+    dos::FileCause cause = dos::FileCause::kNone;
+    const bool loaded = name[0] != '\0' && load(name, &cause);
     edit_clrscr();
-    if (loaded && loaded_text_was_cut()) {
-        show_notice(cut_load_notice);
+    const std::string notice = notice_after_load(loaded, cause);
+    if (!notice.empty()) {
+        show_notice(notice.c_str());
     } else {
         help();
     }

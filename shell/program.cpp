@@ -4,13 +4,22 @@
 #include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
+#include "shell/leftovers.h"
 #include "shell/main_menu.h"
 #include "sys/exit_codes.h"
+#include "sys/run_lock.h"
 #include "sys/termination.h"
 #include "terminal/full_screen.h"
 #include "update/packing.h"
 
 namespace shell {
+
+namespace {
+
+// The lock file of the run lock, in the BBS main directory.
+constexpr char kLockFile[] = "QV30.LCK";
+
+}  // namespace
 
 int run_program() {
     sys::install_termination_handlers();
@@ -21,8 +30,19 @@ int run_program() {
     // The configuration step talks on plain standard input and output, so a
     // first run can be scripted and its messages stay readable afterwards.
     con::start_plain_console();
+    const sys::RunLock lock = sys::take_run_lock(kLockFile);
+    if (!lock.taken) {
+        if (lock.holder > 0) {
+            con::printf("qv30 is already running in this BBS directory (process %ld).\n",
+                        static_cast<long>(lock.holder));
+        } else {
+            con::printf("qv30 is already running in this BBS directory.\n");
+        }
+        return sys::kStartupFailureExitCode;
+    }
     if (bbs::run_configuration_step() == bbs::ConfigStep::kFailed)
         return sys::kStartupFailureExitCode;
+    remove_leftovers_of_killed_runs();
 
     if (!con::start_full_screen()) {
         con::printf("qv30 needs a terminal: standard input and output must be a tty.\n");

@@ -41,6 +41,8 @@ class UniqueFd {
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
+    // Gives the descriptor up unclosed, to a new owner (a stream over it).
+    int release() { return std::exchange(fd_, -1); }
     // Closes now and tells whether close succeeded: on some file systems a
     // failed write only shows there.
     bool close() { return ::close(std::exchange(fd_, -1)) == 0; }

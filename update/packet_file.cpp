@@ -12,6 +12,7 @@
 #include "bbs/little_endian.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
+#include "dos/regular_file.h"
 #include "sys/termination.h"
 
 namespace update {
@@ -28,6 +29,8 @@ PacketStatus status_of(dos::WriteStatus s) {
             return PacketStatus::kWritten;
         case dos::WriteStatus::kCannotCreate:
             return PacketStatus::kCannotCreate;
+        case dos::WriteStatus::kNotReplaced:
+            return PacketStatus::kNotReplaced;
         case dos::WriteStatus::kWriteFailed:
             break;
     }
@@ -63,16 +66,15 @@ PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
 // network software takes every packet of the file when it runs, and one
 // made earlier in this run or by an earlier run must reach it too.
 PacketStatus copy_earlier_packets(dos::AtomicWriter& writer, std::string_view packet_dos_path) {
-    // Without blocking: a FIFO of that name must not keep us waiting.
-    const sys::UniqueFd fd(
-        ::open(dos::resolve(packet_dos_path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    dos::FileCause cause = dos::FileCause::kNone;
+    const sys::UniqueFd fd = dos::open_regular(dos::resolve(packet_dos_path), cause);
+    // No file, or anything but a regular file, holds no packets; whether it
+    // may be replaced is the writer's decision.
     if (!fd.valid())
-        return errno == ENOENT ? PacketStatus::kWritten : PacketStatus::kEarlierUnreadable;
+        return dos::is_kind_of_file(cause) ? PacketStatus::kWritten
+                                           : PacketStatus::kEarlierUnreadable;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return PacketStatus::kEarlierUnreadable;
-    // Anything but a regular file holds no packets; whether it may be
-    // replaced is the writer's decision.
-    if (!S_ISREG(st.st_mode)) return PacketStatus::kWritten;
     const PacketStatus s = copy_pieces(writer, fd.get(), static_cast<uint64_t>(st.st_size));
     // A file that shrank under us was being taken: what is left of it is
     // not whole packets.
@@ -88,10 +90,11 @@ std::vector<uint8_t> encode_addresses(std::span<const uint16_t> addresses) {
 }  // namespace
 
 PacketBody::OpenStatus PacketBody::open(std::string_view dos_path) {
-    fd_.reset(::open(dos::resolve(dos_path).c_str(), O_RDONLY | O_CLOEXEC));
+    fd_ = dos::open_regular(dos::resolve(dos_path), cause_);
     if (!fd_.valid()) return OpenStatus::kCannotOpen;
     struct stat st;
-    if (::fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_.get(), &st) != 0) {
+        cause_ = dos::cause_of_errno(errno);
         fd_.reset();
         return OpenStatus::kCannotOpen;
     }
@@ -103,14 +106,17 @@ PacketBody::OpenStatus PacketBody::open(std::string_view dos_path) {
     return OpenStatus::kOk;
 }
 
-const char* describe(PacketStatus s) {
-    switch (s) {
+std::string describe(const PacketOutcome& outcome) {
+    switch (outcome.status) {
         case PacketStatus::kWritten:
             return "written";
         case PacketStatus::kCannotCreate:
-            return "PQV30.NET cannot be created or is write-protected";
+        case PacketStatus::kNotReplaced:
         case PacketStatus::kWriteFailed:
-            return "write failed (disk full?)";
+            // The cause alone, so the notice keeps to its row; an earlier
+            // packet always stays as it was.
+            return (dos::is_kind_of_file(outcome.write.cause) ? "PQV30.NET " : "") +
+                   std::string(dos::describe(outcome.write.cause));
         case PacketStatus::kReadFailed:
             return "the file to send could not be read whole";
         case PacketStatus::kEarlierUnreadable:
@@ -121,7 +127,7 @@ const char* describe(PacketStatus s) {
     return "unknown";
 }
 
-PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec header,
+PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec header,
                           std::span<const uint16_t> addresses, const PacketBody& body) {
     header.list_len = static_cast<uint16_t>(addresses.size());
     header.length = body.length();
@@ -143,7 +149,7 @@ PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec heade
     // kept waiting for the disk.
     if (s == PacketStatus::kWritten) s = status_of(writer.commit(dos::Durability::kVisible));
     if (s != PacketStatus::kWritten) writer.abort();
-    return s;
+    return {s, writer.outcome()};
 }
 
 }  // namespace update

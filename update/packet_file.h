@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "dos/atomic_file.h"
+#include "dos/file_cause.h"
 #include "sys/owned.h"
 #include "update/net_header.h"
 
@@ -22,33 +24,43 @@ class PacketBody {
   public:
     enum class OpenStatus { kOk, kCannotOpen, kTooLarge };
 
+    // Only a regular file is taken (see dos/regular_file.h).
     OpenStatus open(std::string_view dos_path);
     uint32_t length() const { return length_; }
     int fd() const { return fd_.get(); }
+    // Why the latest open gave kCannotOpen.
+    dos::FileCause cause() const { return cause_; }
 
   private:
     sys::UniqueFd fd_;
     uint32_t length_ = 0;
+    dos::FileCause cause_ = dos::FileCause::kNone;
 };
 
 enum class PacketStatus {
     kWritten,
     kCannotCreate,       // no temporary file in the network directory
+    kNotReplaced,        // PQV30.NET is no regular file, or not this user's to write
     kWriteFailed,        // a write, flush or rename failed (full disk)
     kReadFailed,         // the body file gave fewer bytes than it measured
     kEarlierUnreadable,  // PQV30.NET exists but its packets cannot be read
     kCancelled,          // the program was told to end while copying
 };
 
+struct PacketOutcome {
+    PacketStatus status = PacketStatus::kWritten;
+    dos::WriteOutcome write;  // the cause of kCannotCreate, kNotReplaced and kWriteFailed
+};
+
 // A short text for the message line.
-const char* describe(PacketStatus s);
+std::string describe(const PacketOutcome& outcome);
 
 // Adds the packet to the packet file at `packet_dos_path`, after the
 // packets already there. `list_len` and `length` of the header are taken
 // from `addresses` and `body`, so the packet always carries what it claims.
 // Unless the result is kWritten, no temporary file is left and the packet
 // file is untouched.
-PacketStatus write_packet(std::string_view packet_dos_path, net_header_rec header,
+PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec header,
                           std::span<const uint16_t> addresses, const PacketBody& body);
 
 }  // namespace update

@@ -11,6 +11,7 @@
 #include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
+#include "dos/file_cause.h"
 #include "dos/within_directory.h"
 #include "sys/clock.h"
 #include "update/archives.h"
@@ -87,7 +88,7 @@ bool open_body(const std::string& path, PacketBody& body) {
         case PacketBody::OpenStatus::kOk:
             return true;
         case PacketBody::OpenStatus::kCannotOpen:
-            show_notice_and_wait("Cannot open " + path + ".");
+            show_notice_and_wait("Cannot open " + path + ": " + dos::describe(body.cause()) + ".");
             return false;
         case PacketBody::OpenStatus::kTooLarge:
             show_notice_and_wait(path + " is 4 GB or more, too large to send.");
@@ -146,11 +147,11 @@ void send_packet(UpdateKind kind) {
         }
     }
 
-    const PacketStatus s =
+    const PacketOutcome outcome =
         write_packet(bbs::created_network_path(kPacketFile), header, addresses, body);
-    if (s == PacketStatus::kCancelled) con::hang_up();
-    if (s != PacketStatus::kWritten) {
-        show_notice_and_wait(std::string("Packet not sent: ") + describe(s) + ".");
+    if (outcome.status == PacketStatus::kCancelled) con::hang_up();
+    if (outcome.status != PacketStatus::kWritten) {
+        show_notice_and_wait("Packet not sent: " + describe(outcome) + ".");
     }
 }
 

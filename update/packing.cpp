@@ -1,12 +1,16 @@
 #include "update/packing.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <string_view>
 
 #include "bbs/config.h"
 #include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "dos/archiver.h"
+#include "dos/leftovers.h"
 #include "dos/path.h"
 #include "sys/termination.h"
 #include "update/archives.h"
@@ -16,6 +20,7 @@ namespace update {
 namespace {
 
 constexpr char kArchiverProgram[] = "PKZIP.EXE";
+constexpr const char* kArchives[] = {kFullArchive, kPartialArchive, kSubsArchive};
 
 // The archiver's own lines appear at once below the packing message.
 void show_progress(const std::string& line) {
@@ -96,9 +101,18 @@ bool pack_subs() {
 }
 
 void cleanup() {
-    for (const char* archive : {kFullArchive, kPartialArchive, kSubsArchive}) {
+    for (const char* archive : kArchives) {
         dos::remove_file(bbs::created_network_path(archive));
     }
+}
+
+void remove_leftover_archives() {
+    cleanup();
+    dos::remove_leftovers(bbs::network_dir(), [](std::string_view name) {
+        return std::any_of(std::begin(kArchives), std::end(kArchives), [&](const char* archive) {
+            return dos::is_archiver_temporary(name, archive);
+        });
+    });
 }
 
 void register_cleanup_on_termination() {

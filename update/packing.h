@@ -23,6 +23,11 @@ std::string subs_arguments();       // the argument string for PKZIP.EXE
 // was never made). The packet and any file sent as another file stay.
 void cleanup();
 
+// At start, under the run lock: the update archives a killed run left (so
+// an archive is only ever one this run made) and the archiver's temporary
+// files beside them are removed from the network directory.
+void remove_leftover_archives();
+
 // Makes a hang-up or SIGTERM run cleanup() too, so no stale archive is left
 // for a later run to add onto. Registers once however often it is called.
 void register_cleanup_on_termination();

@@ -308,9 +308,10 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
     }
     ASSERT_EQ(result, ConfigStep::kConfigured);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
-                         "\nUnable to write QV30.CFG (" +
-                         dos::describe(dos::WriteStatus::kWriteFailed) +
-                         ").  This run uses the values typed.\nPress Any Key...\n" + kComplete);
+                         "\nUnable to write QV30.CFG (write failed: the file is too large)."
+                         "  This run uses the values typed.\nPress Any Key...\n" +
+                         kComplete)
+        << "there was no old file to speak of";
     EXPECT_EQ(keys().keys_left(), 0u);
     EXPECT_EQ(bbs::mutable_config().grpnum, 4);
     EXPECT_EQ(bbs::mutable_config().minortype, 5);

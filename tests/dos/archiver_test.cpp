@@ -259,7 +259,7 @@ TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
     fs::permissions(net("QVUPDATE.FLU"), fs::perms::owner_write, fs::perm_options::remove);
     dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.*");
     EXPECT_TRUE(r.failed());
-    EXPECT_TRUE(reported("Cannot write QVUPDATE.FLU: read-only; QVUPDATE.FLU left as it was"));
+    EXPECT_TRUE(reported("Cannot write QVUPDATE.FLU: it is read-only; QVUPDATE.FLU left as it was"));
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
 
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
@@ -267,7 +267,7 @@ TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
     r = run("PKZIP NET\\QVUPDATE.SBS NET\\SUBS.*");
     EXPECT_TRUE(r.failed());
     EXPECT_EQ(r.files_left_out, 1);
-    EXPECT_TRUE(reported("Cannot read SUBS.10, left out"));
+    EXPECT_TRUE(reported("Cannot read SUBS.10 (permission denied), left out"));
     EXPECT_EQ(names_of(read_archive(net("QVUPDATE.SBS"))), std::vector<std::string>{"SUBS.5"});
 }
 

@@ -34,7 +34,7 @@ class AtomicFileTest : public ::testing::Test {
 
 TEST_F(AtomicFileTest, NewFileIsCreatedWithTheUmaskMode) {
     mode_t old = ::umask(027);
-    EXPECT_EQ(dos::write_file_atomically("C:\\WWIV\\NET\\PQV30.NET", "packet"), WriteStatus::kOk);
+    EXPECT_EQ(dos::write_file_atomically("C:\\WWIV\\NET\\PQV30.NET", "packet").status, WriteStatus::kOk);
     ::umask(old);
     EXPECT_EQ(read_file(net() / "PQV30.NET"), "packet");
     EXPECT_EQ(mode_of(net() / "PQV30.NET"), 0640u);
@@ -44,7 +44,7 @@ TEST_F(AtomicFileTest, NewFileIsCreatedWithTheUmaskMode) {
 TEST_F(AtomicFileTest, ReplacingKeepsTheNameOnDiskAndItsMode) {
     tree_.write("WWIV/NET/bbslist.net", "old");
     ::chmod((net() / "bbslist.net").c_str(), 0604);
-    EXPECT_EQ(dos::write_file_atomically("NET\\BBSLIST.NET", "new"), WriteStatus::kOk);
+    EXPECT_EQ(dos::write_file_atomically("NET\\BBSLIST.NET", "new").status, WriteStatus::kOk);
     EXPECT_EQ(read_file(net() / "bbslist.net"), "new");
     EXPECT_EQ(mode_of(net() / "bbslist.net"), 0604u);
     EXPECT_FALSE(fs::exists(net() / "BBSLIST.NET"));
@@ -104,7 +104,7 @@ TEST_F(AtomicFileTest, ReadOnlyDirectoryLeavesTheOldFile) {
         if (::geteuid() == 0) GTEST_SKIP() << "running as root but cannot mount a tmpfs";
         ::chmod(net().c_str(), 0555);
     }
-    EXPECT_EQ(dos::write_file_atomically("NET\\QV30.CFG", "new config"),
+    EXPECT_EQ(dos::write_file_atomically("NET\\QV30.CFG", "new config").status,
               WriteStatus::kCannotCreate);
     EXPECT_EQ(read_file(net() / "QV30.CFG"), "config");
     ::chmod(net().c_str(), 0755);
@@ -126,7 +126,7 @@ TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
     EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
 
     // The disk has room again once the temporary file is gone.
-    EXPECT_EQ(dos::write_file_atomically("NET\\PQV30.NET", "new packet"), WriteStatus::kOk);
+    EXPECT_EQ(dos::write_file_atomically("NET\\PQV30.NET", "new packet").status, WriteStatus::kOk);
     EXPECT_EQ(read_file(net() / "PQV30.NET"), "new packet");
 }
 

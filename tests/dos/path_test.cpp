@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/regular_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -94,19 +95,17 @@ TEST_F(PathTest, LinuxAbsolutePathsAreMatchedToo) {
     EXPECT_EQ(dos::resolve(""), "");
 }
 
-TEST_F(PathTest, OpenAndRemoveGoThroughTheResolver) {
-    sys::UniqueFile f = dos::open_file("net\\New.Txt", "wb");
+TEST_F(PathTest, ReadAndRemoveGoThroughTheResolver) {
+    tree_.write("WWIV/net/New.Txt", "hello");
+    const sys::UniqueFile f = dos::open_for_reading("C:\\WWIV\\NET\\NEW.TXT");
     ASSERT_NE(f, nullptr);
-    std::fputs("hello", f.get());
-    f.reset();
-    EXPECT_EQ(test_support::read_file(tree_.at("WWIV/net/New.Txt")), "hello");
-
-    EXPECT_NE(dos::open_file("C:\\WWIV\\NET\\NEW.TXT", "rb"), nullptr);
+    char got[6] = {};
+    EXPECT_EQ(std::fread(got, 1, 5, f.get()), 5u);
+    EXPECT_STREQ(got, "hello");
 
     EXPECT_TRUE(dos::remove_file("NET\\NEW.TXT"));
     EXPECT_FALSE(fs::exists(tree_.at("WWIV/net/New.Txt")));
     EXPECT_FALSE(dos::remove_file("NET\\NEW.TXT"));
-    EXPECT_EQ(dos::open_file("NET\\MISSING\\X.DAT", "wb"), nullptr);
 }
 
 TEST(FileInDirectory, AddsASeparatorOnlyWhereTheDirectoryLacksOne) {

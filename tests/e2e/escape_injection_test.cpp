@@ -178,7 +178,7 @@ TEST_P(EscapeInjection, EveryScreenShowsTheBytesAndObeysNone) {
     s.send("4");
     expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
     s.send("NOPE.ZIP\r");
-    expect_text(s, "Cannot open " + glyphs(kNetDir) + "\\NOPE.ZIP.");
+    expect_text(s, "Cannot open " + glyphs(kNetDir) + "\\NOPE.ZIP: does not exist.");
     expect_terminal_unchanged(s, "notice");
     s.send("x");
     expect_text(s, "Update  Sub-System");

@@ -154,7 +154,9 @@ TEST_F(BufferTest, RefusedNamesWriteNothing) {
     set_text("A\r");
     const std::string long_name(kNameSize, 'N');  // 80 characters
     session.type("\r");
-    EXPECT_EQ(save(""), SaveResult::kCannotCreate) << "empty typed name";
+    const SaveOutcome no_name = save("");
+    EXPECT_EQ(no_name, SaveResult::kCannotCreate) << "empty typed name";
+    EXPECT_EQ(describe(no_name), "Not saved: no file name given");
     session.type(long_name + "\r");
     EXPECT_EQ(save(""), SaveResult::kNameTooLong);
     EXPECT_EQ(save(long_name.c_str()), SaveResult::kNameTooLong);
@@ -164,8 +166,9 @@ TEST_F(BufferTest, RefusedNamesWriteNothing) {
 
 TEST_F(BufferTest, MissingDirectoryCannotBeCreated) {
     set_text("A\r");
-    EXPECT_EQ(save((dir.prefix() + "NODIR/X.TXT").c_str()), SaveResult::kCannotCreate);
-    EXPECT_STRNE(describe(SaveResult::kCannotCreate), "");
+    const SaveOutcome outcome = save((dir.prefix() + "NODIR/X.TXT").c_str());
+    EXPECT_EQ(outcome, SaveResult::kCannotCreate);
+    EXPECT_EQ(describe(outcome), "Not saved: cannot create the file: the directory does not exist");
 }
 
 TEST_F(BufferTest, SaveKeepsPermissionBitsAndLeavesNoTemporaryFile) {
@@ -203,12 +206,13 @@ class FileSizeLimit {
 TEST_F(BufferTest, FailedWriteKeepsTheOldFile) {
     dir.write("LIST.NET", "old\r\n");
     set_text(std::string(20000, 'z'));
-    SaveResult r;
+    SaveOutcome r;
     {
         FileSizeLimit limit(1000);
         r = save(dir.at("LIST.NET").c_str());
     }
     EXPECT_EQ(r, SaveResult::kWriteFailed);
+    EXPECT_EQ(describe(r), "Not saved: write failed: the file is too large; the old file is unchanged");
     EXPECT_EQ(dir.read("LIST.NET"), "old\r\n");
     EXPECT_EQ(dir.entries().size(), 1u) << "temporary file left behind";
 }

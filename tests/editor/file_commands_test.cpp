@@ -56,7 +56,7 @@ TEST_F(FileCommands, F2LoadsAnExistingFileFromItsStart) {
 
 TEST_F(FileCommands, FailedSaveIsShownOnRow24) {
     run("text", join({kF2, answer(path("NODIR/X.TXT")), kF1}));
-    EXPECT_EQ(row(24), editor::describe(editor::SaveResult::kCannotCreate));
+    EXPECT_EQ(row(24), "Not saved: cannot create the file: the directory does not exist");
     expect_cursor(0, 0);
 }
 
@@ -68,7 +68,7 @@ TEST_F(FileCommands, TextLoadedCutIsNotSavedOverItsFile) {
 
     session.keys(kF1);
     run_on_file("BIG.TXT", {});
-    EXPECT_EQ(row(24), editor::describe(editor::SaveResult::kWouldCutFile));
+    EXPECT_EQ(row(24), "Not saved: the file was loaded only in part; save it under another name");
     EXPECT_EQ(dir.read("BIG.TXT"), big);
 }
 

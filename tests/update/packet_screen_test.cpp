@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -225,20 +226,24 @@ struct RefusedInputCase {
 
 TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
     std::filesystem::create_directories(net.host_path("SUBDIR"));
+    // A FIFO without a writer would hold a plain open for ever.
+    ASSERT_EQ(::mkfifo(net.host_path("PIPE").c_str(), 0644), 0);
     net.write("TEST.ZIP", pattern_bytes(3));
     const std::string bad_name =
         "Quorvan:  Only a file name of up to 15 characters, no path.  Press Any Key...";
     const RefusedInputCase cases[] = {
         {UpdateKind::kOtherFile, "NOPE.ZIP\rx",
-         "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP.  Press Any Key..."},
+         "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP: does not exist.  Press Any Key..."},
         {UpdateKind::kOtherFile, "SUBDIR\rx",
-         "Quorvan:  Cannot open WWIV\\NET\\SUBDIR.  Press Any Key..."},
+         "Quorvan:  Cannot open WWIV\\NET\\SUBDIR: is a directory.  Press Any Key..."},
+        {UpdateKind::kOtherFile, "PIPE\rx",
+         "Quorvan:  Cannot open WWIV\\NET\\PIPE: is a named pipe.  Press Any Key..."},
         {UpdateKind::kFull, "x",
-         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU.  Press Any Key..."},
+         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU: does not exist.  Press Any Key..."},
         {UpdateKind::kPartial, "x",
-         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT.  Press Any Key..."},
+         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT: does not exist.  Press Any Key..."},
         {UpdateKind::kSubs, "x",
-         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS.  Press Any Key..."},
+         "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS: does not exist.  Press Any Key..."},
         {UpdateKind::kOtherFile, "..\\CONFIG.DAT\rx", bad_name.c_str()},
         {UpdateKind::kOtherFile, "../CONFIG.DAT\rx", bad_name.c_str()},
         {UpdateKind::kOtherFile, "SUBDIR/X\rx", bad_name.c_str()},
@@ -252,7 +257,7 @@ TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
         net.write("PQV30.NET", kOldPacket);
         run(c.kind, c.keys);
         EXPECT_NE(con::screen().text().find(c.notice), std::string::npos) << con::screen().text();
-        expect_untouched({"PQV30.NET", "SUBDIR", "TEST.ZIP"});
+        expect_untouched({"PIPE", "PQV30.NET", "SUBDIR", "TEST.ZIP"});
     }
 }
 
@@ -386,7 +391,7 @@ TEST_F(PacketScreen, FailedWriteSaysSoAndKeepsTheEarlierPacket) {
         FileSizeLimit limit(10000);
         run(UpdateKind::kOtherFile, "TEST.ZIP\r5\rx");
     }
-    EXPECT_EQ(row(8), "Quorvan:  Packet not sent: write failed (disk full?).  Press Any Key...");
+    EXPECT_EQ(row(8), "Quorvan:  Packet not sent: the file is too large.  Press Any Key...");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
 }
 
@@ -396,7 +401,8 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
     update::PacketBody body;
     ASSERT_EQ(body.open("WWIV\\NET\\TEST.ZIP"), update::PacketBody::OpenStatus::kOk);
     sys::request_termination_for_test(true);
-    const update::PacketStatus s = update::write_packet("WWIV\\NET\\PQV30.NET", {}, {}, body);
+    const update::PacketStatus s =
+        update::write_packet("WWIV\\NET\\PQV30.NET", {}, {}, body).status;
     sys::request_termination_for_test(false);
     EXPECT_EQ(s, update::PacketStatus::kCancelled);
     expect_untouched({"PQV30.NET", "TEST.ZIP"});

@@ -1,0 +1,23 @@
+// Removing what a killed run left behind. SIGKILL gives a run no time to
+// remove its temporary files (a half-written packet can be hundreds of
+// megabytes), so the next run removes them at its start, under the run lock
+// (dos/run_lock.h), when no other run can be writing them.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace dos {
+
+// True when `name` is `stem` (ignoring case) followed by exactly six letters
+// and digits, as mkstemp and libzip put them in place of "XXXXXX": the
+// temporary files of this program's own patterns, and nothing of anyone else.
+bool is_stem_and_random_part(std::string_view name, std::string_view stem);
+
+// Removes the regular files directly in `dos_dir` ("" for the working
+// directory) whose names `is_leftover` picks. Anything else of such a name
+// (a directory, a symbolic link, a device) is not the program's and stays.
+void remove_leftovers(std::string_view dos_dir,
+                      const std::function<bool(std::string_view name)>& is_leftover);
+
+}  // namespace dos

@@ -1,0 +1,67 @@
+#include "dos/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "dos/path.h"
+
+namespace dos {
+
+sys::UniqueFd open_regular(const std::string& host_path, FileCause& cause) {
+    if (host_path.empty()) {
+        cause = FileCause::kNoName;
+        return {};
+    }
+    // O_NOCTTY: a terminal device named by mistake must not become ours.
+    sys::UniqueFd fd(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.valid()) {
+        // A socket refuses the open (ENXIO) as a missing device would; its
+        // kind says better what it is.
+        const int error = errno;
+        struct stat st;
+        const bool special = ::stat(host_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        cause = special ? cause_of_type(st.st_mode) : cause_of_errno(error);
+        return {};
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+        cause = cause_of_errno(errno);
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        cause = cause_of_type(st.st_mode);
+        return {};
+    }
+    // O_NONBLOCK means nothing to a regular file; it stays set.
+    cause = FileCause::kNone;
+    return fd;
+}
+
+sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cause) {
+    sys::UniqueFd fd = open_regular(host_path, cause);
+    sys::UniqueFile f(fd.valid() ? ::fdopen(fd.get(), "rb") : nullptr);
+    if (f) {
+        fd.release();  // the stream closes it now
+    } else if (fd.valid()) {
+        cause = cause_of_errno(errno);
+    }
+    return f;
+}
+
+sys::UniqueFile open_for_reading(std::string_view dos_path, FileCause* cause) {
+    FileCause why = FileCause::kNone;
+    sys::UniqueFile f = open_regular_stream(resolve(dos_path), why);
+    if (cause != nullptr) *cause = why;
+    return f;
+}
+
+bool exists_unreadable(const std::string& host_path) {
+    struct stat st;
+    return ::stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::faccessat(AT_FDCWD, host_path.c_str(), R_OK, AT_EACCESS) != 0;
+}
+
+}  // namespace dos
