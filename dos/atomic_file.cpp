@@ -56,7 +56,8 @@ std::string describe(const WriteOutcome& outcome) {
             if (outcome.cause == FileCause::kNoName) return cause;
             return "cannot create the file: " + cause;
         case WriteStatus::kNotReplaced:
-            return "cannot replace the file: " + (is_kind_of_file(outcome.cause) ? "it " + cause : cause);
+            return "cannot replace the file: " +
+                   (is_kind_of_file(outcome.cause) ? "it " + cause : cause);
         case WriteStatus::kWriteFailed:
             return "write failed: " + cause +
                    (outcome.old_file_kept ? "; the old file is unchanged" : "");

@@ -38,8 +38,8 @@ void remove_leftovers(std::string_view dos_dir,
     std::vector<std::string> doomed;
     while (const dirent* e = ::readdir(d)) {
         struct stat st;
-        if (is_leftover(e->d_name) &&
-            ::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        if (is_leftover(e->d_name) && ::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
             doomed.push_back(e->d_name);
     }
     for (const std::string& name : doomed) ::unlinkat(dir_fd, name.c_str(), 0);

@@ -19,7 +19,7 @@ void save_command();          // F1
 // Any key but F1 after an F1 that found its file changed on disk: the file
 // is left alone.
 void withdraw_overwrite_offer();
-void load_command();          // F2
+void load_command();  // F2
 
 // Line input on the prompt row into a buffer of kNameSize characters.
 void edit_gets(char* str);

@@ -27,7 +27,9 @@ void save_command() {
     if (outcome.result != SaveResult::kSaved) show_notice(describe(outcome).c_str());
 }
 
-void withdraw_overwrite_offer() { overwrite_offered = false; }
+void withdraw_overwrite_offer() {
+    overwrite_offered = false;
+}
 
 void load_command() {
     ask("Enter Filename: ", name);

@@ -128,7 +128,7 @@ std::string describe(const PacketOutcome& outcome) {
 }
 
 PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec header,
-                          std::span<const uint16_t> addresses, const PacketBody& body) {
+                           std::span<const uint16_t> addresses, const PacketBody& body) {
     header.list_len = static_cast<uint16_t>(addresses.size());
     header.length = body.length();
 

@@ -61,6 +61,6 @@ std::string describe(const PacketOutcome& outcome);
 // Unless the result is kWritten, no temporary file is left and the packet
 // file is untouched.
 PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec header,
-                          std::span<const uint16_t> addresses, const PacketBody& body);
+                           std::span<const uint16_t> addresses, const PacketBody& body);
 
 }  // namespace update

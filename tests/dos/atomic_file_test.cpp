@@ -34,7 +34,8 @@ class AtomicFileTest : public ::testing::Test {
 
 TEST_F(AtomicFileTest, NewFileIsCreatedWithTheUmaskMode) {
     mode_t old = ::umask(027);
-    EXPECT_EQ(dos::write_file_atomically("C:\\WWIV\\NET\\PQV30.NET", "packet").status, WriteStatus::kOk);
+    EXPECT_EQ(dos::write_file_atomically("C:\\WWIV\\NET\\PQV30.NET", "packet").status,
+              WriteStatus::kOk);
     ::umask(old);
     EXPECT_EQ(read_file(net() / "PQV30.NET"), "packet");
     EXPECT_EQ(mode_of(net() / "PQV30.NET"), 0640u);

@@ -212,7 +212,8 @@ TEST_F(BufferTest, FailedWriteKeepsTheOldFile) {
         r = save(dir.at("LIST.NET").c_str());
     }
     EXPECT_EQ(r, SaveResult::kWriteFailed);
-    EXPECT_EQ(describe(r), "Not saved: write failed: the file is too large; the old file is unchanged");
+    EXPECT_EQ(describe(r),
+              "Not saved: write failed: the file is too large; the old file is unchanged");
     EXPECT_EQ(dir.read("LIST.NET"), "old\r\n");
     EXPECT_EQ(dir.entries().size(), 1u) << "temporary file left behind";
 }

@@ -197,7 +197,8 @@ TEST_F(UpdateMenu, SecondFullUpdateRefreshesTheSameArchive) {
 TEST_F(UpdateMenu, NothingToPackEndsAtTheMissingArchive) {
     net.write("PQV30.NET", "old");
     EXPECT_THROW(run("3x"), con::KeysExhausted);  // ends at the notice's key wait
-    EXPECT_NE(con::screen().text().find("Cannot open WWIV\\NET\\QVUPDATE.SBS: does not exist."), std::string::npos);
+    EXPECT_NE(con::screen().text().find("Cannot open WWIV\\NET\\QVUPDATE.SBS: does not exist."),
+              std::string::npos);
     EXPECT_EQ(net.read("PQV30.NET"), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_FALSE(net.exists("QVUPDATE.SBS"));
 }
