@@ -24,7 +24,11 @@ void save_command() {
     // repainted, so the prompt stays over the text until a later repaint.
     const SaveOutcome outcome = save(name, changed);
     overwrite_offered = outcome == SaveResult::kChangedOnDisk;
-    if (outcome.result != SaveResult::kSaved) show_notice(describe(outcome).c_str());
+    if (outcome.result != SaveResult::kSaved) {
+        show_notice(describe(outcome).c_str());
+    } else if (changed == ChangedFile::kOverwrite) {
+        help();  // the offer on row 24 is answered
+    }
 }
 
 void withdraw_overwrite_offer() {

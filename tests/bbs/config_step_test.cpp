@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -137,8 +138,53 @@ INSTANTIATE_TEST_SUITE_P(
                         bytes.resize(bytes.size() + 99, 'x');
                         d.write("DATA/NETWORKS.DAT", bytes);
                     },
-                    "nn", offer(kAlpha) + offer(kBeta) + kNoNetworks}),
+                    "nn", offer(kAlpha) + offer(kBeta) + kNoNetworks},
+        // Neither can be read: a FIFO without a writer would wait for ever.
+        DialogueEnd{"NetworksFileIsADirectory",
+                    [](auto&) { std::filesystem::create_directories("DATA/NETWORKS.DAT"); }, "",
+                    "\nUnable to open NETWORKS.DAT.\n"},
+        DialogueEnd{"NetworksFileIsAFifo", [](auto&) { ::mkfifo("DATA/NETWORKS.DAT", 0644); },
+                    "", "\nUnable to open NETWORKS.DAT.\n"}),
     [](const auto& test_info) { return std::string(test_info.param.what); });
+
+// Only regular files are read: a directory or FIFO named CONFIG.DAT cannot
+// be opened; one named QV30.CFG is a missing configuration, and the
+// dialogue's QV30.CFG does not replace it.
+TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
+    const struct {
+        const char* name;
+        std::function<void(const char*)> make;
+        const char* kind;
+    } specials[] = {
+        {"directory", [](const char* n) { std::filesystem::create_directory(n); }, "a directory"},
+        {"fifo", [](const char* n) { ::mkfifo(n, 0644); }, "a named pipe"},
+    };
+    for (const auto& special : specials) {
+        SCOPED_TRACE(special.name);
+        {
+            bbs_test::BbsDirectory dir;
+            con::ScopedMemoryConsole plain(true);
+            special.make("CONFIG.DAT");
+            EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
+            EXPECT_EQ(plain.keys().plain_output(),
+                      "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
+        }
+        bbs_test::BbsDirectory dir;
+        con::ScopedMemoryConsole plain(true);
+        write_host(dir);
+        write_networks(dir, {kAlpha});
+        special.make("QV30.CFG");
+        plain.keys().type("y12");
+        plain.keys().plain_input_line("4 5");
+        EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+        EXPECT_EQ(plain.keys().plain_output(),
+                  kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
+                      "\nUnable to write QV30.CFG (cannot replace the file: it is " +
+                      special.kind + ").  This run uses the values typed.\nPress Any Key...\n" +
+                      kComplete);
+        EXPECT_EQ(bbs::config().minortype, 5);
+    }
+}
 
 TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {
     struct Case {

@@ -12,6 +12,7 @@
 #include "sys/termination.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/without_file_privileges.h"
 
 namespace {
 
@@ -262,13 +263,43 @@ TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
     EXPECT_TRUE(reported("Cannot write QVUPDATE.FLU: it is read-only; QVUPDATE.FLU left as it was"));
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     fs::permissions(net("SUBS.10"), fs::perms::none);
+    test_support::WithoutFilePrivileges as_a_user;
     r = run("PKZIP NET\\QVUPDATE.SBS NET\\SUBS.*");
     EXPECT_TRUE(r.failed());
     EXPECT_EQ(r.files_left_out, 1);
     EXPECT_TRUE(reported("Cannot read SUBS.10 (permission denied), left out"));
     EXPECT_EQ(names_of(read_archive(net("QVUPDATE.SBS"))), std::vector<std::string>{"SUBS.5"});
+}
+
+// Nothing the archiver reads can make it wait, and it replaces only what a
+// plain write could have changed.
+TEST_F(ArchiverTest, SpecialFilesAreNeitherReadNorReplaced) {
+    ASSERT_EQ(::mkfifo(net("SUBS.PIP").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("SUBS.PIP", net("SUBS.LNK").c_str()), 0);
+    const dos::ArchiveResult packed = run("PKZIP NET\\SUBS.ZIP NET\\SUBS.*");
+    EXPECT_FALSE(packed.failed()) << "what is no regular file is not one of the files";
+    EXPECT_EQ(names_of(read_archive(net("SUBS.ZIP"))),
+              (std::vector<std::string>{"SUBS.10", "SUBS.5"}));
+
+    for (const char* archive : {"SUBS.PIP", "SUBS.LNK"}) {
+        SCOPED_TRACE(archive);
+        const dos::ArchiveResult r = run(std::string("PKZIP NET\\") + archive + " NET\\SUBS.5");
+        EXPECT_FALSE(r.archive_written);
+        EXPECT_EQ(r.error, std::string("Cannot write ") + archive + ": it is a named pipe; " +
+                               archive + " left as it was");
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat(net("SUBS.PIP").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(ArchiverTemporary, IsTheArchivesNameAndSixRandomCharacters) {
+    EXPECT_TRUE(dos::is_archiver_temporary("QVUPDATE.FLU.a1B2c3", "QVUPDATE.FLU"));
+    EXPECT_TRUE(dos::is_archiver_temporary("qvupdate.flu.a1B2c3", "QVUPDATE.FLU"));
+    EXPECT_FALSE(dos::is_archiver_temporary("QVUPDATE.FLU.a1B2c", "QVUPDATE.FLU"));
+    EXPECT_FALSE(dos::is_archiver_temporary("QVUPDATE.FLU", "QVUPDATE.FLU"));
+    EXPECT_FALSE(dos::is_archiver_temporary("QVUPDATE.PRT.a1B2c3", "QVUPDATE.FLU"));
 }
 
 TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "sys/termination.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/without_file_privileges.h"
 
 namespace {
 
@@ -87,6 +89,71 @@ TEST_F(AtomicFileTest, AbortAndDestructionLeaveTheTargetAlone) {
     EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
 }
 
+// The rename would replace anything in a directory the user may write; a
+// plain write could only have written a regular file the user may write.
+TEST_F(AtomicFileTest, OnlyWhatAPlainWriteCouldChangeIsReplaced) {
+    tree_.make_dir("WWIV/NET/LIST.DIR");
+    ASSERT_EQ(::mkfifo((net() / "LIST.FIF").c_str(), 0666), 0);
+    tree_.write("WWIV/NET/LIST.RO", "read-only");
+    ::chmod((net() / "LIST.RO").c_str(), 0444);
+    tree_.write("WWIV/NET/LIST.OWN", "another user's");
+    const bool other_owner = ::chown((net() / "LIST.OWN").c_str(), 65534, 65534) == 0;
+    const bool device = ::mknod((net() / "LIST.DEV").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        const char* name;
+        dos::FileCause cause;
+        const char* text;
+        bool possible;
+    };
+    const Case cases[] = {
+        {"LIST.DIR", dos::FileCause::kDirectory, "cannot replace the file: it is a directory", true},
+        {"LIST.FIF", dos::FileCause::kFifo, "cannot replace the file: it is a named pipe", true},
+        {"LIST.DEV", dos::FileCause::kDevice, "cannot replace the file: it is a device", device},
+        {"LIST.RO", dos::FileCause::kReadOnlyFile, "cannot replace the file: it is read-only", true},
+        {"LIST.OWN", dos::FileCause::kPermissionDenied,
+         "cannot replace the file: permission denied", other_owner},
+    };
+    test_support::WithoutFilePrivileges as_a_user;
+    for (const Case& c : cases) {
+        if (!c.possible) continue;  // making a device or another's file takes root
+        SCOPED_TRACE(c.name);
+        struct stat before;
+        ASSERT_EQ(::lstat((net() / c.name).c_str(), &before), 0);
+        dos::AtomicWriter w;
+        EXPECT_EQ(w.open(std::string("NET\\") + c.name), WriteStatus::kNotReplaced);
+        EXPECT_EQ(w.outcome().cause, c.cause);
+        EXPECT_EQ(dos::describe(w.outcome()), c.text);
+        EXPECT_EQ(w.commit(), WriteStatus::kCannotCreate) << "nothing to commit";
+        struct stat after;
+        ASSERT_EQ(::lstat((net() / c.name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+    EXPECT_EQ(read_file(net() / "LIST.OWN"), "another user's");
+    EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
+}
+
+TEST_F(AtomicFileTest, ASymbolicLinkIsReplacedAndWhatItPointsAtIsLeftAlone) {
+    ASSERT_EQ(::mkfifo((net() / "PIPE").c_str(), 0666), 0);
+    ASSERT_EQ(::symlink("PIPE", (net() / "LIST.NET").c_str()), 0);
+    EXPECT_EQ(dos::write_file_atomically("NET\\LIST.NET", "text").status, WriteStatus::kOk);
+    struct stat st;
+    ASSERT_EQ(::lstat((net() / "LIST.NET").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(read_file(net() / "LIST.NET"), "text");
+    ASSERT_EQ(::lstat((net() / "PIPE").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST(TemporaryName, OnlyThePrefixAndSixRandomCharacters) {
+    EXPECT_TRUE(dos::is_temporary_name(".qv30-a1B2c3"));
+    EXPECT_FALSE(dos::is_temporary_name(".qv30-a1B2c"));
+    EXPECT_FALSE(dos::is_temporary_name(".qv30-a1B2c3d"));
+    EXPECT_FALSE(dos::is_temporary_name(".qv30-a1B2.3"));
+    EXPECT_FALSE(dos::is_temporary_name(".QV30-a1B2c3")) << "not a name the program makes";
+    EXPECT_FALSE(dos::is_temporary_name("QV30.LCK"));
+}
+
 TEST_F(AtomicFileTest, MissingDirectoryCannotBeCreated) {
     dos::AtomicWriter w;
     EXPECT_EQ(w.open("NOWHERE\\QV30.CFG"), WriteStatus::kCannotCreate);
@@ -123,6 +190,8 @@ TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
     EXPECT_EQ(w.write(big.data(), big.size()), WriteStatus::kWriteFailed);
     EXPECT_EQ(w.write("more", 4), WriteStatus::kWriteFailed);  // stays failed
     EXPECT_EQ(w.commit(), WriteStatus::kWriteFailed);
+    EXPECT_EQ(dos::describe(w.outcome()),
+              "write failed: no space left on the disk; the old file is unchanged");
     EXPECT_EQ(read_file(net() / "PQV30.NET"), "old packet");
     EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
 

@@ -2,10 +2,17 @@
 // window then shows and what row 24 says.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "editor/buffer.h"
 #include "tests/editor/editor_run.h"
+#include "tests/support/without_file_privileges.h"
 
 namespace {
 
@@ -70,6 +77,124 @@ TEST_F(FileCommands, TextLoadedCutIsNotSavedOverItsFile) {
     run_on_file("BIG.TXT", {});
     EXPECT_EQ(row(24), "Not saved: the file was loaded only in part; save it under another name");
     EXPECT_EQ(dir.read("BIG.TXT"), big);
+}
+
+const std::string kChangedNotice =
+    "The file changed on disk since it was loaded: F1 again overwrites it";
+
+// Another program - another editor on the same list - writes the file while
+// it is being edited, each in its own way of writing.
+struct DiskChange {
+    const char* how;
+    std::function<void(const ScratchDir&)> change;
+};
+const DiskChange kDiskChanges[] = {
+    {"longer", [](const ScratchDir& d) { d.write("T.TXT", "theirs, longer\r\n"); }},
+    {"renamed over, same size and time",
+     [](const ScratchDir& d) {
+         struct stat st;
+         ::stat(d.at("T.TXT").c_str(), &st);
+         d.write("T.NEW", "THEIRS\r\n");
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, d.at("T.NEW").c_str(), times, 0);
+         std::rename(d.at("T.NEW").c_str(), d.at("T.TXT").c_str());
+     }},
+    {"same size, rewritten in place later",
+     [](const ScratchDir& d) {
+         struct stat st;
+         ::stat(d.at("T.TXT").c_str(), &st);
+         d.write("T.TXT", "THEIRS\r\n");
+         timespec later[2] = {st.st_atim, st.st_mtim};
+         later[1].tv_sec += 5;
+         ::utimensat(AT_FDCWD, d.at("T.TXT").c_str(), later, 0);
+     }},
+};
+
+TEST_F(FileCommands, F1OverAFileChangedOnDiskWritesOnlyWhenF1Follows) {
+    for (const DiskChange& c : kDiskChanges) {
+        SCOPED_TRACE(c.how);
+        const struct {
+            Keys keys;
+            bool overwritten;
+        } answers[] = {
+            {join({kF1, kF1}), true},
+            {join({kF1, right(1), kF1}), false},
+            {join({kF1, text_keys("y")}), false},
+        };
+        for (const auto& a : answers) {
+            dir.write("T.TXT", dos_file("mine\r"));
+            // After the load, before the first key.
+            bool changed = false;
+            session.before_key = [&](const con::Screen&) {
+                if (!changed) c.change(dir);
+                changed = true;
+            };
+            run_on_file("T.TXT", a.keys);
+            session.before_key = nullptr;
+            if (a.overwritten) {
+                EXPECT_EQ(dir.read("T.TXT"), "mine\r\n");
+                EXPECT_EQ(row(24), help_row()) << "the offer is answered";
+            } else {
+                EXPECT_NE(dir.read("T.TXT"), "mine\r\n");
+                EXPECT_EQ(row(24), kChangedNotice);
+            }
+        }
+    }
+}
+
+TEST_F(FileCommands, OwnSavesAndAMissingFileNeedNoSecondF1) {
+    run("mine", join({kF1, text_keys("X"), kF1}));
+    EXPECT_EQ(dir.read("T.TXT"), "Xmine") << "the first save is this run's own";
+    expect_rows({{24, help_row()}});
+
+    // A file that was not there at loading and is there at F1 was made by
+    // someone else meanwhile.
+    bool made = false;
+    session.before_key = [&](const con::Screen&) {
+        if (!made) dir.write("NEW.TXT", "theirs");
+        made = true;
+    };
+    run_on_file("NEW.TXT", kF1);
+    EXPECT_EQ(row(24), kChangedNotice);
+    EXPECT_EQ(dir.read("NEW.TXT"), "theirs");
+}
+
+TEST_F(FileCommands, F2OfADirectoryOrAPipeIsAFileThatCannotBeOpened) {
+    std::filesystem::create_directories(path("NET1"));
+    ASSERT_EQ(::mkfifo(path("PIPE").c_str(), 0644), 0);
+    for (const char* special : {"NET1", "PIPE"}) {
+        SCOPED_TRACE(special);
+        run("abc\rdef", join({down(1), right(1), kF2, answer(path(special))}));
+        EXPECT_EQ(buffer_text(), "abc\rdef");
+        EXPECT_EQ(cursor_offset(), 5u);
+        expect_rows({{0, "ef"}, {1, ""}, {24, help_row()}});
+        EXPECT_EQ(std::string(editor::name), path(special)) << "the name F1 writes to";
+
+        run("abc", join({kF2, answer(path(special)), kF1}));
+        EXPECT_EQ(row(24), std::string("Not saved: cannot replace the file: it is ") +
+                               (special == std::string("NET1") ? "a directory" : "a named pipe"));
+    }
+    struct stat st;
+    ASSERT_EQ(::stat(path("PIPE").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left as it was";
+}
+
+TEST_F(FileCommands, AFileThatCannotBeReadIsToldAndNotSavedOver) {
+    dir.write("LOCKED.NET", "what nobody has seen\r\n");
+    ASSERT_EQ(::chmod(path("LOCKED.NET").c_str(), 0200), 0);
+    const std::string notice = "This file cannot be read (permission denied): F1 will not save over it";
+    test_support::WithoutFilePrivileges as_a_user;
+
+    run_on_file("LOCKED.NET", text_keys("typed"));
+    EXPECT_EQ(row(24), notice) << "at the editor's start";
+    run("text", join({kF2, answer(path("LOCKED.NET"))}));
+    EXPECT_EQ(row(24), notice) << "at F2";
+    EXPECT_EQ(buffer_text(), "text");
+
+    run_on_file("LOCKED.NET", join({text_keys("typed"), kF1}));
+    EXPECT_EQ(row(24), "Not saved: the file cannot be read; save it under another name");
+    ASSERT_EQ(::chmod(path("LOCKED.NET").c_str(), 0600), 0);
+    EXPECT_EQ(dir.read("LOCKED.NET"), "what nobody has seen\r\n");
 }
 
 }  // namespace
