@@ -314,8 +314,9 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
 
 }  // namespace
 
-bool is_archiver_temporary(std::string_view name, std::string_view archive_name) {
-    return is_stem_and_random_part(name, std::string(archive_name) + ".");
+bool is_archive_or_its_temporary(std::string_view name, std::string_view archive_name) {
+    return equal_ignoring_case(name, archive_name) ||
+           is_stem_and_random_part(name, std::string(archive_name) + ".");
 }
 
 ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report) {

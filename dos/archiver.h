@@ -57,9 +57,10 @@ ArchiveResult run_archiver_command(std::string_view command_line, const Archiver
 ArchiveResult run_archiver_program(std::string_view program_file, std::string_view arguments,
                                    const ArchiverReport& report);
 
-// Whether `name` is the temporary file that libzip writes beside the
-// archive `archive_name` before renaming it over the archive ("<archive
-// name>." and six random characters).
-bool is_archiver_temporary(std::string_view name, std::string_view archive_name);
+// Whether `name` is the archive `archive_name` (ignoring case) or the
+// temporary file libzip writes beside it before renaming it over the archive
+// ("<archive name>." and six random characters): what a run killed while
+// it packed leaves behind.
+bool is_archive_or_its_temporary(std::string_view name, std::string_view archive_name);
 
 }  // namespace dos

@@ -107,10 +107,9 @@ void cleanup() {
 }
 
 void remove_leftover_archives() {
-    cleanup();
     dos::remove_leftovers(bbs::network_dir(), [](std::string_view name) {
         return std::any_of(std::begin(kArchives), std::end(kArchives), [&](const char* archive) {
-            return dos::is_archiver_temporary(name, archive);
+            return dos::is_archive_or_its_temporary(name, archive);
         });
     });
 }

@@ -294,12 +294,13 @@ TEST_F(ArchiverTest, SpecialFilesAreNeitherReadNorReplaced) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST(ArchiverTemporary, IsTheArchivesNameAndSixRandomCharacters) {
-    EXPECT_TRUE(dos::is_archiver_temporary("QVUPDATE.FLU.a1B2c3", "QVUPDATE.FLU"));
-    EXPECT_TRUE(dos::is_archiver_temporary("qvupdate.flu.a1B2c3", "QVUPDATE.FLU"));
-    EXPECT_FALSE(dos::is_archiver_temporary("QVUPDATE.FLU.a1B2c", "QVUPDATE.FLU"));
-    EXPECT_FALSE(dos::is_archiver_temporary("QVUPDATE.FLU", "QVUPDATE.FLU"));
-    EXPECT_FALSE(dos::is_archiver_temporary("QVUPDATE.PRT.a1B2c3", "QVUPDATE.FLU"));
+TEST(ArchiverLeftover, IsTheArchiveOrItsNameAndSixRandomCharacters) {
+    EXPECT_TRUE(dos::is_archive_or_its_temporary("QVUPDATE.FLU.a1B2c3", "QVUPDATE.FLU"));
+    EXPECT_TRUE(dos::is_archive_or_its_temporary("qvupdate.flu.a1B2c3", "QVUPDATE.FLU"));
+    EXPECT_TRUE(dos::is_archive_or_its_temporary("qvupdate.flu", "QVUPDATE.FLU"));
+    EXPECT_FALSE(dos::is_archive_or_its_temporary("QVUPDATE.FLU.a1B2c", "QVUPDATE.FLU"));
+    EXPECT_FALSE(dos::is_archive_or_its_temporary("QVUPDATE.FLU.bak", "QVUPDATE.FLU"));
+    EXPECT_FALSE(dos::is_archive_or_its_temporary("QVUPDATE.PRT.a1B2c3", "QVUPDATE.FLU"));
 }
 
 TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {

@@ -106,10 +106,12 @@ TEST_F(AtomicFileTest, OnlyWhatAPlainWriteCouldChangeIsReplaced) {
         bool possible;
     };
     const Case cases[] = {
-        {"LIST.DIR", dos::FileCause::kDirectory, "cannot replace the file: it is a directory", true},
+        {"LIST.DIR", dos::FileCause::kDirectory, "cannot replace the file: it is a directory",
+         true},
         {"LIST.FIF", dos::FileCause::kFifo, "cannot replace the file: it is a named pipe", true},
         {"LIST.DEV", dos::FileCause::kDevice, "cannot replace the file: it is a device", device},
-        {"LIST.RO", dos::FileCause::kReadOnlyFile, "cannot replace the file: it is read-only", true},
+        {"LIST.RO", dos::FileCause::kReadOnlyFile, "cannot replace the file: it is read-only",
+         true},
         {"LIST.OWN", dos::FileCause::kPermissionDenied,
          "cannot replace the file: permission denied", other_owner},
     };

@@ -39,14 +39,15 @@ TEST(Leftovers, OnlyTheProgramsOwnTemporaryFilesGo) {
 
     dos::remove_leftovers("", dos::is_temporary_name);
     dos::remove_leftovers("net\\", [](std::string_view name) {
-        return dos::is_temporary_name(name) || dos::is_archiver_temporary(name, "QVUPDATE.FLU");
+        return dos::is_temporary_name(name) ||
+               dos::is_archive_or_its_temporary(name, "QVUPDATE.FLU");
     });
 
     EXPECT_EQ(names_in(tree.at("BBS")), (std::vector<std::string>{"NET"}));
-    EXPECT_EQ(names_in(tree.at("BBS/NET")),
-              (std::vector<std::string>{".qv30-d1r2c3", ".qv30-l1n2k3", ".qv30-short",
-                                        ".qv30-toolong1", "BBSLIST.NET", "OTHER.FLU.k3j4h5",
-                                        "QVUPDATE.FLU"}));
+    EXPECT_EQ(
+        names_in(tree.at("BBS/NET")),
+        (std::vector<std::string>{".qv30-d1r2c3", ".qv30-l1n2k3", ".qv30-short", ".qv30-toolong1",
+                                  "BBSLIST.NET", "OTHER.FLU.k3j4h5"}));
 }
 
 }  // namespace

@@ -64,10 +64,14 @@ TEST(RegularFile, EverythingButARegularFileCannotBeOpenedAndNothingWaits) {
         const char* name;
         FileCause cause;
     } cases[] = {
-        {"LIST.NET", FileCause::kNone},     {"net1", FileCause::kDirectory},
-        {"PIPE", FileCause::kFifo},         {"NULL", FileCause::kDevice},
-        {"SOCK", FileCause::kSocket},       {"MISSING", FileCause::kMissing},
-        {"LOCKED", FileCause::kPermissionDenied}, {"", FileCause::kNoName},
+        {"LIST.NET", FileCause::kNone},
+        {"net1", FileCause::kDirectory},
+        {"PIPE", FileCause::kFifo},
+        {"NULL", FileCause::kDevice},
+        {"SOCK", FileCause::kSocket},
+        {"MISSING", FileCause::kMissing},
+        {"LOCKED", FileCause::kPermissionDenied},
+        {"", FileCause::kNoName},
     };
     test_support::WithoutFilePrivileges as_a_user;
     for (const auto& c : cases) {

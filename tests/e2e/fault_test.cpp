@@ -6,7 +6,8 @@
 // the middle of the write (stopped there by the stop hook). Afterwards the
 // earlier file is whole and unchanged, or the new one is whole; never a
 // partial or empty file. Except after SIGKILL, the screen said what went
-// wrong and the program went on to a normal end. An archive that cannot
+// wrong and the program went on to a normal end; after SIGKILL, the next
+// start removes the temporary file the kill left. An archive that cannot
 // be packed is never sent.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -258,6 +259,19 @@ TEST_P(WriteFault, EarlierFileWholeOrNewFileWhole) {
                 << name;
         }
         EXPECT_TRUE(half_written_seen) << "no temporary " << temp_name << "* beside " << file.file;
+        // The next start (past the first run, which a killed one of its own
+        // repeats) removes it; the file stays as the kill left it.
+        if (file.file == "QV30.CFG") return;
+        PtySession next({QV30_BINARY}, bbs.options());
+        e2e::title_to_main_menu(next);
+        for (const std::string& name : bbs.entries(file.file.starts_with("NET/") ? "NET" : "."))
+            EXPECT_FALSE(name.starts_with(temp_name)) << name << " outlived the next start";
+        if (file.file == "NET/QVUPDATE.FLU") {
+            EXPECT_FALSE(bbs.exists(file.file)) << "an archive is only ever one this run made";
+        } else {
+            EXPECT_EQ(bbs.get(file.file), now);
+        }
+        e2e::quit_from_main_menu(next);
         return;
     }
     file.finish(s);

@@ -1,8 +1,7 @@
 // F1 and F2 through the key loop: which file is written or read, what the
 // window then shows and what row 24 says.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -182,7 +181,8 @@ TEST_F(FileCommands, F2OfADirectoryOrAPipeIsAFileThatCannotBeOpened) {
 TEST_F(FileCommands, AFileThatCannotBeReadIsToldAndNotSavedOver) {
     dir.write("LOCKED.NET", "what nobody has seen\r\n");
     ASSERT_EQ(::chmod(path("LOCKED.NET").c_str(), 0200), 0);
-    const std::string notice = "This file cannot be read (permission denied): F1 will not save over it";
+    const std::string notice =
+        "This file cannot be read (permission denied): F1 will not save over it";
     test_support::WithoutFilePrivileges as_a_user;
 
     run_on_file("LOCKED.NET", text_keys("typed"));
