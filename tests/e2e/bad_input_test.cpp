@@ -72,14 +72,6 @@ void update_menu_to_end(PtySession& s) {
     e2e::quit_from_main_menu(s);
 }
 
-void editor_to_end(PtySession& s) {
-    s.send(kCtrlZ);
-    expect_text(s, "Editor  Sub-System");
-    s.send("q");
-    expect_text(s, "Main Menu");
-    e2e::quit_from_main_menu(s);
-}
-
 void to_editor(PtySession& s) {
     to_menu(s, "e", "Editor  Sub-System");
     s.send("1");
@@ -137,7 +129,7 @@ std::vector<Prompt> prompts() {
          [](PtySession& s) {
              s.send("5\r");
              expect_text(s, "BBSLIST.5 line 0");
-             editor_to_end(s);
+             e2e::editor_to_end(s);
          }},
         {"UpdateFileName", true,
          [](PtySession& s) {
@@ -182,8 +174,9 @@ std::vector<Prompt> prompts() {
         // The editor's prompt row holds what fits and rings the bell for
         // the rest; a name that names nothing keeps the text.
         {"EditorLoadFileName", true, editor_prompt("\x1bOQ", "Enter Filename: "), "",
-         editor_to_end},
-        {"EditorSearchString", true, editor_prompt("\x1bOR", "Search String: "), "", editor_to_end},
+         e2e::editor_to_end},
+        {"EditorSearchString", true, editor_prompt("\x1bOR", "Search String: "), "",
+         e2e::editor_to_end},
         {"EditorReplaceString", true, editor_prompt("\x1bOS", "Enter String to Replace: "), "",
          [](PtySession& s) {
              ASSERT_TRUE(s.wait_until(
@@ -191,7 +184,7 @@ std::vector<Prompt> prompts() {
                  kPatience))
                  << s.screen().row_text(24);
              s.send("\r");
-             editor_to_end(s);
+             e2e::editor_to_end(s);
          }},
         {"EditorReplacement", true,
          [](PtySession& s) {
@@ -202,7 +195,7 @@ std::vector<Prompt> prompts() {
                  kPatience))
                  << s.screen().row_text(24);
          },
-         "", editor_to_end},
+         "", e2e::editor_to_end},
     };
 }
 

@@ -45,7 +45,6 @@ void PrintTo(Fault f, std::ostream* os) {
 }
 
 constexpr const char kF1[] = "\x1bOP";
-constexpr const char kCtrlZ[] = "\x1a";
 
 struct WrittenFile {
     const char* name;
@@ -60,16 +59,6 @@ struct WrittenFile {
     std::function<bool(const std::string&)> whole_new;  // the new content, whole
     std::function<void(PtySession&)> finish;            // from the failure to a normal end
 };
-
-// After a "Press Any Key" notice in the update service: back to the menu,
-// then out.
-void update_notice_to_end(PtySession& s) {
-    s.send("x");
-    expect_text(s, "Update  Sub-System");
-    s.send("q");
-    expect_text(s, "Main Menu");
-    e2e::quit_from_main_menu(s);
-}
 
 const std::string kPackingFailed = "Quorvan:  Compression Failed.  Nothing Sent.  Press Any Key...";
 
@@ -89,13 +78,7 @@ std::vector<WrittenFile> written_files() {
         [](PtySession& s) { s.send(kF1); },
         "Not saved:",
         [](const std::string& bytes) { return bytes.starts_with("XBBSLIST.NET line 0\r\n"); },
-        [](PtySession& s) {
-            s.send(kCtrlZ);
-            expect_text(s, "Editor  Sub-System");
-            s.send("q");
-            expect_text(s, "Main Menu");
-            e2e::quit_from_main_menu(s);
-        },
+        e2e::editor_to_end,
     });
     files.push_back({
         "Qv30Cfg",
@@ -145,7 +128,7 @@ std::vector<WrittenFile> written_files() {
             return bytes.size() == kOldPacket.size() + 24 + kBody.size() &&
                    bytes.starts_with(kOldPacket) && bytes.ends_with(kBody);
         },
-        update_notice_to_end,
+        e2e::update_notice_to_end,
     });
     files.push_back({
         "Archive",

@@ -33,15 +33,6 @@ void expect_exit_code(PtySession& s, int code) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << "wait status " << *status;
 }
 
-// From the editor back to the main menu and out.
-void editor_to_end(PtySession& s) {
-    s.send(kCtrlZ);
-    expect_text(s, "Editor  Sub-System");
-    s.send("q");
-    expect_text(s, "Main Menu");
-    e2e::quit_from_main_menu(s);
-}
-
 // From the editor on BBSLIST.NET, as edit_node_list_unsaved leaves it.
 void open_bbslist(PtySession& s) {
     e2e::title_to_main_menu(s);
@@ -161,7 +152,7 @@ std::vector<SpecialFile> special_files() {
              s.send("X");
              s.send(kF1);
              expect_text(s, "Not saved: cannot replace the file: it is a named pipe");
-             editor_to_end(s);
+             e2e::editor_to_end(s);
          }},
         {"F2OfADirectory",
          [](const ScratchBbs& bbs) {
@@ -179,7 +170,7 @@ std::vector<SpecialFile> special_files() {
              EXPECT_EQ(s.screen().row_text(0).substr(0, 19), "BBSLIST.NET line 0 ");
              s.send(kF1);
              expect_text(s, "Not saved: cannot replace the file: it is a directory");
-             editor_to_end(s);
+             e2e::editor_to_end(s);
          }},
         {"SendAFifo",
          [](const ScratchBbs& bbs) {
@@ -192,11 +183,7 @@ std::vector<SpecialFile> special_files() {
              expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
              s.send("PIPE\r");
              expect_text(s, "Cannot open NET\\PIPE: is a named pipe.");
-             s.send("x");
-             expect_text(s, "Update  Sub-System");
-             s.send("q");
-             expect_text(s, "Main Menu");
-             e2e::quit_from_main_menu(s);
+             e2e::update_notice_to_end(s);
          }},
     };
 }
@@ -269,11 +256,7 @@ TEST(Permissions, AnotherUsersFilesAreNotReplacedAndAnUnreadableListIsTold) {
     expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
     s.send("5\r");
     expect_text(s, "Packet not sent: permission denied.");
-    s.send("x");
-    expect_text(s, "Update  Sub-System");
-    s.send("q");
-    expect_text(s, "Main Menu");
-    e2e::quit_from_main_menu(s);
+    e2e::update_notice_to_end(s);
 
     EXPECT_EQ(bbs.get("NET/BBSLIST.NET"), bbslist);
     EXPECT_EQ(bbs.get("NET/PQV30.NET"), "an earlier packet");
@@ -300,7 +283,7 @@ TEST(ChangedOnDisk, F1WritesOverTheOtherSaveOnlyWhenF1Follows) {
     s.send(kF1);
     expect_text(s, "F1: Save  F2: Load");
     EXPECT_EQ(bbs.get("NET/BBSLIST.NET"), "X" + original);
-    editor_to_end(s);
+    e2e::editor_to_end(s);
 }
 
 }  // namespace

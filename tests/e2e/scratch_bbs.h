@@ -197,6 +197,25 @@ inline void edit_node_list_unsaved(PtySession& s) {
     expect_text(s, "XBBSLIST.NET line 0");
 }
 
+// From the editor (Ctrl-Z) back to the main menu and out.
+inline void editor_to_end(PtySession& s) {
+    s.send("\x1a");
+    expect_text(s, "Editor  Sub-System");
+    s.send("q");
+    expect_text(s, "Main Menu");
+    quit_from_main_menu(s);
+}
+
+// After a "Press Any Key" notice in the update service: back to the menu,
+// then out.
+inline void update_notice_to_end(PtySession& s) {
+    s.send("x");
+    expect_text(s, "Update  Sub-System");
+    s.send("q");
+    expect_text(s, "Main Menu");
+    quit_from_main_menu(s);
+}
+
 // From the title screen to the update menu.
 inline void title_to_update_menu(PtySession& s) {
     title_to_main_menu(s);
