@@ -119,7 +119,8 @@ WriteStatus AtomicWriter::open(std::string_view dos_path) {
     struct stat st;
     mode_t mode =
         (::stat(target_path_.c_str(), &st) == 0) ? (st.st_mode & 07777) : mode_for_new_file();
-    if (::fchmod(fd_.get(), mode) != 0) return fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
+    if (::fchmod(fd_.get(), mode) != 0)
+        return fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
     return WriteStatus::kOk;
 }
 

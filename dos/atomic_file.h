@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "sys/owned.h"
 #include "dos/file_cause.h"
+#include "sys/owned.h"
 
 namespace dos {
 

@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueEnd{"NetworksFileIsADirectory",
                     [](auto&) { std::filesystem::create_directories("DATA/NETWORKS.DAT"); }, "",
                     "\nUnable to open NETWORKS.DAT.\n"},
-        DialogueEnd{"NetworksFileIsAFifo", [](auto&) { ::mkfifo("DATA/NETWORKS.DAT", 0644); },
-                    "", "\nUnable to open NETWORKS.DAT.\n"}),
+        DialogueEnd{"NetworksFileIsAFifo", [](auto&) { ::mkfifo("DATA/NETWORKS.DAT", 0644); }, "",
+                    "\nUnable to open NETWORKS.DAT.\n"}),
     [](const auto& test_info) { return std::string(test_info.param.what); });
 
 // Only regular files are read: a directory or FIFO named CONFIG.DAT cannot
@@ -179,9 +179,8 @@ TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
         EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(),
                   kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
-                      "\nUnable to write QV30.CFG (cannot replace the file: it is " +
-                      special.kind + ").  This run uses the values typed.\nPress Any Key...\n" +
-                      kComplete);
+                      "\nUnable to write QV30.CFG (cannot replace the file: it is " + special.kind +
+                      ").  This run uses the values typed.\nPress Any Key...\n" + kComplete);
         EXPECT_EQ(bbs::config().minortype, 5);
     }
 }

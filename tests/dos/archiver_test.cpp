@@ -260,7 +260,8 @@ TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
     fs::permissions(net("QVUPDATE.FLU"), fs::perms::owner_write, fs::perm_options::remove);
     dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.*");
     EXPECT_TRUE(r.failed());
-    EXPECT_TRUE(reported("Cannot write QVUPDATE.FLU: it is read-only; QVUPDATE.FLU left as it was"));
+    EXPECT_TRUE(
+        reported("Cannot write QVUPDATE.FLU: it is read-only; QVUPDATE.FLU left as it was"));
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
 
     fs::permissions(net("SUBS.10"), fs::perms::none);

@@ -30,9 +30,9 @@ std::vector<std::string> names_in(const std::filesystem::path& dir) {
 TEST(Leftovers, OnlyTheProgramsOwnTemporaryFilesGo) {
     ScratchDir tree{"dos"};
     WorkingDirectory cwd{tree.at("BBS")};
-    for (const char* name : {".qv30-a1B2c3", "NET/.qv30-zZ9yY8", "NET/qvupdate.flu.k3j4h5",
-                             "NET/.qv30-short", "NET/.qv30-toolong1", "NET/OTHER.FLU.k3j4h5",
-                             "NET/QVUPDATE.FLU", "NET/BBSLIST.NET"})
+    for (const char* name :
+         {".qv30-a1B2c3", "NET/.qv30-zZ9yY8", "NET/qvupdate.flu.k3j4h5", "NET/.qv30-short",
+          "NET/.qv30-toolong1", "NET/OTHER.FLU.k3j4h5", "NET/QVUPDATE.FLU", "NET/BBSLIST.NET"})
         tree.write(std::string("BBS/") + name, "x");
     tree.make_dir("BBS/NET/.qv30-d1r2c3");
     ASSERT_EQ(::symlink("BBSLIST.NET", tree.at("BBS/NET/.qv30-l1n2k3").c_str()), 0);
@@ -44,10 +44,9 @@ TEST(Leftovers, OnlyTheProgramsOwnTemporaryFilesGo) {
     });
 
     EXPECT_EQ(names_in(tree.at("BBS")), (std::vector<std::string>{"NET"}));
-    EXPECT_EQ(
-        names_in(tree.at("BBS/NET")),
-        (std::vector<std::string>{".qv30-d1r2c3", ".qv30-l1n2k3", ".qv30-short", ".qv30-toolong1",
-                                  "BBSLIST.NET", "OTHER.FLU.k3j4h5"}));
+    EXPECT_EQ(names_in(tree.at("BBS/NET")),
+              (std::vector<std::string>{".qv30-d1r2c3", ".qv30-l1n2k3", ".qv30-short",
+                                        ".qv30-toolong1", "BBSLIST.NET", "OTHER.FLU.k3j4h5"}));
 }
 
 }  // namespace

@@ -199,7 +199,9 @@ TEST_P(SpecialFiles, NothingWaitsAndNothingIsReplaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, SpecialFiles, ::testing::Range<size_t>(0, special_files().size()),
-                         [](const auto& test_info) { return special_files().at(test_info.param).name; });
+                         [](const auto& test_info) {
+                             return special_files().at(test_info.param).name;
+                         });
 
 // Root may read and write any file, so as root qv30 runs without the
 // capabilities that bypass file permissions (setpriv drops them from the
