@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "dos/fd_copy.h"
 #include "dos/leftovers.h"
 #include "dos/path.h"
 #include "sys/termination.h"
@@ -18,12 +19,6 @@ namespace {
 // every P*.NET in its directory, cannot mistake a half-written packet for a
 // finished one.
 constexpr const char kTempPrefix[] = ".qv30-";
-
-// copy_from's buffer. The packet body starts 24 bytes into the file, off the
-// page grid, where the kernel's own file-to-file copy is slower than a
-// buffer that stays in the processor's cache (measured: 128 KiB beats both
-// 64 KiB and a megabyte).
-constexpr size_t kCopyBuffer = 128 * 1024;
 
 std::string directory_of(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -142,16 +137,17 @@ WriteStatus AtomicWriter::write(const void* data, size_t n) {
 
 WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
     if (!fd_.valid()) return WriteStatus::kCannotCreate;
-    static char buffer[kCopyBuffer];
-    while (n > 0 && !failed_) {
-        const ssize_t done = ::read(in_fd, buffer, n < sizeof buffer ? n : sizeof buffer);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            fail(WriteStatus::kWriteFailed, done < 0 ? cause_of_errno(errno) : FileCause::kOther);
+    if (failed_) return WriteStatus::kWriteFailed;
+    const CopyResult r = copy_bytes(in_fd, fd_.get(), n);
+    switch (r.status) {
+        case CopyResult::Status::kCopied:
             break;
-        }
-        if (write(buffer, static_cast<size_t>(done)) != WriteStatus::kOk) break;
-        n -= static_cast<size_t>(done);
+        case CopyResult::Status::kInputEnded:
+            fail(WriteStatus::kWriteFailed, FileCause::kOther);
+            break;
+        case CopyResult::Status::kFailed:
+            fail(WriteStatus::kWriteFailed, cause_of_errno(r.error));
+            break;
     }
     return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
 }

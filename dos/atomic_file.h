@@ -60,9 +60,9 @@ class AtomicWriter {
     // Writes all `n` bytes; after one failure every later call fails too,
     // so a caller may check only the commit.
     WriteStatus write(const void* data, size_t n);
-    // Appends `n` bytes read from `in_fd` at its current offset, through one
-    // small fixed buffer. An input that ends early is a failure like a failed
-    // write.
+    // Appends `n` bytes read from `in_fd` at its current offset, in the
+    // kernel where it can (dos/fd_copy.h). An input that ends early is a
+    // failure like a failed write.
     WriteStatus copy_from(int in_fd, size_t n);
     // Syncs (unless told not to) and renames over the target. On failure the
     // temporary file is removed and the target is as it was.

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Packet writing of a large file against `cat FILE > OUT` on the same disk in
-# the same run: wall time as a ratio (goal <= 1.1) and the packet writer's
+# the same run: wall time as a ratio (goal <= 1.0) and the packet writer's
 # peak memory (goal < 8 MiB).
 #
 #   packet_bench.sh PACKET_DRIVER [WORK_DIR] [SIZE_MIB] [RUNS]
@@ -64,5 +64,5 @@ packet_median=$(median < "$packet_times")
 ratio=$(echo "scale=3; $packet_median / $cat_median" | bc)
 echo "cat FILE > OUT     median ${cat_median} s over $runs runs: $(tr '\n' ' ' < "$cat_times")"
 echo "packet writer      median ${packet_median} s over $runs runs: $(tr '\n' ' ' < "$packet_times")"
-echo "ratio              ${ratio} (goal <= 1.1)"
+echo "ratio              ${ratio} (goal <= 1.0)"
 echo "peak memory        ${peak_kib} KiB (goal < 8192 KiB)"
