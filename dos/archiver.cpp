@@ -34,10 +34,14 @@ using UniqueZip = std::unique_ptr<zip_t, ZipDiscarder>;
 constexpr zip_uint32_t kDosReadOnly = 0x01;
 constexpr zip_uint32_t kDosArchive = 0x20;
 
-// zlib level 7: on node lists it packs smaller than Info-ZIP's default, and
-// spread over two cores it takes well under that one's time; 8 and 9 save
-// another half percent for nearly twice the work.
-constexpr int kDeflateLevel = 7;
+// libdeflate's level for the files deflated whole. Measured on a 20 MB
+// node-list set on one core: level 6 packs 2 % smaller than Info-ZIP's
+// default in 0.38 of its time; 7 saves another 0.9 % for 45 % more time, 8
+// and 9 nearly 3 % for two and a half times the work.
+constexpr int kDeflateLevel = 6;
+// zlib's level, through libzip, for the rare file too large to be held
+// whole and deflated as it streams: its default, about as small as the above.
+constexpr int kStreamingLevel = 6;
 
 struct SourceFile {
     std::string path;  // host path
@@ -179,7 +183,7 @@ bool stage_file(zip_t* za, const SourceFile& f, Predeflated&& pre, bool& replace
     }
     auto i = static_cast<zip_uint64_t>(index);
     zip_int32_t method = outcome == Predeflated::Outcome::kStore ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    if (zip_set_file_compression(za, i, method, kDeflateLevel) != 0 ||
+    if (zip_set_file_compression(za, i, method, kStreamingLevel) != 0 ||
         zip_file_set_mtime(za, i, f.st.st_mtime, 0) != 0 ||
         zip_file_set_external_attributes(za, i, 0, ZIP_OPSYS_DOS, dos_attributes(f.st)) != 0) {
         error = zip_strerror(za);

@@ -1,9 +1,9 @@
 #include "dos/predeflate.h"
 
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,34 +40,19 @@ bool read_whole(const std::string& path, uint64_t size, std::vector<unsigned cha
     return done == size && ::read(fd.get(), &extra, 1) == 0;
 }
 
-// Fed in slices so that a termination request is seen within one slice.
-constexpr size_t kSlice = 1 << 20;
-
-void deflate_one(const std::string& path, uint64_t size, int level,
-                 const std::function<bool()>& stop, Predeflated& out) {
+// Deflates one file whole. libdeflate takes the file in one piece, so a
+// termination request is seen between files; at the size limit above that
+// takes about a second at most. A file that would not shrink is stored: the
+// output has room for one byte less than the input, and libdeflate says
+// when the stream does not fit.
+void deflate_one(libdeflate_compressor* compressor, const std::string& path, uint64_t size,
+                 Predeflated& out) {
     std::vector<unsigned char> input;
     if (!read_whole(path, size, input)) return;
-    z_stream z{};
-    // Raw deflate (negative window bits): ZIP entries carry no zlib header.
-    if (deflateInit2(&z, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    out.data.resize(deflateBound(&z, static_cast<uLong>(size)));
-    z.next_out = out.data.data();
-    z.avail_out = static_cast<uInt>(out.data.size());
-    int status = Z_OK;
-    for (uint64_t at = 0; status == Z_OK && !stop();) {
-        size_t n = static_cast<size_t>(std::min<uint64_t>(kSlice, size - at));
-        z.next_in = input.data() + at;
-        z.avail_in = static_cast<uInt>(n);
-        at += n;
-        status = deflate(&z, at == size ? Z_FINISH : Z_NO_FLUSH);
-    }
-    uint64_t written = z.total_out;
-    deflateEnd(&z);
-    if (status != Z_STREAM_END) {
-        out.data = {};
-        return;
-    }
-    if (written >= size) {
+    out.data.resize(size - 1);
+    const size_t written = libdeflate_deflate_compress(compressor, input.data(), input.size(),
+                                                       out.data.data(), out.data.size());
+    if (written == 0) {
         out.data = {};
         out.outcome = Predeflated::Outcome::kStore;
         return;
@@ -75,8 +60,7 @@ void deflate_one(const std::string& path, uint64_t size, int level,
     out.data.resize(written);
     out.data.shrink_to_fit();
     out.size = size;
-    out.crc =
-        static_cast<uint32_t>(crc32(crc32(0, nullptr, 0), input.data(), static_cast<uInt>(size)));
+    out.crc = libdeflate_crc32(0, input.data(), input.size());
     out.outcome = Predeflated::Outcome::kDeflated;
 }
 
@@ -147,9 +131,14 @@ std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths,
     }
     std::atomic<size_t> next{0};
     auto work = [&] {
+        // Its tables are large; one per thread serves all its files. Without
+        // one, the files this thread would have taken are left to libzip.
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
+        if (compressor == nullptr) return;
         for (size_t k; (k = next++) < chosen.size() && !stop();) {
-            deflate_one(paths[chosen[k]], sizes[chosen[k]], level, stop, out[chosen[k]]);
+            deflate_one(compressor, paths[chosen[k]], sizes[chosen[k]], out[chosen[k]]);
         }
+        libdeflate_free_compressor(compressor);
     };
     size_t threads =
         std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), chosen.size());

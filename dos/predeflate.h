@@ -1,10 +1,11 @@
 // Deflating the files of one archiver run on every core before libzip
-// writes the archive. libzip deflates entry after entry on one core; a
-// node-list set is a hundred files or more, so doing the deflate work side
-// by side and handing libzip the finished data (a documented kind of zip
-// source: compressed data with its method, size and CRC) packs several times
-// faster at the best compression level. libzip still writes every byte of
-// the ZIP structure.
+// writes the archive. libzip deflates entry after entry on one core with
+// zlib; a node-list set is a hundred files or more, so deflating them side
+// by side with libdeflate, which takes a file whole and is more than twice
+// zlib's speed for a smaller result, and handing libzip the finished data (a
+// documented kind of zip source: compressed data with its method, size and
+// CRC) packs many times faster. libzip still writes every byte of the ZIP
+// structure.
 #pragma once
 
 #include <zip.h>
@@ -28,7 +29,8 @@ struct Predeflated {
     uint32_t crc = 0;
 };
 
-// Deflates each file at `level` (1-9) with up to one thread per core. Files
+// Deflates each file at libdeflate's `level` (1-12) with up to one thread
+// per core. Files
 // above a size limit, or past a total that keeps memory in bounds, are left
 // for libzip to stream. Stops early when `stop` says so.
 std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths, int level,

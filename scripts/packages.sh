@@ -26,4 +26,5 @@ ensure_packages() {
 }
 
 # Packages every build needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libzip-dev nlohmann-json3-dev)
+BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libzip-dev libdeflate-dev
+    nlohmann-json3-dev)

@@ -160,6 +160,33 @@ TEST_F(ArchiverTest, ReportsEachFileWithWhatDeflatingSaved) {
     EXPECT_EQ(lines_[1], "  1 file packed into QVUPDATE.FLU");
 }
 
+// Deflated side by side when held whole, as libzip streams it above the
+// in-memory bound (64 MiB), and stored where deflating would not shrink it.
+TEST_F(ArchiverTest, EachFileIsDeflatedOrStoredWhicheverIsSmaller) {
+    std::string noise(100000, '\0');
+    std::ifstream("/dev/urandom", std::ios::binary)
+        .read(noise.data(), static_cast<std::streamsize>(noise.size()));
+    std::string large;
+    for (int k = 0; large.size() <= (64u << 20); ++k) large += node_list(1000, k);
+    const struct {
+        const char* name;
+        std::string content;
+        zip_uint16_t method;
+    } files[] = {
+        {"SUBS.1", "SUBS 1\r\n", ZIP_CM_STORE},
+        {"SUBS.2", noise, ZIP_CM_STORE},
+        {"SUBS.3", node_list(2000, 3), ZIP_CM_DEFLATE},
+        {"SUBS.4", large, ZIP_CM_DEFLATE},
+    };
+    for (const auto& f : files) put(f.name, f.content);
+    ASSERT_TRUE(run("PKZIP NET\\QVUPDATE.SBS NET\\SUBS.?").archive_written);
+    auto entries = read_archive(net("QVUPDATE.SBS"));
+    for (const auto& f : files) {
+        EXPECT_TRUE(entries[f.name].content == f.content) << f.name;
+        EXPECT_EQ(entries[f.name].method, f.method) << f.name;
+    }
+}
+
 TEST_F(ArchiverTest, SameNameIgnoringCaseIsReplacedAndOthersKept) {
     ASSERT_TRUE(run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET NET\\CONNECT.NET").archive_written);
     fs::remove(net("BBSLIST.NET"));
