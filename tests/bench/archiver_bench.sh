@@ -1,7 +1,8 @@
 #!/bin/sh
 # The built-in archiver against Info-ZIP `zip -q -j` at its default level on
-# the same node-list set in the same run: wall time as a ratio (goal <= 1.0)
-# and archive size (goal: no larger than zip's).
+# the same node-list set in the same run: wall time as a ratio on one core
+# (both pinned to core 0 with taskset; goal <= 0.4) and on all cores (goal
+# <= 0.1), and archive size (goal <= 0.99 of zip's).
 #
 #   archiver_bench.sh ARCHIVER_DRIVER [WORK_DIR] [RUNS]
 #
@@ -34,35 +35,51 @@ echo "node-list set: $files files, $bytes bytes in $net; $(nproc) cores"
 
 . "$here/timing.sh"
 
-zip_times=$work/zip.times
-our_times=$work/ours.times
-: > "$zip_times"
-: > "$our_times"
-i=0
-while [ "$i" -lt "$runs" ]; do
-    rm -f "$theirs" "$ours"
-    t0=$(now); zip -q -j "$theirs" "$net"BBSLIST.* "$net"CONNECT.* "$net"SUBS.*; t1=$(now)
-    seconds "$t0" "$t1" >> "$zip_times"
+# Runs both tools RUNS times, alternating, each under the command prefix
+# given (taskset or nothing); the times go to zip.times.LABEL and
+# ours.times.LABEL.
+measure() {
+    label=$1
+    shift
+    : > "$work/zip.times.$label"
+    : > "$work/ours.times.$label"
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        rm -f "$theirs" "$ours"
+        t0=$(now); "$@" zip -q -j "$theirs" "$net"BBSLIST.* "$net"CONNECT.* "$net"SUBS.*; t1=$(now)
+        seconds "$t0" "$t1" >> "$work/zip.times.$label"
 
-    rm -f "$ours"
-    t0=$(now)
-    "$driver" "PKZIP ${ours} ${net}BBSLIST.* ${net}CONNECT.* ${net}SUBS.*" > /dev/null
-    t1=$(now)
-    seconds "$t0" "$t1" >> "$our_times"
-    i=$((i + 1))
-done
+        rm -f "$ours"
+        t0=$(now)
+        "$@" "$driver" "PKZIP ${ours} ${net}BBSLIST.* ${net}CONNECT.* ${net}SUBS.*" > /dev/null
+        t1=$(now)
+        seconds "$t0" "$t1" >> "$work/ours.times.$label"
+        i=$((i + 1))
+    done
+}
+
+# Prints the medians of one measure and their ratio beside the goal.
+compare() {
+    label=$1
+    goal=$2
+    zip_median=$(median < "$work/zip.times.$label")
+    our_median=$(median < "$work/ours.times.$label")
+    echo "zip -q -j, $label median ${zip_median} s over $runs runs: $(tr '\n' ' ' < "$work/zip.times.$label")"
+    echo "built-in archiver, $label median ${our_median} s over $runs runs: $(tr '\n' ' ' < "$work/ours.times.$label")"
+    echo "time ratio, $label $(echo "scale=3; $our_median / $zip_median" | bc) (goal <= $goal)"
+}
+
+measure "one core" taskset -c 0
+measure "all cores" env
 
 unzip -tq "$ours" > /dev/null || { echo "unzip -t rejects our archive" >&2; exit 1; }
 entries=$(unzip -Z1 "$ours" | wc -l)
 [ "$entries" -eq "$files" ] || { echo "our archive has $entries entries, not $files" >&2; exit 1; }
 
-zip_median=$(median < "$zip_times")
-our_median=$(median < "$our_times")
+compare "one core" 0.4
+compare "all cores" 0.1
 zip_size=$(stat -c %s "$theirs")
 our_size=$(stat -c %s "$ours")
-echo "zip -q -j         median ${zip_median} s over $runs runs: $(tr '\n' ' ' < "$zip_times")"
-echo "built-in archiver median ${our_median} s over $runs runs: $(tr '\n' ' ' < "$our_times")"
-echo "time ratio        $(echo "scale=3; $our_median / $zip_median" | bc) (goal <= 1.0)"
 echo "archive size      ${our_size} bytes against zip's ${zip_size}:" \
-     "ratio $(echo "scale=4; $our_size / $zip_size" | bc) (goal <= 1.0)," \
+     "ratio $(echo "scale=4; $our_size / $zip_size" | bc) (goal <= 0.99)," \
      "$(echo "scale=1; 100 * $our_size / $bytes" | bc) % of the input"
