@@ -49,18 +49,6 @@ void append_sgr(std::string& out, const std::string& seq, size_t frame_start) {
     out += seq;
 }
 
-std::string repeat(const std::string& s, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i) out += s;
-    return out;
-}
-
-// Keeps the shorter of two ways to do the same thing; an empty candidate
-// means "not possible".
-void keep_cheaper(std::string& best, std::string candidate, bool possible = true) {
-    if (possible && (best.empty() || candidate.size() < best.size())) best = std::move(candidate);
-}
-
 using Shown = Renderer::Shown;
 
 using Target = std::array<Cell, kCols * kRows>;
@@ -69,8 +57,13 @@ using Target = std::array<Cell, kCols * kRows>;
 // painting a row can be tried and the cheapest kept.
 class Painter {
   public:
-    Painter(const TermCaps& caps, int term_cols, int term_rows, const Shown& initial)
-        : shown_(initial), caps_(&caps), cols_(term_cols), rows_(term_rows) {}
+    Painter(const TermCaps& caps, SequenceCache& sequences, int term_cols, int term_rows,
+            const Shown& initial)
+        : shown_(initial),
+          caps_(&caps),
+          sequences_(&sequences),
+          cols_(term_cols),
+          rows_(term_rows) {}
 
     const Shown& shown() const { return shown_; }
     const std::string& out() const { return out_; }
@@ -123,41 +116,91 @@ class Painter {
         }
         if (fore >= 0 && shown_.fore != fore) {
             append_sgr(
-                out_, terminfo::format(caps_->setaf, ansi_colour(bright_by_bold ? fore & 7 : fore)),
+                out_,
+                sequences_->format(caps_->setaf, ansi_colour(bright_by_bold ? fore & 7 : fore)),
                 start);
             shown_.fore = fore;
         }
         if (back >= 0 && shown_.back != back) {
-            append_sgr(out_, terminfo::format(caps_->setab, ansi_colour(back)), start);
+            append_sgr(out_, sequences_->format(caps_->setab, ansi_colour(back)), start);
             shown_.back = back;
         }
     }
 
     void set_colours_for(Cell c) {
+        // Most cells of a frame are in the colours of the one before.
+        if (colours_set_for(c)) return;
         if (c.ch == ' ')
             set_colours(-1, c.attr >> 4);
         else
             set_colours(c.attr & 0x0F, c.attr >> 4);
     }
 
-    // ---- cursor movement: the cheapest of absolute and relative moves.
+    bool colours_set_for(Cell c) const {
+        if (!shown_.sgr_known) return false;
+        if (!colour()) return true;
+        if (shown_.back != c.attr >> 4) return false;
+        if (c.ch == ' ') return true;
+        const int fore = c.attr & 0x0F;
+        return shown_.fore == fore && shown_.bold == (caps_->colors < 16 && fore >= 8);
+    }
+
+    // Appends a cell's glyph; printable ASCII is its own.
+    void append_glyph(uint8_t ch) {
+        if (ch >= 0x20 && ch < 0x7F)
+            out_ += static_cast<char>(ch);
+        else
+            out_ += cp437_utf8(ch);
+    }
+
+    // ---- cursor movement: the cheapest of absolute and relative moves,
+    // weighed by their sizes; only the one chosen is built.
     void move_to(int x, int y) {
         if (shown_.cursor_known && shown_.cursor_x == x && shown_.cursor_y == y) return;
-        std::string best;
-        if (x == 0 && y == 0) keep_cheaper(best, caps_->home, !caps_->home.empty());
-        keep_cheaper(best, terminfo::format(caps_->cup, y, x), !caps_->cup.empty());
+        enum class Way { kNone, kHome, kCup, kRelative, kFromLineStart } way = Way::kNone;
+        size_t best = 0;
+        const auto consider = [&](Way w, size_t size, bool possible) {
+            if (possible && (way == Way::kNone || size < best)) {
+                way = w;
+                best = size;
+            }
+        };
+        if (x == 0 && y == 0) consider(Way::kHome, caps_->home.size(), !caps_->home.empty());
+        const std::string& cup = sequences_->cup(x, y);
+        consider(Way::kCup, cup.size(), !caps_->cup.empty());
+        const std::string* down = nullptr;
+        Across across, from_line_start;
         if (shown_.cursor_known) {
-            const std::string down = vertical(shown_.cursor_y, y);
-            const std::string across = horizontal(shown_.cursor_x, x, y);
-            keep_cheaper(best, down + across,
-                         valid(down, shown_.cursor_y, y) && valid(across, shown_.cursor_x, x));
+            down = &sequences_->vertical(shown_.cursor_y, y);
+            const bool down_ok = valid(*down, shown_.cursor_y, y);
+            across = weigh_across(shown_.cursor_x, x, y);
+            consider(Way::kRelative, down->size() + across.size, down_ok && across.possible);
             if (!caps_->cr.empty()) {
-                const std::string from_start = horizontal(0, x, y);
-                keep_cheaper(best, caps_->cr + down + from_start,
-                             valid(down, shown_.cursor_y, y) && valid(from_start, 0, x));
+                from_line_start = weigh_across(0, x, y);
+                consider(Way::kFromLineStart,
+                         caps_->cr.size() + down->size() + from_line_start.size,
+                         down_ok && from_line_start.possible);
             }
         }
-        out_ += best;
+        switch (way) {
+            case Way::kNone:
+                break;
+            case Way::kHome:
+                out_ += caps_->home;
+                break;
+            case Way::kCup:
+                out_ += cup;
+                break;
+            case Way::kRelative:
+                out_ += *down;
+                append_across(across, shown_.cursor_x, x, y);
+                break;
+            case Way::kFromLineStart:
+                out_ += caps_->cr;
+                out_ += *down;
+                append_across(from_line_start, 0, x, y);
+                break;
+        }
         shown_.cursor_x = x;
         shown_.cursor_y = y;
         shown_.cursor_known = true;
@@ -171,7 +214,7 @@ class Painter {
         // A terminal that scrolls as soon as its last cell is written cannot
         // show that cell.
         if (caps_->am && !caps_->xenl && x == cols_ - 1 && y == rows_ - 1) return;
-        out_ += cp437_utf8(c.ch);
+        append_glyph(c.ch);
         if (x + 1 >= cols_)
             forget_cursor();  // pending wrap: where the next move starts is unclear
         else
@@ -180,27 +223,67 @@ class Painter {
 
     // ---- rows
     enum class Shift { kNone, kInsert, kDelete };
+    static constexpr size_t kNoTail = static_cast<size_t>(-1);
+
+    // A painter that starts where this one stands, with nothing written yet.
+    Painter fresh_trial() const { return Painter(*caps_, *sequences_, cols_, rows_, shown_); }
+
+    // The fewest bytes that painting row y towards `target` with its tail
+    // shifted can take: the move to the first difference and the shift; a
+    // byte for every glyph that still differs, but for the bottom right
+    // one, which may not be writable; and a byte to get past the cells
+    // between two of them, by a move or by writing them.
+    size_t shifted_row_lower_bound(int y, const Cell* target, Shift shift) const {
+        std::array<Cell, kCols> row;
+        std::copy_n(&shown_.cells[static_cast<size_t>(y * kCols)], kCols, row.begin());
+        int first = 0;
+        while (first < kCols && row[static_cast<size_t>(first)] == target[first]) ++first;
+        if (first == kCols) return 0;
+        const bool at_first =
+            shown_.cursor_known && shown_.cursor_x == first && shown_.cursor_y == y;
+        size_t bytes = shift_sequence(shift).size() + (at_first ? 0 : 1);
+        shift_cells(row.data(), first, shift);
+        bool after_glyph = false, cells_between = false;
+        for (int x = first; x < kCols; ++x) {
+            if (target[x] == row[static_cast<size_t>(x)] || target[x].ch == ' ') {
+                cells_between = after_glyph;
+                continue;
+            }
+            bytes += cells_between ? 2 : 1;
+            after_glyph = true;
+            cells_between = false;
+        }
+        const bool last_glyph = target[kCols - 1] != row[kCols - 1] && target[kCols - 1].ch != ' ';
+        return y == kRows - 1 && last_glyph ? bytes - 1 : bytes;
+    }
+
+    // Whether painting `target` may erase its blank tail with EL.
+    bool can_erase_tail(const Cell* target) const {
+        return blank_tail_start(target) < kCols && !caps_->el.empty() && exact_width() &&
+               erase_fills_with_colour();
+    }
 
     // Paints row `y` towards `target`: optionally first shifting its tail
     // with insert/delete character at the first difference, optionally
-    // erasing a blank tail with EL.
-    void paint_row(int y, const Cell* target, Shift shift, bool erase_tail) {
+    // erasing a blank tail with EL. Returns how many bytes it had written
+    // when it came to the first cell of the blank tail that differs, where
+    // painting with EL and without it part ways (kNoTail if it never did).
+    size_t paint_row(int y, const Cell* target, Shift shift, bool erase_tail) {
         int first = 0;
         while (first < kCols && cell(first, y) == target[first]) ++first;
-        if (first == kCols) return;
+        if (first == kCols) return kNoTail;
         if (shift != Shift::kNone) shift_tail(first, y, shift);
 
-        int tail = kCols;  // target[tail..79] is one blank colour
-        while (tail > 0 && target[tail - 1].ch == ' ' && target[tail - 1] == target[kCols - 1])
-            --tail;
-        if (tail == kCols || caps_->el.empty() || !exact_width() || !erase_fills_with_colour())
-            erase_tail = false;
+        const int tail = blank_tail_start(target);
+        if (!can_erase_tail(target)) erase_tail = false;
 
+        size_t before_tail = kNoTail;
         for (int x = first; x < kCols;) {
             if (cell(x, y) == target[x]) {
                 ++x;
                 continue;
             }
+            if (x >= tail && before_tail == kNoTail) before_tail = out_.size();
             if (erase_tail && x >= tail) {
                 move_to(x, y);
                 set_colours_for(target[x]);
@@ -214,7 +297,7 @@ class Painter {
             if (run >= kMinErasedRun && !caps_->ech.empty() && erase_fills_with_colour()) {
                 move_to(x, y);
                 set_colours_for(target[x]);
-                out_ += terminfo::format(caps_->ech, run);
+                out_ += sequences_->format(caps_->ech, run);
                 for (int i = x; i < x + run; ++i) cell(i, y) = target[x];
                 x += run;
                 continue;
@@ -222,6 +305,7 @@ class Painter {
             put(x, y, target[x]);
             ++x;
         }
+        return before_tail;
     }
 
     // ---- scrolling: replays a full-width window scroll on the terminal.
@@ -260,36 +344,33 @@ class Painter {
     // A relative move string is only usable if it is non-empty or no move is needed.
     static bool valid(const std::string& s, int from, int to) { return from == to || !s.empty(); }
 
-    std::string vertical(int from, int to) const {
-        if (from == to) return {};
-        std::string best;
-        keep_cheaper(best, terminfo::format(caps_->vpa, to), !caps_->vpa.empty());
-        const int n = std::abs(to - from);
-        if (to > from) {
-            keep_cheaper(best, terminfo::format(caps_->cud, n), !caps_->cud.empty());
-            keep_cheaper(best, repeat(caps_->cud1, n), !caps_->cud1.empty());
-        } else {
-            keep_cheaper(best, terminfo::format(caps_->cuu, n), !caps_->cuu.empty());
-            keep_cheaper(best, repeat(caps_->cuu1, n), !caps_->cuu1.empty());
+    // A move along row y: the cheapest sequence, or writing again what the
+    // cells between already show where that is shorter.
+    struct Across {
+        const std::string* sequence = nullptr;  // nullptr: rewrite the cells
+        size_t size = 0;
+        bool possible = false;
+    };
+
+    Across weigh_across(int from, int to, int y) {
+        const std::string& sequence = sequences_->horizontal(from, to);
+        Across a{&sequence, sequence.size(), valid(sequence, from, to)};
+        // Every cell rewritten takes a byte at least.
+        const bool may_be_shorter =
+            sequence.empty() || static_cast<size_t>(to - from) < sequence.size();
+        if (to > from && may_be_shorter && can_rewrite(from, to, y)) {
+            const size_t size = rewrite_size(from, to, y);
+            if (sequence.empty() || size < sequence.size()) a = {nullptr, size, true};
         }
-        return best;
+        return a;
     }
 
-    std::string horizontal(int from, int to, int y) {
-        if (from == to) return {};
-        std::string best;
-        keep_cheaper(best, terminfo::format(caps_->hpa, to), !caps_->hpa.empty());
-        const int n = std::abs(to - from);
-        if (to > from) {
-            keep_cheaper(best, terminfo::format(caps_->cuf, n), !caps_->cuf.empty());
-            keep_cheaper(best, repeat(caps_->cuf1, n), !caps_->cuf1.empty());
-            keep_cheaper(best, rewrite(from, to, y), can_rewrite(from, to, y));
-        } else {
-            if (to == 0) keep_cheaper(best, caps_->cr, !caps_->cr.empty());
-            keep_cheaper(best, terminfo::format(caps_->cub, n), !caps_->cub.empty());
-            keep_cheaper(best, repeat(caps_->cub1, n), !caps_->cub1.empty());
+    void append_across(const Across& a, int from, int to, int y) {
+        if (a.sequence != nullptr) {
+            out_ += *a.sequence;
+            return;
         }
-        return best;
+        for (int x = from; x < to; ++x) append_glyph(cell(x, y).ch);
     }
 
     // Moving right by writing again what the cells already show: only where
@@ -306,10 +387,18 @@ class Painter {
         return true;
     }
 
-    std::string rewrite(int from, int to, int y) {
-        std::string s;
-        for (int x = from; x < to; ++x) s += cp437_utf8(cell(x, y).ch);
-        return s;
+    size_t rewrite_size(int from, int to, int y) {
+        size_t size = 0;
+        for (int x = from; x < to; ++x) size += cp437_utf8(cell(x, y).ch).size();
+        return size;
+    }
+
+    // Where the row's tail of blanks in one colour starts; kCols if none.
+    static int blank_tail_start(const Cell* target) {
+        int tail = kCols;
+        while (tail > 0 && target[tail - 1].ch == ' ' && target[tail - 1] == target[kCols - 1])
+            --tail;
+        return tail;
     }
 
     static int blank_run(const Cell* target, int x) {
@@ -322,19 +411,29 @@ class Painter {
     // ECH fills with the current background only on a bce terminal.
     bool erase_fills_with_colour() const { return !colour() || caps_->bce; }
 
-    void shift_tail(int x, int y, Shift shift) {
-        move_to(x, y);
+    const std::string& shift_sequence(Shift shift) const {
+        if (shift == Shift::kInsert)
+            return caps_->ich1.empty() ? sequences_->format(caps_->ich, 1) : caps_->ich1;
+        return caps_->dch1.empty() ? sequences_->format(caps_->dch, 1) : caps_->dch1;
+    }
+
+    // What insert or delete character at column x does to a row's cells.
+    void shift_cells(Cell* row, int x, Shift shift) const {
         const Cell fill = erased_cell();
         if (shift == Shift::kInsert) {
-            out_ += caps_->ich1.empty() ? terminfo::format(caps_->ich, 1) : caps_->ich1;
-            for (int i = kCols - 1; i > x; --i) cell(i, y) = cell(i - 1, y);
-            cell(x, y) = fill;
+            for (int i = kCols - 1; i > x; --i) row[i] = row[i - 1];
+            row[x] = fill;
         } else {
-            out_ += caps_->dch1.empty() ? terminfo::format(caps_->dch, 1) : caps_->dch1;
-            for (int i = x; i < kCols - 1; ++i) cell(i, y) = cell(i + 1, y);
+            for (int i = x; i < kCols - 1; ++i) row[i] = row[i + 1];
             // A wider terminal pulls in a cell from beyond the screen.
-            cell(kCols - 1, y) = exact_width() ? fill : kUnknown;
+            row[kCols - 1] = exact_width() ? fill : kUnknown;
         }
+    }
+
+    void shift_tail(int x, int y, Shift shift) {
+        move_to(x, y);
+        out_ += shift_sequence(shift);
+        shift_cells(&cell(0, y), x, shift);
     }
 
     bool scroll_with_region(const ScrollOp& op, int n, Cell fill) {
@@ -345,15 +444,15 @@ class Painter {
         if (!whole_terminal && caps_->csr.empty()) return false;
         set_colours_for(fill);
         if (!whole_terminal) {
-            out_ += terminfo::format(caps_->csr, op.top, op.bottom);
+            out_ += sequences_->format(caps_->csr, op.top, op.bottom);
             forget_cursor();  // setting the region homes the cursor on most terminals
         }
         move_to(0, op.lines > 0 ? op.bottom : op.top);
         std::string step;
         keep_cheaper(step, repeat(one, n), !one.empty());
-        keep_cheaper(step, terminfo::format(many, n), !many.empty());
+        keep_cheaper(step, sequences_->format(many, n), !many.empty());
         out_ += step;
-        if (!whole_terminal) out_ += terminfo::format(caps_->csr, 0, rows_ - 1);
+        if (!whole_terminal) out_ += sequences_->format(caps_->csr, 0, rows_ - 1);
         return true;
     }
 
@@ -362,9 +461,9 @@ class Painter {
     // pulled in from below are the screen's own.
     bool scroll_with_lines(const ScrollOp& op, int n, Cell fill) {
         const std::string del =
-            n == 1 && !caps_->dl1.empty() ? caps_->dl1 : terminfo::format(caps_->dl, n);
+            n == 1 && !caps_->dl1.empty() ? caps_->dl1 : sequences_->format(caps_->dl, n);
         const std::string ins =
-            n == 1 && !caps_->il1.empty() ? caps_->il1 : terminfo::format(caps_->il, n);
+            n == 1 && !caps_->il1.empty() ? caps_->il1 : sequences_->format(caps_->il, n);
         if (del.empty() || ins.empty()) return false;
         set_colours_for(fill);
         const int delete_at = op.lines > 0 ? op.top : op.bottom - n + 1;
@@ -380,6 +479,7 @@ class Painter {
     Shown shown_;
     std::string out_;
     const TermCaps* caps_;
+    SequenceCache* sequences_;
     int cols_, rows_;
 };
 
@@ -395,7 +495,7 @@ bool replayable(const ScrollOp& op) {
 
 }  // namespace
 
-Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)) {}
+Renderer::Renderer(TermCaps caps) : caps_(std::move(caps)), sequences_(caps_) {}
 
 void Renderer::set_terminal_size(int cols, int rows) {
     term_cols_ = cols;
@@ -413,7 +513,7 @@ constexpr size_t kBytesWorthTryingAClear = 48;
 // in the commonest background so that most blanks need no bytes at all.
 void Painter::start_from_clear(const Target& target, bool reset_region) {
     shown_ = Shown{};
-    if (reset_region && !caps_->csr.empty()) out_ += terminfo::format(caps_->csr, 0, rows_ - 1);
+    if (reset_region && !caps_->csr.empty()) out_ += sequences_->format(caps_->csr, 0, rows_ - 1);
     if (exact_size()) {
         std::array<int, 8> count{};
         for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
@@ -471,10 +571,23 @@ void Painter::paint_rows(const Target& target) {
              {Painter::Shift::kNone, Painter::Shift::kInsert, Painter::Shift::kDelete}) {
             if (shift == Painter::Shift::kInsert && !can_insert) continue;
             if (shift == Painter::Shift::kDelete && !can_delete) continue;
+            // A way that cannot be shorter than the best so far is not tried.
+            if (shift != Painter::Shift::kNone &&
+                shifted_row_lower_bound(y, row, shift) >= best->out_.size())
+                continue;
+            size_t before_tail = kNoTail;
             for (const bool erase_tail : {false, true}) {
-                Painter trial = *this;
-                trial.out_.clear();
-                trial.paint_row(y, row, shift, erase_tail);
+                if (erase_tail) {
+                    // Erasing the tail paints what the first way painted up
+                    // to the tail, then at least EL; without a tail that
+                    // differs it is the first way again.
+                    if (!can_erase_tail(row) || before_tail == kNoTail ||
+                        before_tail + caps_->el.size() >= best->out_.size())
+                        continue;
+                }
+                Painter trial = fresh_trial();
+                const size_t reached = trial.paint_row(y, row, shift, erase_tail);
+                if (!erase_tail) before_tail = reached;
                 if (!best || trial.out_.size() < best->out_.size()) best = std::move(trial);
             }
         }
@@ -483,10 +596,33 @@ void Painter::paint_rows(const Target& target) {
     }
 }
 
+// The fewest bytes a repaint from a clear can take: the clear; a byte for
+// every cell that is not a blank, but for the bottom right one, which a
+// terminal that scrolls at once cannot be written; and a byte to get past
+// the blanks between two such cells of a row, by a move or by writing them.
+// When the frame painted over what is shown takes no more, the repaint
+// need not be tried.
+size_t repaint_lower_bound(const TermCaps& caps, const Target& target) {
+    size_t bytes = caps.clear.size();
+    for (int y = 0; y < kRows; ++y) {
+        bool after_glyph = false, blanks_between = false;
+        for (int x = 0; x < kCols; ++x) {
+            if (target[static_cast<size_t>(y * kCols + x)].ch == ' ') {
+                blanks_between = after_glyph;
+                continue;
+            }
+            bytes += blanks_between ? 2 : 1;
+            after_glyph = true;
+            blanks_between = false;
+        }
+    }
+    return target.back().ch == ' ' ? bytes : bytes - 1;
+}
+
 }  // namespace
 
 void Renderer::render(const Screen& screen, std::string& out) {
-    Painter painter(caps_, term_cols_, term_rows_, shown_);
+    Painter painter(caps_, sequences_, term_cols_, term_rows_, shown_);
     Target target;
     for (size_t i = 0; i < target.size(); ++i) target[i] = painter.visible(screen.cells[i]);
     const int cursor_x = std::clamp(screen.cursor_x, 0, kCols - 1);
@@ -500,8 +636,9 @@ void Renderer::render(const Screen& screen, std::string& out) {
     painter.paint_rows(target);
     painter.move_to(cursor_x, cursor_y);
 
-    if (valid_ && painter.out().size() > kBytesWorthTryingAClear) {
-        Painter fresh(caps_, term_cols_, term_rows_, shown_);
+    if (valid_ && painter.out().size() > kBytesWorthTryingAClear &&
+        repaint_lower_bound(caps_, target) < painter.out().size()) {
+        Painter fresh(caps_, sequences_, term_cols_, term_rows_, shown_);
         fresh.start_from_clear(target, false);
         fresh.paint_rows(target);
         fresh.move_to(cursor_x, cursor_y);

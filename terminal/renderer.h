@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "terminal/sequence_cache.h"
 #include "terminal/terminfo.h"
 
 namespace con {
@@ -18,6 +19,9 @@ namespace con {
 class Renderer {
   public:
     explicit Renderer(TermCaps caps);
+    // The sequence cache refers to caps_.
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // The terminal's size; the 80 x 25 screen is shown at its top left.
     // Forgets what the terminal shows.
@@ -42,6 +46,7 @@ class Renderer {
 
   private:
     TermCaps caps_;
+    SequenceCache sequences_;
     int term_cols_ = kCols;
     int term_rows_ = kRows;
     bool valid_ = false;

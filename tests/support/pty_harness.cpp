@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -266,6 +267,35 @@ void PtySession::settle(milliseconds quiet, milliseconds timeout) {
             return;
         }
     }
+}
+
+std::optional<std::chrono::nanoseconds> PtySession::time_reply(std::string_view bytes,
+                                                               std::chrono::microseconds quiet,
+                                                               milliseconds first) {
+    std::string reply;
+    const auto sent = Clock::now();
+    auto last = sent;
+    if (write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return std::nullopt;
+    for (;;) {
+        const auto wait = reply.empty() ? std::chrono::nanoseconds(first)
+                                        : std::chrono::nanoseconds(quiet) - (Clock::now() - last);
+        if (wait <= std::chrono::nanoseconds(0)) break;
+        const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
+                               static_cast<long>(wait.count() % 1000000000)};
+        pollfd pfd{master_, POLLIN, 0};
+        if (ppoll(&pfd, 1, &timeout, nullptr) <= 0) break;
+        char buf[8192];
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n < 0 && errno == EAGAIN) continue;
+        if (n <= 0) break;  // EIO once the child has gone
+        last = Clock::now();
+        reply.append(buf, static_cast<size_t>(n));
+    }
+    output_ += reply;
+    screen_.feed(reply);
+    if (reply.empty()) return std::nullopt;
+    return last - sent;
 }
 
 void PtySession::signal(int sig) {

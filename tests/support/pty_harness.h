@@ -102,6 +102,13 @@ class PtySession {
     bool wait_for_text(std::string_view utf8, milliseconds timeout = milliseconds(5000));
     // Waits until the child has written nothing for `quiet`.
     void settle(milliseconds quiet = milliseconds(150), milliseconds timeout = milliseconds(5000));
+    // Sends `bytes` and reads until the child, once it has answered (within
+    // `first`), has been quiet for `quiet`: the time from the write to the
+    // last byte read, or nullopt when nothing came. The emulator is fed only
+    // afterwards, so its work does not count.
+    std::optional<std::chrono::nanoseconds> time_reply(std::string_view bytes,
+                                                       std::chrono::microseconds quiet,
+                                                       milliseconds first = milliseconds(1000));
 
     const VtScreen& screen() const { return screen_; }
 

@@ -274,6 +274,23 @@ TEST(RendererBytes, CharacterTypedMidLineShiftsTheTail) {
     t.expect_shows(s, "deleted");
 }
 
+TEST(RendererBytes, PromptOverALineOfTextErasesTheRestOfTheRow) {
+    Terminal t("xterm-256color");
+    Screen s;
+    s.clear(kGreyOnBlack);
+    for (int y = 0; y < 24; ++y)
+        put_text(s, 0, y, "@" + std::to_string(y) + " *555-1212 #14400 [" + std::string(50, 'w'),
+                 kGreyOnBlack);
+    t.frame(s);
+    put_text(s, 0, 23, "Search String: " + std::string(65, ' '), kGreyOnBlack);
+    s.cursor_x = 15;
+    s.cursor_y = 23;
+    const std::string out = t.frame(s);
+    EXPECT_NE(out.find("\x1b[K"), std::string::npos) << out;
+    EXPECT_LT(out.size(), 30u) << out;
+    t.expect_shows(s, "prompt");
+}
+
 TEST(RendererBytes, EditorScrollOfOneRowAndANewLine) {
     Terminal t("xterm-256color");
     Screen s;
