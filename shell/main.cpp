@@ -1,7 +1,27 @@
-#include "shell/program.h"
+#include <cstdio>
 
-// The command line is ignored: the program takes everything from the BBS
-// directory it is started in.
-int main() {
+#include "shell/program.h"
+#include "shell/program_options.h"
+
+namespace {
+
+// Standard output for --help and --version; exit code 1 when it cannot be
+// written (a full disk, a closed pipe), as for any failed start.
+int print(const std::string& text) {
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    return written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    switch (shell::requested_by(argc, argv)) {
+        case shell::ProgramRequest::kHelp:
+            return print(shell::usage_text());
+        case shell::ProgramRequest::kVersion:
+            return print(shell::version_text());
+        case shell::ProgramRequest::kRun:
+            break;
+    }
     return shell::run_program();
 }

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <cstdlib>
+
 #include "bbs/config_step.h"
 #include "bbs/screen_text.h"
 #include "console/backend.h"
@@ -44,8 +46,9 @@ int run_program() {
         return sys::kStartupFailureExitCode;
     remove_leftovers_of_killed_runs();
 
-    if (!con::start_full_screen()) {
-        con::printf("qv30 needs a terminal: standard input and output must be a tty.\n");
+    if (const con::TerminalProblem problem = con::start_full_screen();
+        problem != con::TerminalProblem::kNone) {
+        con::printf("%s\n", con::describe(problem, std::getenv("TERM")).c_str());
         return sys::kNoTerminalExitCode;
     }
     title_screen();

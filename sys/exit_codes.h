@@ -5,7 +5,7 @@ namespace sys {
 
 // A start-up that cannot go on (the configuration step printed why).
 constexpr int kStartupFailureExitCode = 1;
-// The full screen cannot start: standard input or output is not a terminal.
+// The full screen cannot start: no tty, or no usable TERM.
 constexpr int kNoTerminalExitCode = 2;
 // Ended by a hang-up or SIGTERM, as a shell reports a program that SIGTERM
 // (15) ended.

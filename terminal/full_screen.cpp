@@ -41,13 +41,14 @@ void start_plain_console() {
     set_backend(&plain_console());
 }
 
-bool start_full_screen() {
+TerminalProblem start_full_screen() {
+    const TerminalProblem problem = terminal_console().open();
+    if (problem != TerminalProblem::kNone) return problem;
     // Straight from one raw mode into the other: no key typed meanwhile
     // meets the terminal's line editing or its signal keys.
-    if (!terminal_console().open()) return false;
     plain_console().hand_over_terminal();
     set_backend(&terminal_console());
-    return true;
+    return TerminalProblem::kNone;
 }
 
 void end_full_screen() {

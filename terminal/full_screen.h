@@ -3,10 +3,12 @@
 //
 //   con::start_plain_console();           // first thing in main
 //   ... configuration step on plain standard input and output ...
-//   if (!con::start_full_screen()) { print that a terminal is needed; exit 2; }
+//   if (problem = con::start_full_screen(); problem != kNone) { print describe(problem); exit 2; }
 //   ... title, menus ...
 //   con::end_full_screen();               // exit screen stays, modes restored
 #pragma once
+
+#include "terminal/terminal_problem.h"
 
 namespace con {
 
@@ -19,9 +21,8 @@ void start_plain_console();
 // Takes the terminal over for the 80 x 25 screen (raw mode, the terminal's
 // terminfo entry, live resizing; hang-up, SIGTERM and crashes restore the
 // terminal). The screen model is shown from the next key read or refresh
-// on. False, with nothing changed, when standard input or output is not a
-// terminal or the terminal cannot place its cursor.
-bool start_full_screen();
+// on. Otherwise, with nothing changed, why the terminal cannot be used.
+TerminalProblem start_full_screen();
 
 // Shows the last frame, leaves the terminal's cursor where the model's
 // cursor is and gives back every terminal mode; the plain console is

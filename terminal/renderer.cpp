@@ -6,6 +6,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/terminfo.h"
+#include "terminal/view.h"
 
 namespace con {
 
@@ -72,7 +73,10 @@ class Painter {
         return caps_->colors >= 8 && !caps_->setaf.empty() && !caps_->setab.empty();
     }
     bool exact_width() const { return cols_ == kCols; }
-    bool exact_size() const { return cols_ == kCols && rows_ == kRows; }
+    // The screen's rows the terminal has room for (24 or 25).
+    int shown_rows() const { return std::min(rows_, kRows); }
+    // The shown rows fill the whole terminal.
+    bool exact_size() const { return cols_ == kCols && rows_ <= kRows; }
 
     // What a screen cell looks like on this terminal: blanks differ only by
     // their background, and without colours only the glyph counts.
@@ -254,7 +258,7 @@ class Painter {
             cells_between = false;
         }
         const bool last_glyph = target[kCols - 1] != row[kCols - 1] && target[kCols - 1].ch != ' ';
-        return y == kRows - 1 && last_glyph ? bytes - 1 : bytes;
+        return y == shown_rows() - 1 && last_glyph ? bytes - 1 : bytes;
     }
 
     // Whether painting `target` may erase its blank tail with EL.
@@ -332,12 +336,15 @@ class Painter {
         forget_cursor();
     }
 
-    // The three steps of a frame: start from a cleared terminal (scroll
-    // region reset too when asked), replay the scrolls the terminal has not
-    // seen, paint every row that differs.
+    // The steps of a frame: start from a cleared terminal (scroll region
+    // reset too when asked), or move a 24-row terminal to the view whose
+    // first row is screen row `top` (`lines` rows on) and replay the scrolls
+    // the terminal has not seen in that view; then paint every row that
+    // differs.
     void start_from_clear(const Target& target, bool reset_region);
+    void scroll_view(const Target& target, int lines);
     void replay_scrolls(const Screen& screen, const Target& target,
-                        const std::vector<ScrollOp>& seen);
+                        const std::vector<ScrollOp>& seen, int top);
     void paint_rows(const Target& target);
 
   private:
@@ -488,6 +495,18 @@ bool same_scroll(const ScrollOp& a, const ScrollOp& b) {
            a.lines == b.lines && a.fill == b.fill;
 }
 
+// A scroll of screen rows as the terminal rows that show them see it: cut
+// to the shown rows, whose first shows screen row `top`. What would come in
+// from beyond the cut is left to the painting. Nothing when no shown row
+// takes part.
+std::optional<ScrollOp> in_view(const ScrollOp& op, int top, int rows) {
+    ScrollOp shown = op;
+    shown.top = std::max(op.top - top, 0);
+    shown.bottom = std::min(op.bottom - top, rows - 1);
+    if (shown.top > shown.bottom) return std::nullopt;
+    return shown;
+}
+
 bool replayable(const ScrollOp& op) {
     const int height = op.bottom - op.top + 1;
     return op.left == 0 && op.right == kCols - 1 && op.lines != 0 && std::abs(op.lines) < height;
@@ -516,7 +535,9 @@ void Painter::start_from_clear(const Target& target, bool reset_region) {
     if (reset_region && !caps_->csr.empty()) out_ += sequences_->format(caps_->csr, 0, rows_ - 1);
     if (exact_size()) {
         std::array<int, 8> count{};
-        for (const Cell& c : target) ++count[static_cast<size_t>((c.attr >> 4) & 7)];
+        const auto shown_end = target.begin() + shown_rows() * kCols;
+        for (auto c = target.begin(); c != shown_end; ++c)
+            ++count[static_cast<size_t>((c->attr >> 4) & 7)];
         set_colours(-1,
                     static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin()));
     } else {
@@ -530,32 +551,48 @@ void Painter::start_from_clear(const Target& target, bool reset_region) {
     shown_.cursor_known = true;
 }
 
-// Replays the window scrolls of the log that the terminal has not seen.
-// The log may still hold scrolls replayed before (when nobody cleared it
-// since) or only new ones; whichever explains the screen better wins.
+// One scroll of the whole terminal moves a 24-row terminal between the two
+// views of the screen; only the row that comes in is painted afterwards. It
+// comes in erased in its own background where the terminal can do that.
+void Painter::scroll_view(const Target& target, int lines) {
+    const int incoming = lines > 0 ? shown_rows() - 1 : 0;
+    const uint8_t fill = target[static_cast<size_t>(incoming * kCols + kLastColumn)].attr;
+    scroll(ScrollOp{0, shown_rows() - 1, 0, kLastColumn, lines, fill});
+}
+
+// Replays the window scrolls of the log that the terminal has not seen, cut
+// to the view. The log may still hold scrolls replayed before (when nobody
+// cleared it since) or only new ones; whichever explains the screen better
+// wins.
 void Painter::replay_scrolls(const Screen& screen, const Target& target,
-                             const std::vector<ScrollOp>& seen) {
+                             const std::vector<ScrollOp>& seen, int top) {
     if (screen.scroll_overflow) return;
     const auto& log = screen.scroll_log;
     size_t replayed = 0;
     if (!seen.empty() && seen.size() <= log.size() &&
         std::equal(seen.begin(), seen.end(), log.begin(), same_scroll))
         replayed = seen.size();
+    std::vector<std::optional<ScrollOp>> shown_log;
+    for (const ScrollOp& op : log) {
+        std::optional<ScrollOp> in_rows = in_view(op, top, shown_rows());
+        shown_log.push_back(in_rows && replayable(*in_rows) ? in_rows : std::nullopt);
+    }
     const auto differences_after = [&](size_t from) {
         Screen moved;
         moved.cells = shown_.cells;
-        for (size_t i = from; i < log.size(); ++i)
-            if (replayable(log[i]))
-                moved.scroll_window(log[i].top, 0, log[i].bottom, kCols - 1, log[i].lines,
-                                    visible(Cell{' ', log[i].fill}).attr);
+        for (size_t i = from; i < shown_log.size(); ++i)
+            if (const auto& op = shown_log[i])
+                moved.scroll_window(op->top, 0, op->bottom, kCols - 1, op->lines,
+                                    visible(Cell{' ', op->fill}).attr);
         size_t diff = 0;
-        for (size_t i = 0; i < target.size(); ++i) diff += moved.cells[i] != target[i];
+        for (size_t i = 0; i < static_cast<size_t>(shown_rows() * kCols); ++i)
+            diff += moved.cells[i] != target[i];
         return diff;
     };
     size_t from = replayed;
     if (replayed > 0 && differences_after(0) < differences_after(replayed)) from = 0;
-    for (size_t i = from; i < log.size(); ++i)
-        if (replayable(log[i])) scroll(log[i]);
+    for (size_t i = from; i < shown_log.size(); ++i)
+        if (const auto& op = shown_log[i]) scroll(*op);
 }
 
 // Paints every row that differs, each the cheapest way: as it is, with its
@@ -563,7 +600,7 @@ void Painter::replay_scrolls(const Screen& screen, const Target& target,
 void Painter::paint_rows(const Target& target) {
     const bool can_insert = (!caps_->ich.empty() || !caps_->ich1.empty()) && exact_width();
     const bool can_delete = !caps_->dch.empty() || !caps_->dch1.empty();
-    for (int y = 0; y < kRows; ++y) {
+    for (int y = 0; y < shown_rows(); ++y) {
         const Cell* row = &target[static_cast<size_t>(y * kCols)];
         if (std::equal(row, row + kCols, &shown_.cells[static_cast<size_t>(y * kCols)])) continue;
         std::optional<Painter> best;
@@ -601,10 +638,10 @@ void Painter::paint_rows(const Target& target) {
 // terminal that scrolls at once cannot be written; and a byte to get past
 // the blanks between two such cells of a row, by a move or by writing them.
 // When the frame painted over what is shown takes no more, the repaint
-// need not be tried.
-size_t repaint_lower_bound(const TermCaps& caps, const Target& target) {
+// need not be tried. `rows` are the rows of `target` the terminal shows.
+size_t repaint_lower_bound(const TermCaps& caps, const Target& target, int rows) {
     size_t bytes = caps.clear.size();
-    for (int y = 0; y < kRows; ++y) {
+    for (int y = 0; y < rows; ++y) {
         bool after_glyph = false, blanks_between = false;
         for (int x = 0; x < kCols; ++x) {
             if (target[static_cast<size_t>(y * kCols + x)].ch == ' ') {
@@ -616,28 +653,35 @@ size_t repaint_lower_bound(const TermCaps& caps, const Target& target) {
             blanks_between = false;
         }
     }
-    return target.back().ch == ' ' ? bytes : bytes - 1;
+    return target[static_cast<size_t>(rows * kCols - 1)].ch == ' ' ? bytes : bytes - 1;
 }
 
 }  // namespace
 
 void Renderer::render(const Screen& screen, std::string& out) {
     Painter painter(caps_, sequences_, term_cols_, term_rows_, shown_);
+    // Terminal row y shows screen row top + y.
+    const int top = first_shown_row(screen, term_rows_);
+    const size_t top_cell = static_cast<size_t>(top * kCols);
     Target target;
-    for (size_t i = 0; i < target.size(); ++i) target[i] = painter.visible(screen.cells[i]);
+    target.fill(kUnknown);
+    for (size_t i = 0; i < static_cast<size_t>(painter.shown_rows() * kCols); ++i)
+        target[i] = painter.visible(screen.cells[top_cell + i]);
+    // A cursor outside the view stands on the nearest shown row.
     const int cursor_x = std::clamp(screen.cursor_x, 0, kCols - 1);
-    const int cursor_y = std::clamp(screen.cursor_y, 0, kRows - 1);
+    const int cursor_y = std::clamp(screen.cursor_y - top, 0, painter.shown_rows() - 1);
 
     if (!valid_) {
         painter.start_from_clear(target, true);
     } else {
-        painter.replay_scrolls(screen, target, seen_scrolls_);
+        if (top != first_shown_row_) painter.scroll_view(target, top - first_shown_row_);
+        painter.replay_scrolls(screen, target, seen_scrolls_, top);
     }
     painter.paint_rows(target);
     painter.move_to(cursor_x, cursor_y);
 
     if (valid_ && painter.out().size() > kBytesWorthTryingAClear &&
-        repaint_lower_bound(caps_, target) < painter.out().size()) {
+        repaint_lower_bound(caps_, target, painter.shown_rows()) < painter.out().size()) {
         Painter fresh(caps_, sequences_, term_cols_, term_rows_, shown_);
         fresh.start_from_clear(target, false);
         fresh.paint_rows(target);
@@ -645,6 +689,7 @@ void Renderer::render(const Screen& screen, std::string& out) {
         if (fresh.out().size() < painter.out().size()) painter = std::move(fresh);
     }
     valid_ = true;
+    first_shown_row_ = top;
     seen_scrolls_ = screen.scroll_overflow ? std::vector<ScrollOp>{} : screen.scroll_log;
     shown_ = painter.shown();
     out += painter.out();

@@ -23,8 +23,9 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The terminal's size; the 80 x 25 screen is shown at its top left.
-    // Forgets what the terminal shows.
+    // The terminal's size; the 80 x 25 screen is shown at its top left, on
+    // 24 rows in one of two views (terminal/view.h). Forgets what the
+    // terminal shows.
     void set_terminal_size(int cols, int rows);
     // The next frame repaints everything (someone else wrote to the terminal).
     void invalidate() { valid_ = false; }
@@ -33,8 +34,8 @@ class Renderer {
     // its cursor where the model's cursor is.
     void render(const Screen& screen, std::string& out);
 
-    // What the renderer believes the terminal shows: one cell per screen
-    // cell, its cursor and its colours.
+    // What the renderer believes the terminal shows: one cell per terminal
+    // cell of the rows the screen takes, its cursor and its colours.
     struct Shown {
         std::array<Cell, kCols * kRows> cells{};
         int cursor_x = 0, cursor_y = 0;
@@ -50,6 +51,7 @@ class Renderer {
     int term_cols_ = kCols;
     int term_rows_ = kRows;
     bool valid_ = false;
+    int first_shown_row_ = 0;  // of the view the terminal shows
     Shown shown_;
     std::vector<ScrollOp> seen_scrolls_;
 };

@@ -4,9 +4,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "sys/termination.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
+#include "terminal/view.h"
 
 namespace con {
 
@@ -49,12 +52,18 @@ TerminalBackend::~TerminalBackend() {
     if (open_) restore_terminal("");
 }
 
-bool TerminalBackend::open() {
-    if (open_) return true;
-    if (!isatty(input_.fd()) || !isatty(out_fd_)) return false;
-    if (!terminfo::load(nullptr, out_fd_)) return false;
+TerminalProblem TerminalBackend::open() {
+    if (open_) return TerminalProblem::kNone;
+    const bool input_tty = isatty(input_.fd()), output_tty = isatty(out_fd_);
+    if (!input_tty && !output_tty) return TerminalProblem::kNeitherATty;
+    if (!input_tty) return TerminalProblem::kInputNotATty;
+    if (!output_tty) return TerminalProblem::kOutputNotATty;
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return TerminalProblem::kTermUnset;
+    if (!terminfo::load(term, out_fd_)) return TerminalProblem::kTermUnknown;
     TermCaps caps = load_term_caps();
-    if (caps.cup.empty() || (!modes_.is_saved() && !modes_.save(input_.fd()))) return false;
+    if (caps.cup.empty()) return TerminalProblem::kCannotPlaceCursor;
+    if (!modes_.is_saved() && !modes_.save(input_.fd())) return TerminalProblem::kModesUnreadable;
 
     reset_bytes_ = caps.sgr0;
     clear_bytes_ = caps.clear;
@@ -70,7 +79,7 @@ bool TerminalBackend::open() {
     modes_.enter_raw();
     open_ = true;
     follow_size();
-    return true;
+    return TerminalProblem::kNone;
 }
 
 void TerminalBackend::restore_terminal(const std::string& last_bytes) {
@@ -105,14 +114,14 @@ void TerminalBackend::follow_size() {
 }
 
 bool TerminalBackend::large_enough() const {
-    return cols_ >= kCols && rows_ >= kRows;
+    return cols_ >= kCols && rows_ >= kMinTerminalRows;
 }
 
 void TerminalBackend::draw_size_notice(std::string& frame) {
     frame += reset_bytes_;
     frame += clear_bytes_;
     frame += "Please make this window at least " + std::to_string(kCols) + " x " +
-             std::to_string(kRows) + " (it is " + std::to_string(cols_) + " x " +
+             std::to_string(kMinTerminalRows) + " (it is " + std::to_string(cols_) + " x " +
              std::to_string(rows_) + " now).";
     notice_shown_ = true;
     renderer_->invalidate();
@@ -139,6 +148,26 @@ void TerminalBackend::present(const Screen& screen) {
     write_all(out_fd_, frame);
 }
 
+// Keys typed at the notice are typed blind: they are read and thrown away,
+// with a bell, so that none reaches the program once the screen is back.
+// What was read before the notice came up stays.
+void TerminalBackend::drop_keys_at_size_notice(const Screen& screen) {
+    std::string& pending = input_.pending();
+    const size_t typed_before = pending.size();
+    switch (input_.fill(std::nullopt, reader_must_wake)) {
+        case InputReader::Fill::kData:
+            pending.resize(typed_before);
+            bell();
+            present(screen);
+            break;
+        case InputReader::Fill::kEnd:
+            hang_up();  // the terminal is gone
+        case InputReader::Fill::kTimeout:
+        case InputReader::Fill::kWoken:
+            break;
+    }
+}
+
 KeyWord TerminalBackend::read_key(const Screen& screen) {
     present(screen);
     for (;;) {
@@ -148,8 +177,7 @@ KeyWord TerminalBackend::read_key(const Screen& screen) {
             continue;
         }
         if (!large_enough()) {
-            // Keys wait in the terminal's buffer until the screen can be seen.
-            input_.wait_for_signal(reader_must_wake);
+            drop_keys_at_size_notice(screen);
             continue;
         }
         const TerminalKey k = read_terminal_key(input_, *decoder_, reader_must_wake);

@@ -12,6 +12,7 @@
 #include "terminal/input_reader.h"
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
+#include "terminal/terminal_problem.h"
 #include "terminal/tty_modes.h"
 
 namespace con {
@@ -25,9 +26,8 @@ class TerminalBackend : public Backend {
     ~TerminalBackend() override;
 
     // Takes the terminal over: its terminfo entry ($TERM), raw mode, its
-    // size, SIGWINCH. False (and nothing changed) when input or output is no
-    // terminal, or the terminal cannot place its cursor.
-    bool open();
+    // size, SIGWINCH. Otherwise (and nothing changed) why it cannot.
+    TerminalProblem open();
     // Shows `last` once more with the cursor at its cursor and gives every
     // mode back, so a shell goes on right there.
     void close(const Screen& last);
@@ -41,6 +41,7 @@ class TerminalBackend : public Backend {
     bool large_enough() const;
     void follow_size();
     void draw_size_notice(std::string& frame);
+    void drop_keys_at_size_notice(const Screen& screen);
     void restore_terminal(const std::string& last_bytes);
 
     InputReader& input_;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "terminal/terminal_library.h"
+
 namespace con::terminfo {
 
 namespace {
@@ -82,6 +84,11 @@ TermCaps load_term_caps() {
     c.am = terminfo::flag("am");
     c.xenl = terminfo::flag("xenl");
     return c;
+}
+
+// Asked of the library here, the one file that sees its headers.
+std::string terminal_library_version() {
+    return curses_version();
 }
 
 }  // namespace con

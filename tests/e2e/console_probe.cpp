@@ -49,7 +49,7 @@ void draw(unsigned last_key, int keys_read) {
 }
 
 int run_full_screen() {
-    if (!con::start_full_screen()) {
+    if (con::start_full_screen() != con::TerminalProblem::kNone) {
         std::puts("console_probe needs a terminal");
         return 2;
     }

@@ -195,23 +195,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"linux", true}, ColourCase{"vt100", false}),
     [](const auto& test_info) { return e2e::test_name_of(test_info.param.term); });
 
-TEST(TerminalSize, SmallWindowShowsNoticeUntilItGrows) {
-    PtySession s({probe()}, terminal("xterm-256color", 80, 24));
-    ASSERT_TRUE(s.wait_for_text("at least 80 x 25")) << s.screen().text();
-    EXPECT_FALSE(s.screen().contains("console probe"));
-    // Keys typed meanwhile wait; the program keeps its state.
-    s.send("a");
-    s.settle();
-    s.resize(80, 25);
-    ASSERT_TRUE(s.wait_for_text(key_line('a', 1))) << s.screen().text();
-    EXPECT_FALSE(s.screen().contains("at least"));
-    // And back: the notice again, then the same screen.
-    s.resize(60, 25);
-    ASSERT_TRUE(s.wait_for_text("at least 80 x 25"));
-    s.resize(80, 25);
-    ASSERT_TRUE(s.wait_for_text(key_line('a', 1)));
-    s.send("q");
-    ASSERT_TRUE(s.wait_exit());
+TEST(TerminalSize, SmallWindowShowsNoticeAndDropsKeysUntilItGrows) {
+    for (const auto& [cols, rows] : {std::pair{80, 23}, std::pair{79, 24}}) {
+        const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
+        PtySession s({probe()}, terminal("xterm-256color", cols, rows));
+        ASSERT_TRUE(s.wait_for_text("at least 80 x 24")) << size << "\n" << s.screen().text();
+        EXPECT_FALSE(s.screen().contains("console probe")) << size;
+        // Keys typed at the notice are read and thrown away, each batch
+        // with a bell; the program keeps its state.
+        s.mark();
+        s.send("a");
+        ASSERT_TRUE(s.wait_until([&] {
+            return s.output_since_mark().find('\a') != std::string::npos;
+        })) << size
+            << ": no bell for a key at the notice";
+        s.resize(80, 25);
+        ASSERT_TRUE(s.wait_for_text(key_line(0, 0))) << size << "\n" << s.screen().text();
+        EXPECT_FALSE(s.screen().contains("at least")) << size;
+        s.send("b");
+        ASSERT_TRUE(s.wait_for_text(key_line('b', 1))) << size << ": the next key is the first";
+        // And back: the notice again, then the same screen.
+        s.resize(60, 25);
+        ASSERT_TRUE(s.wait_for_text("at least 80 x 24")) << size;
+        s.resize(80, 25);
+        ASSERT_TRUE(s.wait_for_text(key_line('b', 1))) << size;
+        s.send("q");
+        ASSERT_TRUE(s.wait_exit()) << size;
+    }
 }
 
 TEST(TerminalSize, LargerTerminalShowsTheScreenAtTopLeft) {

@@ -271,7 +271,8 @@ TEST_F(ShellJourney, ScriptedFirstRunWithoutTerminal) {
               "\nEnter your group number, 0 for 'NET' : "
               "Enter your minor type (less than 65535): "
               "Quorvan Version 3.0 Configuration Complete.  Press Any Key...\n"
-              "qv30 needs a terminal: standard input and output must be a tty.\n");
+              "qv30 needs a terminal: standard input and output are not a tty; start qv30 in a "
+              "terminal window without redirecting its input or output.\n");
     const auto cfg = bbs.read("QV30.CFG");
     ASSERT_TRUE(cfg.has_value());
     ASSERT_EQ(cfg->size(), 197u);

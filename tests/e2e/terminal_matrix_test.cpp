@@ -202,17 +202,17 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
 INSTANTIATE_TEST_SUITE_P(Terminals, Matrix, ::testing::ValuesIn(e2e::kTerminalTypes),
                          [](const auto& test_info) { return e2e::test_name_of(test_info.param); });
 
-TEST(MatrixSizes, ResizedFrom80x24To80x25InTheMainMenu) {
+TEST(MatrixSizes, ResizedFrom80x23To80x25InTheMainMenu) {
     DemoBbs bbs;
-    PtySession s({QV30_BINARY}, in(bbs, "xterm-256color", 80, 24));
+    PtySession s({QV30_BINARY}, in(bbs, "xterm-256color", 80, 23));
     first_run(s);
-    ASSERT_TRUE(s.wait_for_text("at least 80 x 25")) << s.screen().text();
+    ASSERT_TRUE(s.wait_for_text("at least 80 x 24")) << s.screen().text();
     s.resize(80, 25);
     ASSERT_TRUE(s.wait_for_text("Press a key to continue."));
     s.send("x");
     ASSERT_TRUE(s.wait_for_text("Main Menu"));
-    s.resize(80, 24);
-    ASSERT_TRUE(s.wait_for_text("at least 80 x 25"));
+    s.resize(80, 23);
+    ASSERT_TRUE(s.wait_for_text("at least 80 x 24"));
     s.resize(80, 25);
     ASSERT_TRUE(s.wait_for_text("Main Menu"));
     s.settle();

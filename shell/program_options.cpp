@@ -1,0 +1,45 @@
+#include "shell/program_options.h"
+
+#include <string_view>
+
+#include "dos/archive_libraries.h"
+#include "terminal/terminal_library.h"
+
+namespace shell {
+
+ProgramRequest requested_by(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return ProgramRequest::kHelp;
+        if (arg == "--version") return ProgramRequest::kVersion;
+    }
+    return ProgramRequest::kRun;
+}
+
+std::string usage_text() {
+    return "Usage: qv30 [--help | --version]\n"
+           "\n"
+           "qv30 is the network-group coordinator's tool of a WWIV BBS: a full-screen\n"
+           "editor for the network's node lists and an update service that packs them\n"
+           "and sends them to the nodes as a network packet.\n"
+           "\n"
+           "Start it in the BBS's main directory, the one that holds CONFIG.DAT, in a\n"
+           "terminal of at least 80 x 24. It reads CONFIG.DAT and its own QV30.CFG (the\n"
+           "first run writes QV30.CFG after asking which network of DATA\\NETWORKS.DAT\n"
+           "to serve). In the network's directory it edits BBSLIST.NET, BBSLIST.<group>,\n"
+           "CONNECT.NET, CONNECT.<group> and CALLOUT.NET, packs the update archives\n"
+           "QVUPDATE.FLU, .PRT and .SBS (deleted when it ends) and writes PQV30.NET for\n"
+           "the BBS's network software.\n"
+           "\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and the libraries it was built with\n"
+           "\n"
+           "Every other argument is ignored. The manual: man qv30\n";
+}
+
+std::string version_text() {
+    return "qv30 " QV30_VERSION "\n" + con::terminal_library_version() + "\n" +
+           dos::zip_library_version() + "\n" + dos::compression_library_version() + "\n";
+}
+
+}  // namespace shell

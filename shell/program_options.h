@@ -1,0 +1,20 @@
+// The only options qv30 reads: --help (-h) and --version, which print and
+// end without touching a file. Every other argument is ignored, as it always
+// was: the program takes everything from the BBS directory it starts in.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+enum class ProgramRequest { kRun, kHelp, kVersion };
+
+// The first of --help, -h and --version on the command line; kRun without.
+ProgramRequest requested_by(int argc, const char* const* argv);
+
+// The short usage for --help.
+std::string usage_text();
+// "qv30 3.0" and the libraries the build links, one to a line.
+std::string version_text();
+
+}  // namespace shell
