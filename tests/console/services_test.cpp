@@ -52,6 +52,24 @@ TEST_F(ConsoleServices, WrapAtColumn79AndScrollAtRow24FillsCurrentColours) {
     EXPECT_EQ(screen().at(79, 24).ch, ' ');
 }
 
+TEST_F(ConsoleServices, TextOnRowTwentyFourIsMarkedUntilTheNextKey) {
+    con::bios_set_cursor(24, 0);
+    con::cprintf("%79s", "");  // blanks only: a cleared row
+    con::clreol();
+    EXPECT_FALSE(screen().last_row_written);
+    con::bios_set_cursor(23, 0);
+    con::cprintf("row 23");
+    EXPECT_FALSE(screen().last_row_written);
+    for (auto write : {+[] { con::putch('x'); }, +[] { con::printf("Not saved"); }}) {
+        con::bios_set_cursor(24, 5);
+        write();
+        EXPECT_TRUE(screen().last_row_written);
+        keys().type("k");
+        con::getch();
+        EXPECT_FALSE(screen().last_row_written) << "a key ends it";
+    }
+}
+
 TEST_F(ConsoleServices, ControlBytes) {
     con::cprintf("ab\b\bc\b\b\b\b");
     EXPECT_EQ(screen().row_text(0).substr(0, 2), "cb");

@@ -1,11 +1,13 @@
 // The real qv30 on the demo BBS in the terminals its users have: the first
 // run, the title, the main menu, editor movement and F1-F4 (also as Alt-1 ...
 // Alt-4), the exit screen; per terminal type, and at the sizes that matter
-// (too small, exact, larger, resized in the middle of the main menu).
+// (too small, 24 rows against 25, exact, larger, resized in the middle of
+// the main menu).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,6 +199,115 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
     ASSERT_TRUE(s.wait_for_text("Main Menu"));
     quit_to_exit_screen(s);
     EXPECT_EQ(bbs.read("NET1/BBSLIST.NET"), list);
+}
+
+// ---------------------------------------------------------------------------
+// 80 x 24 against 80 x 25: the same keys in both, and every screen of the
+// 24-row run is 24 rows of the 25-row one: rows 0-23, or rows 1-24 while
+// row 24 matters (the cursor is on it, or text was written there since the
+// last key).
+
+struct ViewStep {
+    const char* what;
+    std::string keys;
+    std::string shows;  // the 25-row screen shows this once the keys are done
+    int cursor_y;       // ... with its cursor on this row (-1: any)
+    int top;            // the 25-row screen's row on the 24-row screen's top
+};
+
+// Alt-1 ... Alt-4 stand for F1 ... F4 on every terminal type.
+std::string alt(char digit) {
+    return std::string("\x1b") + digit;
+}
+
+std::string numbered_answers(int from, int to) {
+    std::string keys;
+    for (int n = from; n <= to; ++n) keys += std::to_string(n) + "\r";
+    return keys;
+}
+
+// Every journey: title, menus, the editor with its help line, F1-F4
+// prompts and a failed save's message, the update service with its node
+// prompts scrolling the screen, and back.
+std::vector<ViewStep> view_journey() {
+    return {
+        {"title", "", "Press a key to continue.", 18, 0},
+        {"main menu", "x", "[Command]>", 18, 0},
+        {"list-editor menu", "e", "Editor  Sub-System", -1, 0},
+        {"editor with its help line", "1", "F1: Save", 0, 1},
+        {"a key moves the view back", "\x1b[B", "F1: Save", 1, 0},
+        {"F2 prompt", alt('2'), "Enter Filename: ", 24, 1},
+        {"a file that cannot be loaded", "NOSUCH\\LIST.TXT\r", "F1: Save", 0, 1},
+        {"F1 fails", alt('1'), "Not saved: cannot create the file", 0, 1},
+        {"a key after the message", "\x1b[B", "Not saved", 1, 0},
+        {"F3 prompt", alt('3'), "Search String: ", 24, 1},
+        {"found", "Lights\r", "F1: Save", 0, 1},
+        {"F4 prompts", alt('4'), "Enter String to Replace: ", 24, 1},
+        {"replacement", "Lights\r", "Enter Replacement: ", 24, 1},
+        {"replaced", "Lamps\r", "Harbour Lamps", -1, 1},
+        {"leave the editor", "\x1a", "Editor  Sub-System", -1, 0},
+        {"main menu again", "q", "Main Menu", 18, 0},
+        {"update menu", "u", "Update  Sub-System", -1, 0},
+        {"full update packed", "1", "Compression Complete.", -1, 0},
+        {"node prompt", "x", "Enter Node Number to Update", 7, 0},
+        {"count prompt", "0\r", "Number of Nodes to Update", 8, 0},
+        {"first node", "30\r", "Enter Node 1 of 30 :", 9, 0},
+        {"prompt reaches row 24", numbered_answers(1, 15), "Enter Node 16 of 30 :", 24, 1},
+        {"prompts scroll", numbered_answers(16, 25), "Enter Node 26 of 30 :", 24, 1},
+        {"packet written", numbered_answers(26, 30), "Update  Sub-System", -1, 0},
+        {"main menu at last", "q", "Main Menu", 18, 0},
+    };
+}
+
+// Why the 24-row screen is not the given view of the 25-row one; "" when it is.
+std::string view_difference(const e2e::VtScreen& small, const e2e::VtScreen& full, int top,
+                            bool colours) {
+    for (int y = 0; y < small.rows(); ++y) {
+        if (small.row_text(y) != full.row_text(y + top))
+            return "row " + std::to_string(y) + " is \"" + trimmed_row(small, y) + "\", not row " +
+                   std::to_string(y + top) + " \"" + trimmed_row(full, y + top) + "\"";
+        for (int x = 0; colours && x < small.cols(); ++x) {
+            const e2e::VtCell a = small.cell(x, y), b = full.cell(x, y + top);
+            if (a.back != b.back || (!a.utf8.empty() && a.pc_fore() != b.pc_fore()))
+                return "colours differ at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    // A cursor outside the view stands on the nearest row shown.
+    const int cursor_y = std::clamp(full.cursor_y() - top, 0, small.rows() - 1);
+    if (small.cursor_x() != full.cursor_x() || small.cursor_y() != cursor_y)
+        return "cursor at " + std::to_string(small.cursor_x()) + "," +
+               std::to_string(small.cursor_y()) + ", not " + std::to_string(full.cursor_x()) + "," +
+               std::to_string(cursor_y);
+    return "";
+}
+
+TEST_P(Matrix, TwentyFourRowsShowTheViewOfTheTwentyFiveRowScreen) {
+    const std::string term = GetParam();
+    DemoBbs full_bbs, small_bbs;  // one run per BBS directory
+    PtySession full({QV30_BINARY}, in(full_bbs, term, 80, 25));
+    PtySession small({QV30_BINARY}, in(small_bbs, term, 80, 24));
+    first_run(full);
+    first_run(small);
+    for (const ViewStep& step : view_journey()) {
+        SCOPED_TRACE(term + ": " + step.what);
+        full.send(step.keys);
+        small.send(step.keys);
+        ASSERT_TRUE(full.wait_until([&] {
+            return full.screen().contains(step.shows) &&
+                   (step.cursor_y < 0 || full.screen().cursor_y() == step.cursor_y);
+        })) << full.screen().text();
+        std::string why;
+        const bool same = small.wait_until([&] {
+            full.pump();
+            why = view_difference(small.screen(), full.screen(), step.top, has_colours(term));
+            return why.empty();
+        });
+        ASSERT_TRUE(same) << why << "\n24 rows:\n"
+                          << small.screen().text() << "\n25 rows:\n"
+                          << full.screen().text();
+    }
+    for (PtySession* s : {&full, &small}) quit_to_exit_screen(*s);
+    EXPECT_EQ(view_difference(small.screen(), full.screen(), 0, has_colours(term)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Matrix, ::testing::ValuesIn(e2e::kTerminalTypes),

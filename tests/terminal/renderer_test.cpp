@@ -9,6 +9,7 @@
 
 #include "terminal/cp437.h"
 #include "terminal/terminfo.h"
+#include "terminal/view.h"
 #include "tests/support/pty_harness.h"
 
 namespace {
@@ -63,11 +64,13 @@ class Terminal {
         return out;
     }
 
-    // Every cell and the cursor as the model has them.
+    // Every cell and the cursor as the model has them, on a terminal of 24
+    // rows from the screen row the view starts with.
     void expect_shows(const Screen& s, const std::string& context) const {
-        for (int y = 0; y < kRows; ++y) {
+        const int top = con::first_shown_row(s, vt_.rows());
+        for (int y = 0; y < std::min(kRows, vt_.rows()); ++y) {
             for (int x = 0; x < kCols; ++x) {
-                const Cell c = s.at(x, y);
+                const Cell c = s.at(x, y + top);
                 const e2e::VtCell v = vt_.cell(x, y);
                 const bool blank = c.ch == ' ' || c.ch == 0;
                 const std::string want = blank ? " " : std::string(con::cp437_utf8(c.ch));
@@ -83,7 +86,7 @@ class Terminal {
             }
         }
         ASSERT_EQ(vt_.cursor_x(), s.cursor_x) << context;
-        ASSERT_EQ(vt_.cursor_y(), s.cursor_y) << context;
+        ASSERT_EQ(vt_.cursor_y(), std::max(s.cursor_y - top, 0)) << context;
     }
 
     con::Renderer& renderer() { return renderer_; }
@@ -153,17 +156,22 @@ void random_change(Screen& s, std::mt19937& rng) {
 class RendererOnTerminal : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RendererOnTerminal, EmulatorShowsTheModelAfterEveryFrame) {
-    Terminal t(GetParam());
-    std::mt19937 rng(2024);
-    Screen s;
-    for (int frame = 0; frame < 300; ++frame) {
-        const int changes = 1 + static_cast<int>(rng() % 4);
-        for (int i = 0; i < changes; ++i) random_change(s, rng);
-        t.frame(s);
-        t.expect_shows(s, GetParam() + " frame " + std::to_string(frame));
-        if (::testing::Test::HasFatalFailure()) return;
-        s.scroll_log.clear();  // what the console does once a frame is out
-        s.scroll_overflow = false;
+    for (const int rows : {kRows, kRows - 1}) {
+        Terminal t(GetParam(), kCols, rows);
+        std::mt19937 rng(2024);
+        Screen s;
+        for (int frame = 0; frame < 300; ++frame) {
+            const int changes = 1 + static_cast<int>(rng() % 4);
+            for (int i = 0; i < changes; ++i) random_change(s, rng);
+            // On 24 rows the view follows row 24 now and then.
+            s.last_row_written = rng() % 3 == 0;
+            t.frame(s);
+            t.expect_shows(s, GetParam() + " " + std::to_string(rows) + " rows, frame " +
+                                  std::to_string(frame));
+            if (::testing::Test::HasFatalFailure()) return;
+            s.scroll_log.clear();  // what the console does once a frame is out
+            s.scroll_overflow = false;
+        }
     }
 }
 
@@ -318,6 +326,42 @@ TEST(RendererBytes, WholeScreenChangeIsAClearNotRowByRowErasing) {
     const std::string out = t.frame(exit_screen);
     EXPECT_LE(out.size(), 64u) << out;
     t.expect_shows(exit_screen, "exit screen");
+}
+
+// The editor on a 24-row terminal: rows 0-23 while the cursor is in the
+// text; a prompt on row 24 brings in rows 1-24 with one scroll of the whole
+// terminal and the prompt row painted, and the next key takes it back the
+// same way.
+TEST(RendererBytes, ViewChangeOnTwentyFourRowsIsOneScroll) {
+    Terminal t("xterm-256color", kCols, kRows - 1);
+    Screen s;
+    s.clear(kGreyOnBlack);
+    for (int y = 0; y < 24; ++y)
+        put_text(s, 0, y, "line " + std::to_string(y) + std::string(60, '-'), kGreyOnBlack);
+    put_text(s, 0, 24, "F1: Save  F2: Load  F3: Find  F4: Replace", kGreyOnBlack);
+    s.cursor_y = 5;
+    t.frame(s);
+    t.expect_shows(s, "rows 0-23");
+
+    for (int x = 0; x < kCols; ++x) s.at(x, 24) = Cell{' ', kGreyOnBlack};
+    put_text(s, 0, 24, "Search String: ", kGreyOnBlack);
+    s.last_row_written = true;
+    s.cursor_x = 15;
+    s.cursor_y = 24;
+    const std::string in = t.frame(s);
+    t.expect_shows(s, "rows 1-24");
+    EXPECT_EQ(std::count(in.begin(), in.end(), '\n'), 1) << in;  // ind on the last row
+    EXPECT_EQ(in.find("\x1b[2J"), std::string::npos) << in;
+    EXPECT_LE(in.size(), 32u) << in;
+
+    s.last_row_written = false;  // a key came
+    s.cursor_x = 0;
+    s.cursor_y = 5;
+    const std::string out = t.frame(s);
+    t.expect_shows(s, "rows 0-23 again");
+    EXPECT_NE(out.find("\x1bM"), std::string::npos) << out;  // ri on the first row
+    EXPECT_EQ(out.find("\x1b[2J"), std::string::npos) << out;
+    EXPECT_LE(out.size(), 16u + 65u) << out;  // the moves and row 0's text
 }
 
 }  // namespace
