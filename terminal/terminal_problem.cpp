@@ -21,8 +21,7 @@ std::string set_term_advice() {
 
 std::string not_a_tty(const std::string& which) {
     return "qv30 needs a terminal: " + which +
-           " not a tty; start qv30 in a terminal window without redirecting its input or "
-           "output.";
+           " not a tty; run it in a terminal window, without redirection.";
 }
 
 }  // namespace
@@ -39,14 +38,13 @@ std::string describe(TerminalProblem problem, const char* term) {
         case TerminalProblem::kNeitherATty:
             return not_a_tty("standard input and output are");
         case TerminalProblem::kTermUnset:
-            return "qv30 needs the terminal's type, but TERM is not set: " + set_term_advice() +
+            return "qv30 needs the terminal's type, but TERM is not set; " + set_term_advice() +
                    ".";
         case TerminalProblem::kTermUnknown:
             return "qv30 does not know the terminal type TERM=" + term_value +
-                   " (no terminfo entry): " + set_term_advice() +
-                   ", or install the ncurses-term package.";
+                   " (no terminfo entry); " + set_term_advice() + ", or install ncurses-term.";
         case TerminalProblem::kCannotPlaceCursor:
-            return "qv30 cannot place the cursor on a terminal of type TERM=" + term_value + ": " +
+            return "qv30 cannot place the cursor on a terminal of type TERM=" + term_value + "; " +
                    set_term_advice() + ".";
         case TerminalProblem::kModesUnreadable:
             return "qv30 cannot switch the terminal to raw mode: its modes cannot be read.";

@@ -1,7 +1,8 @@
 // The real qv30 in an 80 x 25 pty (TERM=xterm-256color), read back through
 // libvterm: the first-run dialogue, the title screen, the main menu and the
-// exit screen left on the terminal, and each start-up failure. Without a
-// terminal: a scripted first run and the messages on redirected output.
+// exit screen left on the terminal, each start-up failure, and a terminal
+// it cannot use. Without a terminal: a scripted first run, the messages on
+// redirected output, --help and --version.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,8 +11,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "bbs/records.h"
+#include "dos/archive_libraries.h"
 #include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
@@ -192,6 +195,74 @@ struct StartupFailure {
 class StartupFailures : public ShellJourney,
                         public ::testing::WithParamInterface<StartupFailure> {};
 
+// ---------------------------------------------------------------------------
+// A terminal the full screen cannot use: after the configuration step, one
+// line that names the cause, and exit code 2.
+struct UnusableTerminal {
+    const char* what;
+    std::string term;  // "" unset
+    std::string message;
+};
+
+class UnusableTerminals : public ShellJourney,
+                          public ::testing::WithParamInterface<UnusableTerminal> {};
+
+// The screen's rows joined again where the terminal wrapped them.
+std::string unwrapped(const e2e::VtScreen& s) {
+    std::string text;
+    for (int y = 0; y < s.rows(); ++y) text += s.row_text(y);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST_P(UnusableTerminals, NameTheCauseAndExitWithTwo) {
+    write_host(bbs);
+    bbs.write("QV30.CFG", bbs::encode(bbs::quorvan_config_rec{}));
+    PtyOptions options = in_bbs();
+    options.term = GetParam().term;
+    PtySession s({QV30_BINARY}, options);
+    EXPECT_EQ(exit_code(s.wait_exit()), 2);
+    s.pump(milliseconds(50));
+    EXPECT_EQ(unwrapped(s.screen()), GetParam().message);
+}
+
+const std::string kSetTerm = "set TERM to xterm-256color or to your terminal's type";
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, UnusableTerminals,
+    ::testing::Values(
+        UnusableTerminal{"TermUnset", "",
+                         "qv30 needs the terminal's type, but TERM is not set; " + kSetTerm + "."},
+        UnusableTerminal{
+            "Dumb", "dumb",
+            "qv30 cannot place the cursor on a terminal of type TERM=\"dumb\"; " + kSetTerm + "."},
+        // An escape sequence in TERM is shown, not obeyed.
+        UnusableTerminal{"Unknown", "xterm-nosuch\x1b[2J",
+                         "qv30 does not know the terminal type TERM=\"xterm-nosuch?[2J\" (no "
+                         "terminfo entry); " +
+                             kSetTerm + ", or install ncurses-term."}),
+    [](const auto& test_info) { return std::string(test_info.param.what); });
+
+// Started from a terminal with one of its two streams redirected.
+TEST_F(ShellJourney, RedirectionNamesTheStreamThatIsNoTty) {
+    write_host(bbs);
+    bbs.write("QV30.CFG", bbs::encode(bbs::quorvan_config_rec{}));
+    const std::string qv30 = std::string("'") + QV30_BINARY + "'";
+    const auto message = [](const std::string& stream) {
+        return "qv30 needs a terminal: " + stream +
+               " is not a tty; run it in a terminal window, without redirection.";
+    };
+    PtySession input({"/bin/sh", "-c", qv30 + " </dev/null; echo exit=$?"}, in_bbs());
+    ASSERT_TRUE(input.wait_for_text("exit=2")) << input.screen().text();
+    EXPECT_TRUE(unwrapped(input.screen()).starts_with(message("standard input")))
+        << input.screen().text();
+
+    PtySession output({"/bin/sh", "-c", qv30 + " >qv30.out; echo exit=$?"}, in_bbs());
+    ASSERT_TRUE(output.wait_for_text("exit=2")) << output.screen().text();
+    const auto out = bbs.read("qv30.out");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(std::string(out->begin(), out->end()), message("standard output") + "\n");
+}
+
 TEST_P(StartupFailures, ShowTheirMessageAndExitWithOne) {
     const StartupFailure& f = GetParam();
     if (f.config_dat) write_host(bbs);
@@ -230,7 +301,7 @@ struct PlainRun {
     std::string out, err;
 };
 
-PlainRun run_without_terminal(const std::string& input) {
+PlainRun run_without_terminal(const std::string& input, const std::vector<std::string>& args = {}) {
     const auto dir = std::filesystem::current_path();
     { std::ofstream(dir / ".in", std::ios::binary) << input; }
     posix_spawn_file_actions_t actions;
@@ -240,10 +311,12 @@ PlainRun run_without_terminal(const std::string& input) {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, (dir / ".err").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    char* argv[] = {const_cast<char*>(QV30_BINARY), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(QV30_BINARY)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = -1;
     PlainRun r;
-    if (posix_spawn(&pid, QV30_BINARY, &actions, nullptr, argv, environ) == 0) {
+    if (posix_spawn(&pid, QV30_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -271,8 +344,8 @@ TEST_F(ShellJourney, ScriptedFirstRunWithoutTerminal) {
               "\nEnter your group number, 0 for 'NET' : "
               "Enter your minor type (less than 65535): "
               "Quorvan Version 3.0 Configuration Complete.  Press Any Key...\n"
-              "qv30 needs a terminal: standard input and output are not a tty; start qv30 in a "
-              "terminal window without redirecting its input or output.\n");
+              "qv30 needs a terminal: standard input and output are not a tty; run it in a "
+              "terminal window, without redirection.\n");
     const auto cfg = bbs.read("QV30.CFG");
     ASSERT_TRUE(cfg.has_value());
     ASSERT_EQ(cfg->size(), 197u);
@@ -296,6 +369,40 @@ TEST_F(ShellJourney, StartupMessageReachesRedirectedOutput) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
     EXPECT_EQ(r.err, "");
+}
+
+TEST_F(ShellJourney, HelpAndVersionPrintAndEndWithoutTouchingAFile) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string starts_with;
+    };
+    const Case cases[] = {
+        {{"--help"}, "Usage: qv30 [--help | --version]\n"},
+        {{"-h"}, "Usage: qv30 [--help | --version]\n"},
+        {{"--version"}, "qv30 3.0\nncurses "},
+        {{"extra", "--version", "--help"}, "qv30 3.0\n"},  // the first of them counts
+    };
+    for (const Case& c : cases) {
+        const PlainRun r = run_without_terminal("", c.args);
+        EXPECT_EQ(r.code, 0) << c.args[0];
+        EXPECT_TRUE(r.out.starts_with(c.starts_with)) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    const PlainRun help = run_without_terminal("", {"--help"});
+    EXPECT_NE(help.out.find("man qv30"), std::string::npos) << help.out;
+    const PlainRun version = run_without_terminal("", {"--version"});
+    // One library to a line, each with its version; the compression
+    // library is whichever the archiver is built on.
+    const std::string libraries[] = {"ncurses 6.", "libzip 1.", dos::compression_library_version()};
+    std::istringstream lines(version.out);
+    std::string line;
+    std::getline(lines, line);
+    for (const std::string& library : libraries) {
+        ASSERT_TRUE(std::getline(lines, line)) << version.out;
+        EXPECT_TRUE(line.starts_with(library)) << line;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()))
+        << "nothing read means no CONFIG.DAT message, nothing written";
 }
 
 }  // namespace

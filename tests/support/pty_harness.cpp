@@ -192,7 +192,10 @@ PtySession::PtySession(const std::vector<std::string>& argv, const PtyOptions& o
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-        setenv("TERM", options.term.c_str(), 1);
+        if (options.term.empty())
+            unsetenv("TERM");
+        else
+            setenv("TERM", options.term.c_str(), 1);
         // The size must come from the pty, not from a parent's settings.
         unsetenv("LINES");
         unsetenv("COLUMNS");

@@ -79,9 +79,9 @@ class VtScreen {
 struct PtyOptions {
     int cols = 80;
     int rows = 25;
-    std::string term = "xterm-256color";
-    std::string cwd;               // "" keeps the current directory
-    std::vector<std::string> env;  // extra NAME=value settings
+    std::string term = "xterm-256color";  // "" leaves TERM unset
+    std::string cwd;                      // "" keeps the current directory
+    std::vector<std::string> env;         // extra NAME=value settings
 };
 
 // A child program on the slave side of a pty; everything it writes goes
