@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Runs every test: a format check of every C++ file (clang-format, the
-# root's .clang-format), the unit and end-to-end tests with warnings as errors, the
-# same under AddressSanitizer and UndefinedBehaviorSanitizer, and a short run
+# root's .clang-format), the unit and end-to-end tests with warnings as errors,
+# the same under AddressSanitizer and UndefinedBehaviorSanitizer, a short run
 # of each fuzz target over its committed corpus
-# (tests/fuzz/corpus/<target without _fuzz>). Exits non-zero when anything
-# fails. Needs no standard input.
+# (tests/fuzz/corpus/<target without _fuzz>), the man page through groff and
+# lexgrog, and the Debian package: built, checked with lintian, unpacked into
+# a scratch directory (never installed) and run from there. Exits non-zero
+# when anything fails. Needs no standard input.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" libgtest-dev libvterm-dev libbenchmark-dev \
-    clang libclang-rt-dev clang-format unzip zip tmux || exit 1
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" libgtest-dev libvterm-dev \
+    libbenchmark-dev clang libclang-rt-dev clang-format unzip zip tmux || exit 1
 
 jobs="$(nproc)"
 # Inputs for each fuzz target per run; the whole fuzz stage stays short.
@@ -44,7 +46,7 @@ if ! git -C "$root" ls-files -z '*.cpp' '*.h' | (cd "$root" && xargs -0 clang-fo
     failed+=("format: clang-format -i the files named above")
 fi
 
-mkdir -p "$root/build-test" "$root/build-test-asan" "$root/build-test-fuzz"
+mkdir -p "$root/build-test" "$root/build-test-asan" "$root/build-test-fuzz" "$root/build-test-package"
 build_and_test "warnings as errors" "$root/build-test" \
     -DQV30_WERROR=ON -DQV30_BENCH=ON
 build_and_test "ASan+UBSan" "$root/build-test-asan" \
@@ -84,6 +86,47 @@ if CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWi
 else
     cat "$fuzz_dir/configure.log"
     failed+=("fuzz: build")
+fi
+
+echo "=== man page: groff -ww and lexgrog"
+man_warnings="$(groff -ww -z -t -man "$root/doc/qv30.1" 2>&1)"
+if [ -n "$man_warnings" ] || ! lexgrog "$root/doc/qv30.1" >/dev/null; then
+    printf '%s\n' "$man_warnings"
+    failed+=("man page")
+fi
+
+# check_package BUILD_DIR: lintian on the .deb, then qv30 --version from its
+# contents unpacked into a scratch root.
+check_package() {
+    local deb
+    deb="$1/qv30_3.0-1_$(dpkg --print-architecture).deb"
+    [ -f "$deb" ] || { echo "no $deb"; return 1; }
+    lintian --fail-on error "$deb" || return 1
+    local scratch version
+    scratch="$(mktemp -d)"
+    dpkg -x "$deb" "$scratch"
+    version="$("$scratch/usr/bin/qv30" --version)"
+    echo "$version"
+    local ok=0
+    [ "$(head -n 1 <<<"$version")" = "qv30 3.0" ] || ok=1
+    for f in usr/share/man/man1/qv30.1.gz usr/share/doc/qv30/copyright; do
+        [ -f "$scratch/$f" ] || { echo "the package lacks /$f"; ok=1; }
+    done
+    rm -rf "$scratch"
+    return $ok
+}
+
+echo "=== Debian package: cpack, lintian, dpkg -x, qv30 --version"
+package_dir="$root/build-test-package"
+rm -f "$package_dir"/*.deb
+if cmake -S "$root" -B "$package_dir" -DCMAKE_BUILD_TYPE=Release -DQV30_TESTS=OFF \
+        -DQV30_WERROR=ON >"$package_dir/configure.log" 2>&1 &&
+    cmake --build "$package_dir" -j"$jobs" &&
+    (cd "$package_dir" && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; false; }); then
+    check_package "$package_dir" || failed+=("Debian package: check")
+else
+    cat "$package_dir/configure.log"
+    failed+=("Debian package: build")
 fi
 
 if [ ${#failed[@]} -ne 0 ]; then
