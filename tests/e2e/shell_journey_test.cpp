@@ -216,7 +216,7 @@ std::string unwrapped(const e2e::VtScreen& s) {
 
 TEST_P(UnusableTerminals, NameTheCauseAndExitWithTwo) {
     write_host(bbs);
-    bbs.write("QV30.CFG", bbs::encode(bbs::quorvan_config_rec{}));
+    bbs.write("QV30.CFG", test_support::qv30_cfg({}));
     PtyOptions options = in_bbs();
     options.term = GetParam().term;
     PtySession s({QV30_BINARY}, options);
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Started from a terminal with one of its two streams redirected.
 TEST_F(ShellJourney, RedirectionNamesTheStreamThatIsNoTty) {
     write_host(bbs);
-    bbs.write("QV30.CFG", bbs::encode(bbs::quorvan_config_rec{}));
+    bbs.write("QV30.CFG", test_support::qv30_cfg({}));
     const std::string qv30 = std::string("'") + QV30_BINARY + "'";
     const auto message = [](const std::string& stream) {
         return "qv30 needs a terminal: " + stream +
