@@ -35,6 +35,10 @@ std::optional<json> parse_section(std::string_view text, const char* key, json::
     } catch (const json::parse_error& e) {
         problem = "it is not valid JSON (" + position_of(text, e.byte) + ")";
         return std::nullopt;
+    } catch (const json::out_of_range&) {
+        // The parser throws this for a number beyond a double, such as 1e400.
+        problem = "it holds a number too large to read";
+        return std::nullopt;
     }
     const auto it = root.is_object() ? root.find(key) : root.end();
     if (it == root.end() || it->type() != kind) {
