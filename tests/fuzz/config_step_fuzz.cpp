@@ -34,12 +34,15 @@ constexpr char kScratchPrefix[] = "qv30-config-fuzz-";
 
 // libFuzzer ends without running atexit handlers, so each run removes the
 // scratch directories of runs whose process is gone (the name holds the pid).
+// Parallel jobs (-jobs=N) sweep at the same time, so a directory may vanish
+// under the sweep: that is no error.
 void remove_stale_scratch(const fs::path& base) {
-    for (const auto& e : fs::directory_iterator(base)) {
+    std::error_code ignored;
+    for (const auto& e : fs::directory_iterator(base, ignored)) {
         const std::string name = e.path().filename().string();
         if (!name.starts_with(kScratchPrefix)) continue;
         const pid_t pid = static_cast<pid_t>(std::atol(name.c_str() + sizeof kScratchPrefix - 1));
-        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(e.path());
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ignored);
     }
 }
 
