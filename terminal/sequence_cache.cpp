@@ -16,6 +16,9 @@ namespace {
 constexpr int kMoveRows = kRows;
 constexpr int kMoveCols = kCols + 1;
 
+// Every cell of the three tables can hold its own sequence.
+static_assert(kCols * kRows + kMoveRows * kMoveRows + kMoveCols * kMoveCols < UINT16_MAX);
+
 const std::string kNoShortcut;
 
 }  // namespace
@@ -50,10 +53,19 @@ const std::string& SequenceCache::format(const std::string& cap, int p1, int p2)
     return it->second;
 }
 
+template <typename Build>
+const std::string& SequenceCache::known(std::vector<uint16_t>& table, size_t slot, Build build) {
+    uint16_t& index = table[slot];
+    if (index == 0) {
+        built_.push_back(build());
+        index = static_cast<uint16_t>(built_.size());
+    }
+    return built_[index - 1u];
+}
+
 const std::string& SequenceCache::cup(int x, int y) {
-    std::optional<std::string>& known = cup_[static_cast<size_t>(y * kCols + x)];
-    if (!known) known = format(caps_->cup, y, x);
-    return *known;
+    return known(cup_, static_cast<size_t>(y * kCols + x),
+                 [&] { return format(caps_->cup, y, x); });
 }
 
 std::string SequenceCache::cheapest_move(int from, int to, const std::string& absolute,
@@ -73,20 +85,18 @@ std::string SequenceCache::cheapest_move(int from, int to, const std::string& ab
 }
 
 const std::string& SequenceCache::vertical(int from, int to) {
-    std::optional<std::string>& known = vertical_[static_cast<size_t>(from * kMoveRows + to)];
-    if (!known)
-        known = cheapest_move(from, to, caps_->vpa, caps_->cud, caps_->cud1, caps_->cuu,
-                              caps_->cuu1, kNoShortcut);
-    return *known;
+    return known(vertical_, static_cast<size_t>(from * kMoveRows + to), [&] {
+        return cheapest_move(from, to, caps_->vpa, caps_->cud, caps_->cud1, caps_->cuu, caps_->cuu1,
+                             kNoShortcut);
+    });
 }
 
 const std::string& SequenceCache::horizontal(int from, int to) {
-    std::optional<std::string>& known = horizontal_[static_cast<size_t>(from * kMoveCols + to)];
     // A carriage return is the way to the first column.
-    if (!known)
-        known = cheapest_move(from, to, caps_->hpa, caps_->cuf, caps_->cuf1, caps_->cub,
-                              caps_->cub1, to == 0 ? caps_->cr : kNoShortcut);
-    return *known;
+    return known(horizontal_, static_cast<size_t>(from * kMoveCols + to), [&] {
+        return cheapest_move(from, to, caps_->hpa, caps_->cuf, caps_->cuf1, caps_->cub, caps_->cub1,
+                             to == 0 ? caps_->cr : kNoShortcut);
+    });
 }
 
 }  // namespace con

@@ -5,7 +5,8 @@
 // thousands of times a frame while it tries the ways of painting each row.
 #pragma once
 
-#include <optional>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,9 +57,19 @@ class SequenceCache {
                               const std::string& back, const std::string& back1,
                               const std::string& shortcut);
 
+    // The sequence known under `slot` of a table, built by `build` the first
+    // time.
+    template <typename Build>
+    const std::string& known(std::vector<uint16_t>& table, size_t slot, Build build);
+
     const TermCaps* caps_;
     std::unordered_map<Key, std::string, KeyHash> formatted_;
-    std::vector<std::optional<std::string>> cup_, vertical_, horizontal_;
+    // The tables hold 1 + the index of a sequence in `built_`, 0 for one not
+    // built yet: two bytes a cell rather than a string's forty keep the
+    // tables to a few pages, which a start pays for in page faults and
+    // zeroing. A deque, because the references handed out must stay valid.
+    std::deque<std::string> built_;
+    std::vector<uint16_t> cup_, vertical_, horizontal_;
 };
 
 }  // namespace con
