@@ -59,12 +59,15 @@ pid_t pid_written_in(int fd) {
 }
 
 // The id only helps the message of a second start; a lock file that cannot
-// take it still locks.
+// take it still locks. Cut to the id after writing rather than opened with
+// O_TRUNC: on ext4 a file truncated to nothing is flushed to the disk at its
+// close, which costs a start a tenth of a millisecond.
 void write_pid(const std::string& path) {
-    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | kOpenFlags));
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | kOpenFlags));
     if (!fd.valid()) return;
     const std::string text = std::to_string(::getpid()) + "\n";
-    [[maybe_unused]] const ssize_t ignored = ::write(fd.get(), text.data(), text.size());
+    const ssize_t written = ::write(fd.get(), text.data(), text.size());
+    [[maybe_unused]] const int ignored = ::ftruncate(fd.get(), written > 0 ? written : 0);
 }
 
 }  // namespace

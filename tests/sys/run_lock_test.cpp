@@ -102,6 +102,16 @@ TEST(RunLock, ASecondRunIsToldTheFirstsIdAndChangesNothing) {
     EXPECT_EQ(read_file(tree.at("BBS/QV30.LCK")), written) << "the second start wrote nothing";
 }
 
+TEST(RunLock, TheNextRunReplacesALongerIdLeftInTheFile) {
+    ScratchDir tree{"sys"};
+    WorkingDirectory cwd{tree.at("BBS")};
+    tree.write("BBS/QV30.LCK", "4194304999\nmore text a killed run never wrote\n");
+    Holder next;
+    ASSERT_TRUE(next.taken());
+    EXPECT_EQ(read_file(tree.at("BBS/QV30.LCK")), std::to_string(next.pid()) + "\n");
+    EXPECT_EQ(second_start().holder, next.pid());
+}
+
 TEST(RunLock, AKilledRunNeverBlocksTheNextAndANormalEndRemovesTheFile) {
     ScratchDir tree{"sys"};
     WorkingDirectory cwd{tree.at("BBS")};
