@@ -1,6 +1,7 @@
 #include "shell/leftovers.h"
 
 #include <string>
+#include <string_view>
 
 #include "bbs/config.h"
 #include "dos/atomic_file.h"
@@ -10,9 +11,12 @@
 namespace shell {
 
 void remove_leftovers_of_killed_runs() {
-    for (const std::string& dir : {std::string(), bbs::host_datadir(), bbs::network_dir()})
+    for (const std::string& dir : {std::string(), bbs::host_datadir()})
         dos::remove_leftovers(dir, dos::is_temporary_name);
-    update::remove_leftover_archives();
+    // The network directory in one pass, found and read once.
+    dos::remove_leftovers(bbs::network_dir(), [](std::string_view name) {
+        return dos::is_temporary_name(name) || update::is_leftover_archive(name);
+    });
 }
 
 }  // namespace shell

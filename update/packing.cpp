@@ -10,7 +10,6 @@
 #include "console/backend.h"
 #include "console/services.h"
 #include "dos/archiver.h"
-#include "dos/leftovers.h"
 #include "dos/path.h"
 #include "sys/termination.h"
 #include "update/archives.h"
@@ -106,11 +105,9 @@ void cleanup() {
     }
 }
 
-void remove_leftover_archives() {
-    dos::remove_leftovers(bbs::network_dir(), [](std::string_view name) {
-        return std::any_of(std::begin(kArchives), std::end(kArchives), [&](const char* archive) {
-            return dos::is_archive_or_its_temporary(name, archive);
-        });
+bool is_leftover_archive(std::string_view name) {
+    return std::any_of(std::begin(kArchives), std::end(kArchives), [&](const char* archive) {
+        return dos::is_archive_or_its_temporary(name, archive);
     });
 }
 

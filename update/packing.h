@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace update {
 
@@ -23,10 +24,10 @@ std::string subs_arguments();       // the argument string for PKZIP.EXE
 // was never made). The packet and any file sent as another file stay.
 void cleanup();
 
-// At start, under the run lock: the update archives a killed run left (so
-// an archive is only ever one this run made) and the archiver's temporary
-// files beside them are removed from the network directory.
-void remove_leftover_archives();
+// True for the name of an update archive or of the archiver's temporary
+// file beside one: what a killed run leaves in the network directory and the
+// start removes (so an archive is only ever one this run made).
+bool is_leftover_archive(std::string_view name);
 
 // Makes a hang-up or SIGTERM run cleanup() too, so no stale archive is left
 // for a later run to add onto. Registers once however often it is called.
