@@ -6,6 +6,7 @@
 #include "terminal/cp437.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
+#include "terminal/tty_signals.h"
 
 namespace con {
 
@@ -13,6 +14,11 @@ namespace {
 
 bool termination_pending() {
     return sys::termination_requested();
+}
+
+// What wakes a key read on the terminal besides a key.
+bool key_read_must_wake() {
+    return sys::termination_requested() || continued();
 }
 
 // The terminal's own key sequences where its terminfo entry is known, the
@@ -43,6 +49,7 @@ void PlainBackend::hold_terminal() {
     cleanup_id_ = sys::on_termination([this] { release_terminal(); });
     arm_emergency_restore(fd, modes_.saved(), "");
     sys::set_crash_step(emergency_restore);
+    record_continues();
     modes_.enter_raw(TtyModes::Output::kLines);
     holding_ = true;
 }
@@ -57,6 +64,7 @@ void PlainBackend::release_terminal() {
     if (!holding_) return;
     sys::set_crash_step(nullptr);
     disarm_emergency_restore();
+    stop_recording_continues();
     modes_.restore();
     holding_ = false;
 }
@@ -120,7 +128,9 @@ KeyWord PlainBackend::read_key(const Screen&) {
     if (!decoder_) decoder_.emplace(decoder_for_terminal(input_.fd()));
     for (;;) {
         if (sys::termination_requested()) hang_up();
-        const TerminalKey k = read_terminal_key(input_, *decoder_, termination_pending);
+        // Whoever stopped us may have put the terminal back into its own modes.
+        if (take_continued()) modes_.enter_raw(TtyModes::Output::kLines);
+        const TerminalKey k = read_terminal_key(input_, *decoder_, key_read_must_wake);
         if (k.status == TerminalKey::Status::kKey) return k.key;
         // The terminal is gone without a hang-up signal: as if one came.
         if (k.status == TerminalKey::Status::kGone) hang_up();

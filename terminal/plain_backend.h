@@ -34,7 +34,8 @@ class PlainBackend : public Backend {
 
     // Puts a terminal on standard input into raw mode until the full screen
     // takes it over or the program ends (also by a hang-up, SIGTERM or a
-    // crash). Nothing when standard input is no terminal.
+    // crash), and back into it when the program goes on after a stop from
+    // outside. Nothing when standard input is no terminal.
     void hold_terminal();
     // The full screen has the terminal in its own raw mode and gives the
     // modes back itself.

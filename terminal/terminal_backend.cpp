@@ -9,6 +9,7 @@
 #include "sys/termination.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminfo.h"
+#include "terminal/tty_signals.h"
 #include "terminal/view.h"
 
 namespace con {
@@ -16,30 +17,18 @@ namespace con {
 namespace {
 
 volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_continued = 0;
 
 extern "C" void record_resize(int) {
     g_resized = 1;
 }
-extern "C" void record_continue(int) {
-    g_continued = 1;
-}
 
 // What wakes a waiting key read besides a key.
 bool reader_must_wake() {
-    return sys::termination_requested() || g_resized || g_continued;
+    return sys::termination_requested() || g_resized || continued();
 }
 
 void crash_restore() {
     emergency_restore();
-}
-
-void set_handler(int sig, void (*handler)(int)) {
-    struct sigaction sa {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a waiting read must wake up
-    sigaction(sig, &sa, nullptr);
 }
 
 // After a hang-up or SIGTERM the shell starts below the line the cursor
@@ -72,7 +61,7 @@ TerminalProblem TerminalBackend::open() {
 
     sys::install_termination_handlers();
     set_handler(SIGWINCH, record_resize);
-    set_handler(SIGCONT, record_continue);
+    record_continues();
     cleanup_id_ = sys::on_termination([this] { restore_terminal(kLeaveFrameBelow); });
     arm_emergency_restore(out_fd_, modes_.saved(), reset_bytes_ + kLeaveFrameBelow);
     sys::set_crash_step(crash_restore);
@@ -88,7 +77,7 @@ void TerminalBackend::restore_terminal(const std::string& last_bytes) {
     write_all(out_fd_, reset_bytes_ + last_bytes);
     modes_.restore();
     set_handler(SIGWINCH, SIG_DFL);
-    set_handler(SIGCONT, SIG_DFL);
+    stop_recording_continues();
     open_ = false;
 }
 
@@ -129,9 +118,8 @@ void TerminalBackend::draw_size_notice(std::string& frame) {
 
 void TerminalBackend::present(const Screen& screen) {
     if (!open_) return;
-    if (g_continued) {
+    if (take_continued()) {
         // Whoever stopped us may have changed the modes and the screen.
-        g_continued = 0;
         modes_.enter_raw();
         renderer_->invalidate();
         notice_shown_ = false;
@@ -172,7 +160,7 @@ KeyWord TerminalBackend::read_key(const Screen& screen) {
     present(screen);
     for (;;) {
         if (sys::termination_requested()) hang_up();
-        if (g_resized || g_continued) {
+        if (g_resized || continued()) {
             present(screen);
             continue;
         }

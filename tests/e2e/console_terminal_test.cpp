@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <regex>
 
 #include "terminal/terminfo.h"
@@ -16,6 +15,7 @@
 
 namespace {
 
+using e2e::child_of;
 using e2e::PtyOptions;
 using e2e::PtySession;
 using std::chrono::milliseconds;
@@ -262,14 +262,6 @@ std::vector<std::string> stty_lines(const std::string& output) {
          it != std::sregex_iterator(); ++it)
         lines.push_back(it->str());
     return lines;
-}
-
-pid_t child_of(pid_t parent) {
-    std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
-                    "/children");
-    pid_t child = -1;
-    f >> child;
-    return child;
 }
 
 enum class Ending { kQuit, kHangUp, kTerminate, kCrash };

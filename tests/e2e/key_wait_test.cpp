@@ -2,10 +2,12 @@
 // first key on, in an 80 x 25 pty with TERM=xterm-256color and TERM=linux:
 // every key is its PC code, an extended key is two codes (its 0 answers the
 // wait, its scan code is the next key read), the control keys reach the
-// program instead of the terminal, and keys typed ahead wait for whatever
-// reads next. A shell in the same pty runs `stty -g` before and after each
-// run: the terminal's modes come back exactly.
+// program instead of the terminal (also once a shell has continued it after
+// a stop), and keys typed ahead wait for whatever reads next. A shell in the
+// same pty runs `stty -g` before and after each run: the terminal's modes
+// come back exactly.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <functional>
 
@@ -128,16 +130,19 @@ std::string bytes_of(const KeyAtWait& k, const std::string& term) {
     return con::terminfo::string_cap(k.terminfo_key);
 }
 
+// What the shell that starts qv30 does when it stops. Without job control
+// nothing: qv30 shares the shell's orphaned process group, where a stop
+// signal from outside is dropped. With it, what a shell at a prompt does:
+// it takes the terminal back in its own modes, says kStoppedNotice, and
+// continues qv30 in the foreground (SIGCONT) once a line is typed.
+enum class Jobs { kNone, kForeground };
+const char kStoppedNotice[] = "qv30 stopped; Enter continues it";
+
 // qv30 between two `stty -g` of the shell that starts it.
 class ShellAround {
   public:
-    ShellAround(const ScratchBbs& bbs, const std::string& term)
-        : bbs_(bbs),
-          session_({"/bin/sh", "-c",
-                    "stty -g > " + file("stty.before") + "; \"$0\"; echo $? > " + file("status") +
-                        "; stty -g > " + file("stty.after"),
-                    QV30_BINARY},
-                   bbs.options(term)) {}
+    ShellAround(const ScratchBbs& bbs, const std::string& term, Jobs jobs = Jobs::kNone)
+        : bbs_(bbs), session_({"/bin/sh", "-c", script(jobs), QV30_BINARY}, bbs.options(term)) {}
 
     PtySession& session() { return session_; }
     bool ended() const { return e2e::fs::exists(file("status")); }
@@ -151,6 +156,17 @@ class ShellAround {
     }
 
   private:
+    std::string script(Jobs jobs) const {
+        const std::string before = file("stty.before");
+        const std::string run =
+            jobs == Jobs::kNone
+                ? "\"$0\"; s=$?; "
+                : "set -m; \"$0\"; s=$?; while [ $s = " + std::to_string(128 + SIGTSTP) +
+                      " ]; do stty $(cat " + before + "); echo '" + kStoppedNotice +
+                      "'; read line; fg > /dev/null; s=$?; done; ";
+        return "stty -g > " + before + "; " + run + "echo $s > " + file("status") + "; stty -g > " +
+               file("stty.after");
+    }
     std::string file(const char* name) const { return (bbs_.stop_dir() / name).string(); }
     std::string read(const char* name) const { return e2e::read_file(file(name)); }
 
@@ -198,6 +214,37 @@ INSTANTIATE_TEST_SUITE_P(, KeyAtEachWait,
                              return std::string(kKeysAtWaits[std::get<0>(test_info.param)].name) +
                                     "_" + e2e::test_name_of(std::get<1>(test_info.param));
                          });
+
+// Stopped from outside at the first prompt, the shell's own modes back
+// while it is stopped, and continued: the dialogue takes its raw mode
+// again, so Ctrl-C is still a key (it declines the network offered), no
+// signal.
+TEST(StoppedAndContinued, TakesRawModeAgain) {
+    ScratchBbs bbs;
+    offer_three_networks(bbs);
+    ShellAround shell(bbs, kTerms[0], Jobs::kForeground);
+    PtySession& s = shell.session();
+    expect_text(s, kYesNoPrompt);
+    pid_t qv30 = -1;
+    ASSERT_TRUE(s.wait_until([&] { return (qv30 = e2e::child_of(s.pid())) > 0; }, kPatience));
+    const auto raw = [&] { return (s.modes().c_lflag & (ICANON | ECHO | ISIG)) == 0; };
+    ASSERT_TRUE(raw());
+
+    kill(qv30, SIGTSTP);
+    expect_text(s, kStoppedNotice);
+    ASSERT_FALSE(raw());
+    s.send("\r");
+    ASSERT_TRUE(s.wait_until(raw, kPatience)) << "the shell's modes stay after SIGCONT";
+
+    s.send("\x03");
+    expect_text(s, "BetaNet  @42");
+    s.settle();
+    EXPECT_EQ(offers_shown(s), 2u) << s.screen().text();
+    EXPECT_FALSE(shell.ended()) << "qv30 ended:\n" << s.screen().text();
+    s.send(kFinishFromYesNo);
+    shell.expect_end(0);
+    EXPECT_TRUE(bbs.exists("QV30.CFG"));
+}
 
 // Everything typed at once at the first prompt: the dialogue echoes the
 // numbers as it reads them, and the rest reaches the editor as PC keys (the

@@ -4,13 +4,10 @@
 // the end: the terminal's modes come back exactly, the update archives are
 // gone, no temporary file is left in the network directory, and every other
 // file is as it was. The same holds when the terminal itself goes away.
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
 
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
@@ -20,34 +17,11 @@
 
 namespace {
 
+using e2e::child_of;
 using e2e::expect_text;
 using e2e::kPatience;
 using e2e::PtySession;
 using e2e::ScratchBbs;
-
-// The process whose parent is `parent`, or -1.
-pid_t child_of(pid_t parent) {
-    DIR* proc = opendir("/proc");
-    if (!proc) return -1;
-    pid_t found = -1;
-    while (dirent* e = readdir(proc)) {
-        const pid_t pid = static_cast<pid_t>(atoi(e->d_name));
-        if (pid <= 0) continue;
-        FILE* f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
-        if (!f) continue;
-        // pid (comm) state ppid; comm may hold blanks, so read past the ')'.
-        char line[512] = {};
-        const size_t n = fread(line, 1, sizeof line - 1, f);
-        fclose(f);
-        const char* close = strrchr(line, ')');
-        if (n == 0 || !close) continue;
-        char state = 0;
-        int ppid = 0;
-        if (sscanf(close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) found = pid;
-    }
-    closedir(proc);
-    return found;
-}
 
 struct Place {
     const char* name;

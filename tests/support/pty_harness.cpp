@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "terminal/cp437.h"
@@ -318,6 +319,13 @@ void PtySession::resize(int cols, int rows) {
     ioctl(master_, TIOCSWINSZ, &ws);
 }
 
+termios PtySession::modes() const {
+    // On Linux the master answers with the modes of the slave side.
+    termios modes{};
+    tcgetattr(master_, &modes);
+    return modes;
+}
+
 std::optional<int> PtySession::wait_exit(milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (!status_) {
@@ -331,6 +339,14 @@ std::optional<int> PtySession::wait_exit(milliseconds timeout) {
     }
     pump(milliseconds(0));  // what it wrote last
     return status_;
+}
+
+pid_t child_of(pid_t parent) {
+    std::ifstream f("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                    "/children");
+    pid_t child = -1;
+    f >> child;
+    return child;
 }
 
 std::string helper_path(const std::string& name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -126,6 +127,8 @@ class PtySession {
     void hang_up();
     // Resizes the pty (TIOCSWINSZ, which sends SIGWINCH) and the emulator.
     void resize(int cols, int rows);
+    // The pty's terminal modes, those its programs see.
+    termios modes() const;
 
     // Waits for the child to end; its wait status, or nullopt on timeout.
     std::optional<int> wait_exit(milliseconds timeout = milliseconds(5000));
@@ -139,6 +142,9 @@ class PtySession {
     std::string output_;
     size_t mark_ = 0;
 };
+
+// The child of `parent` (the program a shell in the pty runs), or -1.
+pid_t child_of(pid_t parent);
 
 // Path of a test helper program built next to the test binaries.
 std::string helper_path(const std::string& name);
