@@ -10,7 +10,6 @@ void MemoryBackend::type(std::string_view text) {
 
 KeyWord MemoryBackend::read_key(const Screen& screen) {
     if (before_key) before_key(screen);
-    ++presents_;
     if (keys_.empty()) throw KeysExhausted();
     const KeyWord k = keys_.front();
     keys_.pop_front();

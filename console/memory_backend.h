@@ -36,7 +36,7 @@ class MemoryBackend : public Backend {
     // Sees the screen at every key wait, before the key is taken: after the
     // previous key was handled.
     std::function<void(const Screen&)> before_key;
-    void present(const Screen&) override { ++presents_; }
+    void present(const Screen&) override {}
     void bell() override { ++bells_; }
 
     bool plain() const override { return plain_; }
@@ -47,7 +47,6 @@ class MemoryBackend : public Backend {
     void plain_input_line(std::string line) { plain_lines_.push_back(std::move(line)); }
 
     int bells() const { return bells_; }
-    int presents() const { return presents_; }
     const std::string& plain_output() const { return plain_output_; }
 
   private:
@@ -57,7 +56,6 @@ class MemoryBackend : public Backend {
     std::deque<std::string> plain_lines_;
     std::string plain_output_;
     int bells_ = 0;
-    int presents_ = 0;
 };
 
 // A fresh memory backend installed, and the console reset, for the lifetime

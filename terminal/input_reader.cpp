@@ -57,14 +57,6 @@ InputReader::Fill InputReader::fill(std::optional<std::chrono::milliseconds> tim
     return result;
 }
 
-void InputReader::wait_for_signal(bool (*stop)()) {
-    const sigset_t wake = wake_signals();
-    sigset_t during_wait;
-    pthread_sigmask(SIG_BLOCK, &wake, &during_wait);
-    if (!stop || !stop()) sigsuspend(&during_wait);
-    pthread_sigmask(SIG_SETMASK, &during_wait, nullptr);
-}
-
 bool write_all(int fd, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {

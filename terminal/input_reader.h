@@ -33,9 +33,6 @@ class InputReader {
     // so a signal that arrives just before the wait still wakes it.
     Fill fill(std::optional<std::chrono::milliseconds> timeout, bool (*stop)());
 
-    // Waits only for a signal (input stays in the kernel's buffer).
-    void wait_for_signal(bool (*stop)());
-
   private:
     int fd_;
     std::string pending_;
