@@ -6,9 +6,9 @@
 #include <string>
 
 #include "bbs/config.h"
-#include "bbs/menu.h"
-#include "bbs/number_prompt.h"
-#include "bbs/screen_text.h"
+#include "ui/menu.h"
+#include "ui/number_prompt.h"
+#include "ui/screen_text.h"
 #include "console/services.h"
 #include "editor/edit.h"
 #include "editor/state.h"
@@ -39,11 +39,11 @@ class GroupNumber {
     int16_t ask() {
         // The rest of an entry after its number goes with it: none of it may
         // reach the editor as typing.
-        const bbs::NumberRules rules{INT16_MIN, INT16_MAX,
+        const ui::NumberRules rules{INT16_MIN, INT16_MAX,
                                      "Please enter a group number from -32768 to 32767.",
-                                     bbs::AfterDigits::kDropped, last_};
+                                     ui::AfterDigits::kDropped, last_};
         // Without Esc cancelling, the prompt always ends with a number.
-        last_ = bbs::ask_number("\n\r[Group Number]> ", rules);
+        last_ = ui::ask_number("\n\r[Group Number]> ", rules);
         return static_cast<int16_t>(*last_);
     }
 
@@ -70,7 +70,7 @@ void edit_file(const MenuFile& file, GroupNumber& group) {
         refuse_long_path();
         return;
     }
-    bbs::reset_screen();
+    ui::reset_screen();
     edit(path.c_str());
 }
 
@@ -78,11 +78,11 @@ void edit_file(const MenuFile& file, GroupNumber& group) {
 
 void edit_menu() {
     GroupNumber group;
-    bbs::Menu menu{bbs::kWideTitle, "Editor  Sub-System", bbs::MenuStyle::kSubSystem, {}};
+    ui::Menu menu{ui::kWideTitle, "Editor  Sub-System", ui::MenuStyle::kSubSystem, {}};
     for (const MenuFile& file : kFiles)
         menu.items.push_back({file.key, file.label, [&file, &group] { edit_file(file, group); }});
     menu.items.push_back({'Q', "Quit to Main Menu", nullptr});
-    bbs::run_menu(menu);
+    ui::run_menu(menu);
 }
 
 }  // namespace editor

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "bbs/config.h"
-#include "bbs/menu.h"
-#include "bbs/screen_text.h"
+#include "ui/menu.h"
+#include "ui/screen_text.h"
 #include "console/services.h"
 #include "editor/edit_menu.h"
 #include "update/update_menu.h"
@@ -28,19 +28,19 @@ std::string identification_line() {
 }  // namespace
 
 void title_screen() {
-    bbs::color_screen(bbs::kScreenFore, bbs::kScreenBack);
-    bbs::center(bbs::kScreenFore, bbs::kScreenBack, bbs::kTitle);
-    bbs::cnl(2);
-    bbs::center(bbs::kScreenFore, bbs::kScreenBack, identification_line().c_str());
-    bbs::cnl(13);
-    bbs::center(bbs::kScreenFore, bbs::kScreenBack, "[ZQJ] Press a key to continue. [ZQJ]");
+    ui::color_screen(ui::kScreenFore, ui::kScreenBack);
+    ui::center(ui::kScreenFore, ui::kScreenBack, ui::kTitle);
+    ui::cnl(2);
+    ui::center(ui::kScreenFore, ui::kScreenBack, identification_line().c_str());
+    ui::cnl(13);
+    ui::center(ui::kScreenFore, ui::kScreenBack, "[ZQJ] Press a key to continue. [ZQJ]");
     con::getch();
 }
 
 void main_menu() {
-    bbs::run_menu({bbs::kTitle,
+    ui::run_menu({ui::kTitle,
                    "Main Menu",
-                   bbs::MenuStyle::kMain,
+                   ui::MenuStyle::kMain,
                    {
                        {'E', "Editor Sub-System", editor::edit_menu},
                        {'U', "Update Sub-System", update::update_menu},
@@ -49,10 +49,10 @@ void main_menu() {
 }
 
 void logout() {
-    bbs::reset_screen();
+    ui::reset_screen();
     con::clrscr();
-    bbs::center(con::color::kLightGray, con::color::kBlack, bbs::kWideTitle);
-    bbs::reset_screen();
+    ui::center(con::color::kLightGray, con::color::kBlack, ui::kWideTitle);
+    ui::reset_screen();
 }
 
 }  // namespace shell

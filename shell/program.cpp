@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "bbs/config_step.h"
-#include "bbs/screen_text.h"
+#include "ui/config_step.h"
+#include "ui/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "shell/leftovers.h"
@@ -42,7 +42,7 @@ int run_program() {
         }
         return sys::kStartupFailureExitCode;
     }
-    if (bbs::run_configuration_step() == bbs::ConfigStep::kFailed)
+    if (ui::run_configuration_step() == ui::ConfigStep::kFailed)
         return sys::kStartupFailureExitCode;
     remove_leftovers_of_killed_runs();
 
@@ -53,7 +53,7 @@ int run_program() {
     }
     title_screen();
     main_menu();
-    bbs::reset_screen();
+    ui::reset_screen();
     update::cleanup();
     logout();
     // The exit screen stays on the terminal with the shell at row 3.

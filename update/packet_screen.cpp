@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "bbs/config.h"
-#include "bbs/number_prompt.h"
-#include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "dos/file_cause.h"
 #include "dos/within_directory.h"
+#include "packet/net_header.h"
+#include "packet/packet_file.h"
 #include "sys/clock.h"
+#include "ui/number_prompt.h"
+#include "ui/screen_text.h"
 #include "update/archives.h"
-#include "update/net_header.h"
 #include "update/operator_io.h"
-#include "update/packet_file.h"
 
 namespace update {
 
@@ -52,10 +52,10 @@ std::optional<const char*> archive_for(UpdateKind kind) {
 // Asks `prompt` until a number from 0 to 65535 is typed; nothing when the
 // operator presses Esc.
 std::optional<uint16_t> ask_number(const std::string& prompt) {
-    constexpr bbs::NumberRules kAddress{0, std::numeric_limits<uint16_t>::max(),
-                                        "Please enter a number from 0 to 65535.",
-                                        bbs::AfterDigits::kRefused, std::nullopt};
-    const std::optional<long long> n = bbs::ask_number(prompt.c_str(), kAddress);
+    constexpr ui::NumberRules kAddress{0, std::numeric_limits<uint16_t>::max(),
+                                       "Please enter a number from 0 to 65535.",
+                                       ui::AfterDigits::kRefused, std::nullopt};
+    const std::optional<long long> n = ui::ask_number(prompt.c_str(), kAddress);
     if (!n) return std::nullopt;
     return static_cast<uint16_t>(*n);
 }
@@ -83,14 +83,14 @@ std::optional<std::string> input_path(UpdateKind kind) {
     return bbs::network_path(name);
 }
 
-bool open_body(const std::string& path, PacketBody& body) {
+bool open_body(const std::string& path, packet::PacketBody& body) {
     switch (body.open(path)) {
-        case PacketBody::OpenStatus::kOk:
+        case packet::PacketBody::OpenStatus::kOk:
             return true;
-        case PacketBody::OpenStatus::kCannotOpen:
+        case packet::PacketBody::OpenStatus::kCannotOpen:
             show_notice_and_wait("Cannot open " + path + ": " + dos::describe(body.cause()) + ".");
             return false;
-        case PacketBody::OpenStatus::kTooLarge:
+        case packet::PacketBody::OpenStatus::kTooLarge:
             show_notice_and_wait(path + " is 4 GB or more, too large to send.");
             return false;
     }
@@ -98,10 +98,10 @@ bool open_body(const std::string& path, PacketBody& body) {
 }
 
 void draw_selection_screen() {
-    bbs::color_screen(bbs::kScreenFore, bbs::kScreenBack);
-    bbs::center(bbs::kScreenFore, bbs::kScreenBack, bbs::kWideTitle);
-    bbs::center(bbs::kScreenFore, bbs::kScreenBack, "Update Selection");
-    bbs::cnl(4);
+    ui::color_screen(ui::kScreenFore, ui::kScreenBack);
+    ui::center(ui::kScreenFore, ui::kScreenBack, ui::kWideTitle);
+    ui::center(ui::kScreenFore, ui::kScreenBack, "Update Selection");
+    ui::cnl(4);
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ bool is_plain_file_name(const std::string& name) {
 void send_packet(UpdateKind kind) {
     const std::optional<std::string> path = input_path(kind);
     if (!path) return;
-    PacketBody body;
+    packet::PacketBody body;
     if (!open_body(*path, body)) return;
     // A typed name may be a link, but only to a file of the network
     // directory: nothing else of the system leaves in a packet.
@@ -129,7 +129,7 @@ void send_packet(UpdateKind kind) {
     if (!tosys) return;
     const int64_t now = sys::clock_seconds();
 
-    net_header_rec header;
+    packet::net_header_rec header;
     header.tosys = *tosys;
     header.fromsys = bbs::config().sysnum;
     header.main_type = kMainTypeNetworkUpdate;
@@ -147,11 +147,11 @@ void send_packet(UpdateKind kind) {
         }
     }
 
-    const PacketOutcome outcome =
-        write_packet(bbs::created_network_path(kPacketFile), header, addresses, body);
-    if (outcome.status == PacketStatus::kCancelled) con::hang_up();
-    if (outcome.status != PacketStatus::kWritten) {
-        show_notice_and_wait("Packet not sent: " + describe(outcome) + ".");
+    const packet::PacketOutcome outcome =
+        packet::write_packet(bbs::created_network_path(kPacketFile), header, addresses, body);
+    if (outcome.status == packet::PacketStatus::kCancelled) con::hang_up();
+    if (outcome.status != packet::PacketStatus::kWritten) {
+        show_notice_and_wait("Packet not sent: " + packet::describe(outcome) + ".");
     }
 }
 

@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "bbs/config.h"
-#include "bbs/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "dos/archiver.h"
 #include "dos/path.h"
 #include "sys/termination.h"
+#include "ui/screen_text.h"
 #include "update/archives.h"
 
 namespace update {
@@ -36,7 +36,7 @@ using ArchiverRun = dos::ArchiveResult (*)();
 // when the program is told to end; then the program ends here, through the
 // clean-up, rather than wait for a key.
 bool pack(std::initializer_list<ArchiverRun> runs) {
-    bbs::reset_screen();
+    ui::reset_screen();
     con::clrscr();
     con::printf("Quorvan:  Compressing Update File...\n");
     con::refresh();

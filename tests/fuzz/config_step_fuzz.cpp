@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bbs/config.h"
-#include "bbs/config_step.h"
+#include "ui/config_step.h"
 #include "bbs/records.h"
 #include "console/memory_backend.h"
 
@@ -113,15 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // to its own working directory.
     const fs::path home = fs::current_path();
     fs::current_path(root);
-    const bbs::ConfigStep result = bbs::run_configuration_step();
+    const ui::ConfigStep result = ui::run_configuration_step();
     fs::current_path(home);
     const std::string& printed = console.keys().plain_output();
 
     if (!has_config_dat) {
-        check(result == bbs::ConfigStep::kFailed);
+        check(result == ui::ConfigStep::kFailed);
         check(printed.find("Unable to open CONFIG.DAT.") != std::string::npos);
     } else if (has_cfg) {
-        check(result == bbs::ConfigStep::kConfigured);
+        check(result == ui::ConfigStep::kConfigured);
         // What was read is the file's first 197 bytes, the rest zero.
         std::vector<uint8_t> expected(bbs::quorvan_config_rec::kSize, 0);
         for (size_t i = 0; i < expected.size() && i < cfg.size(); ++i)

@@ -6,7 +6,7 @@
 
 #include "bbs/config.h"
 #include "bbs/records.h"
-#include "bbs/screen_text.h"
+#include "ui/screen_text.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "tests/bbs/bbs_dir.h"
@@ -159,9 +159,9 @@ TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
 }
 
 TEST_F(ShellScreens, ExitScreenLeavesOnlyTheTitleAndTheCursorAtRowThree) {
-    bbs::color_screen(15, 1);
+    ui::color_screen(15, 1);
     con::cprintf("menu text");
-    bbs::reset_screen();
+    ui::reset_screen();
     shell::logout();
     EXPECT_EQ(screen().text(), screen_of({{0, std::string(29, ' ') + "Quorvan  Version 3.0"}}));
     for (const con::Cell& c : screen().cells) ASSERT_EQ(c.attr, 0x07);

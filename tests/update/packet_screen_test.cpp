@@ -18,7 +18,7 @@
 #include "sys/termination.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
-#include "update/packet_file.h"
+#include "packet/packet_file.h"
 
 namespace {
 
@@ -337,8 +337,8 @@ TEST_F(PacketScreen, FourGigabytesCannotBeDescribed) {
     expect_untouched({"BIG.ZIP", "PQV30.NET"});
 
     std::filesystem::resize_file(net.host_path("BIG.ZIP"), (uint64_t{1} << 32) - 1);
-    update::PacketBody body;
-    ASSERT_EQ(body.open("WWIV\\NET\\BIG.ZIP"), update::PacketBody::OpenStatus::kOk);
+    packet::PacketBody body;
+    ASSERT_EQ(body.open("WWIV\\NET\\BIG.ZIP"), packet::PacketBody::OpenStatus::kOk);
     EXPECT_EQ(body.length(), 0xFFFFFFFFu);
 }
 
@@ -398,13 +398,13 @@ TEST_F(PacketScreen, FailedWriteSaysSoAndKeepsTheEarlierPacket) {
 TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
     net.write("TEST.ZIP", pattern_bytes(3 << 20));
     net.write("PQV30.NET", kOldPacket);
-    update::PacketBody body;
-    ASSERT_EQ(body.open("WWIV\\NET\\TEST.ZIP"), update::PacketBody::OpenStatus::kOk);
+    packet::PacketBody body;
+    ASSERT_EQ(body.open("WWIV\\NET\\TEST.ZIP"), packet::PacketBody::OpenStatus::kOk);
     sys::request_termination_for_test(true);
-    const update::PacketStatus s =
-        update::write_packet("WWIV\\NET\\PQV30.NET", {}, {}, body).status;
+    const packet::PacketStatus s =
+        packet::write_packet("WWIV\\NET\\PQV30.NET", {}, {}, body).status;
     sys::request_termination_for_test(false);
-    EXPECT_EQ(s, update::PacketStatus::kCancelled);
+    EXPECT_EQ(s, packet::PacketStatus::kCancelled);
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
 
     // On the screen the program then ends at once, through the way to end

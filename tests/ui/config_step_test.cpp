@@ -1,4 +1,4 @@
-#include "bbs/config_step.h"
+#include "ui/config_step.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -18,7 +18,7 @@
 
 namespace {
 
-using bbs::ConfigStep;
+using ui::ConfigStep;
 
 const std::string kNotFound = "\nQV30.CFG not found.  Creating new configuration file.\n";
 const std::string kGroupPrompt = "\nEnter your group number, 0 for 'NET' : ";
@@ -87,7 +87,7 @@ TEST_F(ConfigStepTest, FirstRunTakesTheSecondNetworkAndWritesQv30CfgExactly) {
     type_lines({"12", "345"});
     keys().type("x");  // the key after the completion message
 
-    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(),
               kNotFound + offer(kAlpha) + offer(kBeta) + kGroupPrompt + kMinorPrompt + kComplete);
     EXPECT_EQ(keys().keys_left(), 0u);
@@ -114,7 +114,7 @@ TEST_P(DialogueEnds, EndWithTheirMessageAndNoQv30Cfg) {
     write_host();
     GetParam().networks_file(bbs);
     keys().type(GetParam().keys);
-    EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), kNotFound + GetParam().expected_after_not_found);
     EXPECT_EQ(keys().keys_left(), 0u);
     EXPECT_FALSE(bbs.exists("QV30.CFG"));
@@ -165,7 +165,7 @@ TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
             bbs_test::BbsDirectory dir;
             con::ScopedMemoryConsole plain(true);
             special.make("CONFIG.DAT");
-            EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
+            EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
             EXPECT_EQ(plain.keys().plain_output(),
                       "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
         }
@@ -176,7 +176,7 @@ TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
         special.make("QV30.CFG");
         plain.keys().type("y12");
         plain.keys().plain_input_line("4 5");
-        EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+        EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(),
                   kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
                       "\nUnable to write QV30.CFG (cannot replace the file: it is " + special.kind +
@@ -206,7 +206,7 @@ TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {
         plain.keys().extended_key(c.scan_code);
         plain.keys().type("yz");
         plain.keys().plain_input_line("1 2");
-        ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+        ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(),
                   kNotFound + c.offers + kGroupPrompt + kMinorPrompt + kComplete);
         EXPECT_EQ(dir.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", c.taken, 1, 2));
@@ -228,7 +228,7 @@ TEST_P(NumberEntries, AreTakenOrRefusedAndAskedAgain) {
     write_networks({kAlpha});
     keys().type("Yk");
     type_lines(GetParam().lines);
-    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(),
               kNotFound + offer(kAlpha) + GetParam().between_offer_and_completion + kComplete);
     EXPECT_EQ(bbs::mutable_config().grpnum, GetParam().group);
@@ -273,14 +273,14 @@ TEST_F(ConfigStepTest, InterruptedFirstRunLeavesNoQv30Cfg) {
     write_networks({kAlpha});
     keys().type("y");
     keys().plain_input_line("3");  // input ends before the minor type
-    EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
                          "\nEnd of input.  QV30.CFG was not written.\n");
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 
     // A run stopped at the Y/N prompt leaves nothing either.
     con::ScopedMemoryConsole again(true);
-    EXPECT_THROW(bbs::run_configuration_step(), con::KeysExhausted);
+    EXPECT_THROW(ui::run_configuration_step(), con::KeysExhausted);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 }
 
@@ -308,7 +308,7 @@ TEST(ConfigStepOnATerminal, NumbersAreEchoedEditedOrGivenUp) {
         write_host(dir);
         write_networks(dir, {kAlpha});
         terminal.keys().type(c.keys);
-        EXPECT_EQ(bbs::run_configuration_step(), c.result);
+        EXPECT_EQ(ui::run_configuration_step(), c.result);
         EXPECT_EQ(terminal.keys().plain_output(), kNotFound + offer(kAlpha) + c.after_offer);
         EXPECT_EQ(terminal.keys().keys_left(), 0u);
         if (c.result == ConfigStep::kConfigured) {
@@ -349,7 +349,7 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
     ConfigStep result;
     {
         FullDisk full;
-        result = bbs::run_configuration_step();
+        result = ui::run_configuration_step();
     }
     ASSERT_EQ(result, ConfigStep::kConfigured);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
@@ -366,7 +366,7 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
 TEST_F(ConfigStepTest, MissingConfigDatEndsTheStartEvenWithQv30Cfg) {
     const std::vector<uint8_t> cfg = expected_cfg("B", "S", kAlpha, 1, 2);
     bbs.write("QV30.CFG", cfg);
-    EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
     EXPECT_EQ(bbs::mutable_config().sysnum, 0);
     EXPECT_EQ(bbs.read("QV30.CFG"), cfg);
@@ -392,7 +392,7 @@ TEST_F(ConfigStepTest, ExistingQv30CfgIsReadWhateverItsLength) {
         bbs.write("QV30.CFG",
                   std::vector<uint8_t>(full.begin(),
                                        full.begin() + static_cast<std::ptrdiff_t>(c.length)));
-        ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+        ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(), "");
         EXPECT_EQ(bbs::field_text(bbs::mutable_config().boardname), c.board);
         EXPECT_EQ(bbs::field_text(bbs::mutable_config().name), c.name);
@@ -416,7 +416,7 @@ TEST_F(ConfigStepTest, DamagedHostFilesAreReadBounded) {
     keys().type("yk");
     type_lines({"1 1"});
 
-    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_NE(out().find("\nNetwork  : " + std::string(16, 'N') + "  @1\n"), std::string::npos);
     const auto cfg = bbs.read("QV30.CFG");
     ASSERT_TRUE(cfg.has_value());
@@ -463,7 +463,7 @@ TEST_F(ConfigStepTest, Wwiv5TreeWithoutConfigDatOffersNetworksJson) {
     keys().type("nyk");
     type_lines({"1 5"});
 
-    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + offer(test_net) + kGroupPrompt + kMinorPrompt +
                          kComplete);
     // The directory is stored as it came, without a separator.
@@ -478,7 +478,7 @@ TEST_F(ConfigStepTest, DataDirectoryWithoutSeparatorAndNoConfigJson) {
     write_networks({kAlpha});
     keys().type("yk");
     type_lines({"2 3"});
-    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", kAlpha, 2, 3));
     // A DOS-era tree: names are made as written.
     EXPECT_FALSE(bbs::lower_case_new_files());
@@ -497,6 +497,8 @@ TEST_F(ConfigStepTest, UnreadableJsonEndsTheStartWithOneLine) {
         {"config.json without sysopname", false,
          R"({"config": {"systemname": "B", "datadir": "data"}})", "",
          "\nUnable to read config.json: config.sysopname is missing or not a text.\n"},
+        {"config.json beyond 16 MiB", false, std::string(size_t{16} << 20, ' ') + "{}", "",
+         "\nUnable to read config.json: it is larger than 16 MiB.\n"},
         {"neither file", false, "", "",
          "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n"},
         {"broken networks.json", false, kConfigJson, R"({"networks": [{"name": "A"}]})",
@@ -505,6 +507,9 @@ TEST_F(ConfigStepTest, UnreadableJsonEndsTheStartWithOneLine) {
         {"broken networks.json beside CONFIG.DAT", true, "", "[",
          kNotFound + "\nUnable to read DATA\\networks.json: it is not valid JSON (line 1, "
                      "column 2).\n"},
+        {"networks.json beyond 16 MiB", false, kConfigJson,
+         std::string(size_t{16} << 20, '\n') + "[]",
+         kNotFound + "\nUnable to read data/networks.json: it is larger than 16 MiB.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -516,7 +521,7 @@ TEST_F(ConfigStepTest, UnreadableJsonEndsTheStartWithOneLine) {
             dir.write(c.config_dat ? "DATA/networks.json" : "data/networks.json",
                       bytes_of(c.networks));
         }
-        EXPECT_EQ(bbs::run_configuration_step(), ConfigStep::kFailed);
+        EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
         EXPECT_EQ(plain.keys().plain_output(), c.printed);
         EXPECT_FALSE(dir.exists("QV30.CFG"));
     }
@@ -533,7 +538,7 @@ TEST_F(ConfigStepTest, DirectoryTooLongForQv30CfgIsStoredRelativeOrPassedOver) {
     keys().type("yk");  // Y answers the only network offered with its prompt
     type_lines({"1 5"});
 
-    ASSERT_EQ(bbs::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
     const std::string passed_over =
         "\nNetwork  : Outside  @2\n" + kSkipped + "\nNetwork  : Deep  @3\n" + kSkipped;
     EXPECT_EQ(out(),

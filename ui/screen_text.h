@@ -4,7 +4,7 @@
 
 #include "console/screen.h"
 
-namespace bbs {
+namespace ui {
 
 // Every menu screen is white on blue.
 constexpr int kScreenFore = con::color::kWhite;
@@ -27,4 +27,4 @@ void color_screen(int fore, int back);
 // Light grey on black, then two line ends on standard output.
 void reset_screen();
 
-}  // namespace bbs
+}  // namespace ui

@@ -1,10 +1,10 @@
-#include "bbs/screen_text.h"
+#include "ui/screen_text.h"
 
 #include <cstring>
 
 #include "console/services.h"
 
-namespace bbs {
+namespace ui {
 
 namespace {
 // Texts are centred on 78 columns, not 80: they sit one column left of the
@@ -38,4 +38,4 @@ void reset_screen() {
     con::printf("\n\n");
 }
 
-}  // namespace bbs
+}  // namespace ui

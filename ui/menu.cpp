@@ -1,11 +1,11 @@
-#include "bbs/menu.h"
+#include "ui/menu.h"
 
 #include <string>
 
-#include "bbs/screen_text.h"
 #include "console/services.h"
+#include "ui/screen_text.h"
 
-namespace bbs {
+namespace ui {
 
 namespace {
 
@@ -83,4 +83,4 @@ void run_menu(const Menu& menu) {
     }
 }
 
-}  // namespace bbs
+}  // namespace ui

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace update {
+namespace packet {
 
 struct net_header_rec {
     static constexpr size_t kSize = 24;
@@ -24,4 +24,4 @@ struct net_header_rec {
 
 std::array<uint8_t, net_header_rec::kSize> encode(const net_header_rec& h);
 
-}  // namespace update
+}  // namespace packet

@@ -1,8 +1,8 @@
-#include "bbs/number_prompt.h"
+#include "ui/number_prompt.h"
 
 #include "console/services.h"
 
-namespace bbs {
+namespace ui {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::optional<long long> ask_number(const char* prompt, const NumberRules& rules
     }
 }
 
-}  // namespace bbs
+}  // namespace ui

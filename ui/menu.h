@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-namespace bbs {
+namespace ui {
 
 struct MenuItem {
     char key;                      // a digit or an upper-case letter; lower case picks it too
@@ -32,4 +32,4 @@ void draw_menu(const Menu& menu);
 // counts as a character, so PgDn (81, a "Q") leaves a menu too.
 void run_menu(const Menu& menu);
 
-}  // namespace bbs
+}  // namespace ui

@@ -6,7 +6,7 @@
 // plain console: everything goes to standard output, nothing is coloured.
 #pragma once
 
-namespace bbs {
+namespace ui {
 
 enum class ConfigStep {
     kConfigured,  // bbs::config() holds the configuration
@@ -15,4 +15,4 @@ enum class ConfigStep {
 
 ConfigStep run_configuration_step();
 
-}  // namespace bbs
+}  // namespace ui

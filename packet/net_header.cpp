@@ -1,11 +1,11 @@
-#include "update/net_header.h"
+#include "packet/net_header.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "bbs/little_endian.h"
 
-namespace update {
+namespace packet {
 
 namespace {
 
@@ -49,4 +49,4 @@ std::array<uint8_t, net_header_rec::kSize> encode(const net_header_rec& h) {
     return out;
 }
 
-}  // namespace update
+}  // namespace packet

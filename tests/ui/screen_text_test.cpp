@@ -1,4 +1,4 @@
-#include "bbs/screen_text.h"
+#include "ui/screen_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_F(ScreenText, CenterPadsOnSeventyEightColumnsAndMovesToTheNextRow) {
         con::clrscr();
         con::bios_set_cursor(4, 0);
         const std::string text(c.length, 'T');
-        bbs::center(15, 1, text.c_str());
+        ui::center(15, 1, text.c_str());
 
         const std::string expected = std::string(static_cast<size_t>(c.blanks), ' ') + text;
         EXPECT_EQ(screen().row_text(4), expected + std::string(80 - expected.size(), ' '));
@@ -44,25 +44,25 @@ TEST_F(ScreenText, CenterPadsOnSeventyEightColumnsAndMovesToTheNextRow) {
 
 TEST_F(ScreenText, CnlMovesDownToColumnZeroAndScrollsAtTheBottom) {
     con::bios_set_cursor(2, 5);
-    bbs::cnl(0);
-    bbs::cnl(-3);
+    ui::cnl(0);
+    ui::cnl(-3);
     EXPECT_EQ(screen().cursor_y, 2);
     EXPECT_EQ(screen().cursor_x, 5);
-    bbs::cnl(3);
+    ui::cnl(3);
     EXPECT_EQ(screen().cursor_y, 5);
     EXPECT_EQ(screen().cursor_x, 0);
 
     con::bios_set_cursor(0, 0);
     con::cprintf("top");
     con::bios_set_cursor(23, 7);
-    bbs::cnl(2);
+    ui::cnl(2);
     EXPECT_EQ(screen().cursor_y, 24);
     EXPECT_EQ(screen().row_text(0).substr(0, 3), "   ");  // scrolled off
 }
 
 TEST_F(ScreenText, ColorScreenClearsEverythingInTheColours) {
     con::cprintf("old text");
-    bbs::color_screen(15, 1);
+    ui::color_screen(15, 1);
     EXPECT_EQ(screen().text(), std::string(24, '\n'));
     for (int y = 0; y < con::kRows; ++y) {
         for (int x = 0; x < con::kCols; ++x) ASSERT_EQ(screen().at(x, y).attr, 0x1f);
@@ -72,9 +72,9 @@ TEST_F(ScreenText, ColorScreenClearsEverythingInTheColours) {
 }
 
 TEST_F(ScreenText, ResetScreenRestoresGreyOnBlackAndWritesTwoLineEnds) {
-    bbs::color_screen(15, 1);
+    ui::color_screen(15, 1);
     con::bios_set_cursor(3, 40);
-    bbs::reset_screen();
+    ui::reset_screen();
     EXPECT_EQ(screen().attr, 0x07);
     EXPECT_EQ(screen().cursor_x, 0);
     EXPECT_EQ(screen().cursor_y, 5);

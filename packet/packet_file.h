@@ -12,10 +12,10 @@
 
 #include "dos/atomic_file.h"
 #include "dos/file_cause.h"
+#include "packet/net_header.h"
 #include "sys/owned.h"
-#include "update/net_header.h"
 
-namespace update {
+namespace packet {
 
 // The file that travels as the packet's body. It is opened and measured
 // before the operator is asked anything, so that a missing file or one the
@@ -63,4 +63,4 @@ std::string describe(const PacketOutcome& outcome);
 PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec header,
                            std::span<const uint16_t> addresses, const PacketBody& body);
 
-}  // namespace update
+}  // namespace packet

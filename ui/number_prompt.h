@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace bbs {
+namespace ui {
 
 enum class AfterDigits {
     // Text after the number refuses the entry; it is taken up to its Enter,
@@ -28,4 +28,4 @@ struct NumberRules {
 // cancels with Esc (kRefused only).
 std::optional<long long> ask_number(const char* prompt, const NumberRules& rules);
 
-}  // namespace bbs
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "bbs/config_step.h"
+#include "ui/config_step.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -10,57 +10,36 @@
 
 #include "bbs/config.h"
 #include "bbs/host_config.h"
+#include "bbs/host_files.h"
 #include "bbs/records.h"
-#include "bbs/screen_text.h"
-#include "bbs/wwiv5_json.h"
 #include "console/services.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
-#include "dos/regular_file.h"
+#include "ui/screen_text.h"
 
-namespace bbs {
+namespace ui {
 
 namespace {
 
-constexpr const char* kConfigDat = "CONFIG.DAT";
-constexpr const char* kConfigJson = "config.json";
 constexpr const char* kQv30Cfg = "QV30.CFG";
-constexpr const char* kNetworksDat = "NETWORKS.DAT";
-constexpr const char* kNetworksJson = "networks.json";
 // QV30.CFG's dir holds 68 characters and their NUL.
-constexpr size_t kLongestStoredDir = quorvan_config_rec{}.dir.size() - 1;
-
-// Up to `n` bytes of the file; fewer when it is shorter.
-std::vector<uint8_t> read_up_to(FILE* f, size_t n) {
-    std::vector<uint8_t> bytes(n);
-    bytes.resize(std::fread(bytes.data(), 1, n, f));
-    return bytes;
-}
-
-std::string read_whole(FILE* f) {
-    std::string text;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-    return text;
-}
+constexpr size_t kLongestStoredDir = bbs::quorvan_config_rec{}.dir.size() - 1;
 
 // CONFIG.DAT, or WWIV 5's config.json where a tree has none. Nothing when
 // neither can be read; the message is printed.
-std::optional<HostConfig> read_host_config() {
-    if (const sys::UniqueFile config_dat = dos::open_for_reading(kConfigDat)) {
-        return host_config_of(decode_configrec(read_up_to(config_dat.get(), configrec::kSize)));
+std::optional<bbs::HostConfig> read_host_config() {
+    bbs::HostRead<bbs::HostConfig> read = bbs::read_host_config();
+    switch (read.problem) {
+        case bbs::HostProblem::kNone:
+            return std::move(read.value);
+        case bbs::HostProblem::kCannotOpen:
+            con::printf("\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
+            break;
+        case bbs::HostProblem::kUnreadable:
+            con::printf("\nUnable to read %s: %s.\n", read.file.c_str(), read.detail.c_str());
+            break;
     }
-    const sys::UniqueFile config_json = dos::open_for_reading(kConfigJson);
-    if (!config_json) {
-        con::printf("\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
-        return std::nullopt;
-    }
-    const JsonRead<HostConfig> read = parse_config_json(read_whole(config_json.get()));
-    if (!read.problem.empty()) {
-        con::printf("\nUnable to read %s: %s.\n", kConfigJson, read.problem.c_str());
-        return std::nullopt;
-    }
-    return read.value;
+    return std::nullopt;
 }
 
 bool is_yes(int key) {
@@ -78,15 +57,12 @@ std::optional<std::string> storable_dir(const std::string& dir) {
     return std::nullopt;
 }
 
-// The next network of the host's list; nothing at its end.
-using NextNetwork = std::function<std::optional<NetworkEntry>()>;
-
 // Offers the networks one by one until one is taken; one whose directory
 // QV30.CFG cannot hold is passed over like one answered N.
-std::optional<NetworkEntry> pick_network(const NextNetwork& next) {
-    while (std::optional<NetworkEntry> net = next()) {
-        con::printf("\nNetwork  : %s  @%u\n", net->name.c_str(), net->sysnum);
-        const std::optional<std::string> dir = storable_dir(net->dir);
+std::optional<bbs::NetworkEntry> pick_network(const std::vector<bbs::NetworkEntry>& networks) {
+    for (bbs::NetworkEntry net : networks) {
+        con::printf("\nNetwork  : %s  @%u\n", net.name.c_str(), net.sysnum);
+        const std::optional<std::string> dir = storable_dir(net.dir);
         if (!dir) {
             con::printf("Its directory is too long for QV30.CFG (over %zu characters): skipped.\n",
                         kLongestStoredDir);
@@ -94,7 +70,7 @@ std::optional<NetworkEntry> pick_network(const NextNetwork& next) {
         }
         con::printf("Configure for this network [Y/N]? ");
         if (is_yes(con::getch())) {
-            net->dir = *dir;
+            net.dir = *dir;
             return net;
         }
     }
@@ -104,38 +80,20 @@ std::optional<NetworkEntry> pick_network(const NextNetwork& next) {
 // The dialogue's offers from networks.json in the data directory, or from
 // NETWORKS.DAT where there is none; `taken` is the network taken, if any.
 // False when the list cannot be read (the message is printed).
-bool offer_host_networks(const HostConfig& host, std::optional<NetworkEntry>& taken) {
-    const std::string json_path = dos::file_in_directory(host.datadir, kNetworksJson);
-    if (const sys::UniqueFile networks_json = dos::open_for_reading(json_path)) {
-        const JsonRead<std::vector<NetworkEntry>> read =
-            parse_networks_json(read_whole(networks_json.get()));
-        if (!read.problem.empty()) {
-            con::printf("\nUnable to read %s: %s.\n", json_path.c_str(), read.problem.c_str());
-            return false;
-        }
-        size_t offered = 0;
-        taken = pick_network([&]() -> std::optional<NetworkEntry> {
-            if (offered == read.value.size()) return std::nullopt;
-            return read.value[offered++];
-        });
-        return true;
+bool offer_host_networks(const bbs::HostConfig& host, std::optional<bbs::NetworkEntry>& taken) {
+    const bbs::HostRead<std::vector<bbs::NetworkEntry>> read = bbs::read_host_networks(host);
+    switch (read.problem) {
+        case bbs::HostProblem::kNone:
+            taken = pick_network(read.value);
+            return true;
+        case bbs::HostProblem::kCannotOpen:
+            con::printf("\nUnable to open NETWORKS.DAT.\n");
+            break;
+        case bbs::HostProblem::kUnreadable:
+            con::printf("\nUnable to read %s: %s.\n", read.file.c_str(), read.detail.c_str());
+            break;
     }
-
-    const sys::UniqueFile networks =
-        dos::open_for_reading(dos::file_in_directory(host.datadir, kNetworksDat));
-    if (!networks) {
-        con::printf("\nUnable to open NETWORKS.DAT.\n");
-        return false;
-    }
-    taken = pick_network([&networks]() -> std::optional<NetworkEntry> {
-        std::vector<uint8_t> bytes(net_networks_rec::kSize);
-        // A piece shorter than a whole record is the end of the list.
-        if (std::fread(bytes.data(), 1, bytes.size(), networks.get()) < bytes.size()) {
-            return std::nullopt;
-        }
-        return network_entry_of(decode_net_networks_rec(bytes));
-    });
-    return true;
+    return false;
 }
 
 // What is wrong with a typed entry, or nullptr when it is a number the field
@@ -166,18 +124,18 @@ std::optional<uint16_t> ask_number(const char* prompt) {
     }
 }
 
-void take_network(const HostConfig& host, const NetworkEntry& net) {
-    set_field_text(mutable_config().boardname, host.systemname);
-    set_field_text(mutable_config().sysopname, host.sysopname);
-    set_field_text(mutable_config().name, net.name);
-    set_field_text(mutable_config().dir, net.dir);
-    mutable_config().sysnum = net.sysnum;
+void take_network(const bbs::HostConfig& host, const bbs::NetworkEntry& net) {
+    bbs::set_field_text(bbs::mutable_config().boardname, host.systemname);
+    bbs::set_field_text(bbs::mutable_config().sysopname, host.sysopname);
+    bbs::set_field_text(bbs::mutable_config().name, net.name);
+    bbs::set_field_text(bbs::mutable_config().dir, net.dir);
+    bbs::mutable_config().sysnum = net.sysnum;
 }
 
 // QV30.CFG goes to disk only now that both numbers are answered, and whole:
 // a run stopped earlier leaves no file, so the next start asks again.
 void save_configuration() {
-    const std::vector<uint8_t> bytes = encode(config());
+    const std::vector<uint8_t> bytes = bbs::encode(bbs::config());
     const dos::WriteOutcome outcome = dos::write_file_atomically(
         kQv30Cfg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (outcome.status == dos::WriteStatus::kOk) return;
@@ -187,9 +145,9 @@ void save_configuration() {
     con::getch();
 }
 
-ConfigStep run_first_run_dialogue(const HostConfig& host) {
+ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
     con::printf("\nQV30.CFG not found.  Creating new configuration file.\n");
-    std::optional<NetworkEntry> net;
+    std::optional<bbs::NetworkEntry> net;
     if (!offer_host_networks(host, net)) return ConfigStep::kFailed;
     if (!net) {
         con::printf("\nNo Networks Configured.\n");
@@ -205,8 +163,8 @@ ConfigStep run_first_run_dialogue(const HostConfig& host) {
         con::printf("\n%s  QV30.CFG was not written.\n", given_up ? "Cancelled." : "End of input.");
         return ConfigStep::kFailed;
     }
-    mutable_config().grpnum = *group;
-    mutable_config().minortype = *minor;
+    bbs::mutable_config().grpnum = *group;
+    bbs::mutable_config().minortype = *minor;
     save_configuration();
 
     con::printf("%s Configuration Complete.  Press Any Key...\n", kTitle);
@@ -217,19 +175,16 @@ ConfigStep run_first_run_dialogue(const HostConfig& host) {
 }  // namespace
 
 ConfigStep run_configuration_step() {
-    std::error_code ignored;
-    set_lower_case_new_files(std::filesystem::is_regular_file(dos::resolve(kConfigJson), ignored));
-    const std::optional<HostConfig> host = read_host_config();
+    bbs::set_lower_case_new_files(bbs::is_wwiv5_tree());
+    const std::optional<bbs::HostConfig> host = read_host_config();
     if (!host) return ConfigStep::kFailed;
-    set_host_datadir(host->datadir);
+    bbs::set_host_datadir(host->datadir);
 
-    if (const sys::UniqueFile cfg = dos::open_for_reading(kQv30Cfg)) {
-        // A short file leaves the fields it lacks at zero.
-        mutable_config() =
-            decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
+    if (const std::optional<bbs::quorvan_config_rec> cfg = bbs::read_qv30_cfg()) {
+        bbs::mutable_config() = *cfg;
         return ConfigStep::kConfigured;
     }
     return run_first_run_dialogue(*host);
 }
 
-}  // namespace bbs
+}  // namespace ui

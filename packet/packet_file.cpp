@@ -1,4 +1,4 @@
-#include "update/packet_file.h"
+#include "packet/packet_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include "dos/regular_file.h"
 #include "sys/termination.h"
 
-namespace update {
+namespace packet {
 
 namespace {
 
@@ -152,4 +152,4 @@ PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec head
     return {s, writer.outcome()};
 }
 
-}  // namespace update
+}  // namespace packet
