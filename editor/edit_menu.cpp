@@ -6,12 +6,12 @@
 #include <string>
 
 #include "bbs/config.h"
-#include "ui/menu.h"
-#include "ui/number_prompt.h"
-#include "ui/screen_text.h"
 #include "console/services.h"
 #include "editor/edit.h"
 #include "editor/state.h"
+#include "ui/menu.h"
+#include "ui/number_prompt.h"
+#include "ui/screen_text.h"
 
 namespace editor {
 
@@ -40,8 +40,8 @@ class GroupNumber {
         // The rest of an entry after its number goes with it: none of it may
         // reach the editor as typing.
         const ui::NumberRules rules{INT16_MIN, INT16_MAX,
-                                     "Please enter a group number from -32768 to 32767.",
-                                     ui::AfterDigits::kDropped, last_};
+                                    "Please enter a group number from -32768 to 32767.",
+                                    ui::AfterDigits::kDropped, last_};
         // Without Esc cancelling, the prompt always ends with a number.
         last_ = ui::ask_number("\n\r[Group Number]> ", rules);
         return static_cast<int16_t>(*last_);

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "bbs/config.h"
-#include "ui/menu.h"
-#include "ui/screen_text.h"
 #include "console/services.h"
 #include "editor/edit_menu.h"
+#include "ui/menu.h"
+#include "ui/screen_text.h"
 #include "update/update_menu.h"
 
 namespace shell {
@@ -39,13 +39,13 @@ void title_screen() {
 
 void main_menu() {
     ui::run_menu({ui::kTitle,
-                   "Main Menu",
-                   ui::MenuStyle::kMain,
-                   {
-                       {'E', "Editor Sub-System", editor::edit_menu},
-                       {'U', "Update Sub-System", update::update_menu},
-                       {'Q', "Quit to DOS", nullptr},
-                   }});
+                  "Main Menu",
+                  ui::MenuStyle::kMain,
+                  {
+                      {'E', "Editor Sub-System", editor::edit_menu},
+                      {'U', "Update Sub-System", update::update_menu},
+                      {'Q', "Quit to DOS", nullptr},
+                  }});
 }
 
 void logout() {

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "ui/config_step.h"
-#include "ui/screen_text.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "shell/leftovers.h"
@@ -12,6 +10,8 @@
 #include "sys/run_lock.h"
 #include "sys/termination.h"
 #include "terminal/full_screen.h"
+#include "ui/config_step.h"
+#include "ui/screen_text.h"
 #include "update/packing.h"
 
 namespace shell {

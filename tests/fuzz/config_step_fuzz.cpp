@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "bbs/config.h"
-#include "ui/config_step.h"
 #include "bbs/records.h"
 #include "console/memory_backend.h"
+#include "ui/config_step.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "bbs/config.h"
 #include "bbs/records.h"
-#include "ui/screen_text.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "tests/bbs/bbs_dir.h"
+#include "ui/screen_text.h"
 
 namespace {
 

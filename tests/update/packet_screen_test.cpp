@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "packet/packet_file.h"
 #include "sys/clock.h"
 #include "sys/exit_codes.h"
 #include "sys/termination.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
-#include "packet/packet_file.h"
 
 namespace {
 
