@@ -31,7 +31,7 @@ int run_program() {
 
     // The configuration step talks on plain standard input and output, so a
     // first run can be scripted and its messages stay readable afterwards.
-    con::start_plain_console();
+    terminal::start_plain_console();
     const sys::RunLock lock = sys::take_run_lock(kLockFile);
     if (!lock.taken) {
         if (lock.holder > 0) {
@@ -46,9 +46,9 @@ int run_program() {
         return sys::kStartupFailureExitCode;
     remove_leftovers_of_killed_runs();
 
-    if (const con::TerminalProblem problem = con::start_full_screen();
-        problem != con::TerminalProblem::kNone) {
-        con::printf("%s\n", con::describe(problem, std::getenv("TERM")).c_str());
+    if (const terminal::TerminalProblem problem = terminal::start_full_screen();
+        problem != terminal::TerminalProblem::kNone) {
+        con::printf("%s\n", terminal::describe(problem, std::getenv("TERM")).c_str());
         return sys::kNoTerminalExitCode;
     }
     title_screen();
@@ -57,7 +57,7 @@ int run_program() {
     update::cleanup();
     logout();
     // The exit screen stays on the terminal with the shell at row 3.
-    con::end_full_screen();
+    terminal::end_full_screen();
     return 0;
 }
 

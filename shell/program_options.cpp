@@ -39,7 +39,7 @@ std::string usage_text() {
 }
 
 std::string version_text() {
-    return "qv30 " QV30_VERSION "\n" + con::terminal_library_version() + "\n" +
+    return "qv30 " QV30_VERSION "\n" + terminal::terminal_library_version() + "\n" +
            dos::zip_library_version() + "\n" + dos::compression_library_version() + "\n";
 }
 

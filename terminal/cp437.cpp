@@ -7,7 +7,9 @@
 
 #include "console/keys.h"
 
-namespace con {
+namespace terminal {
+
+namespace ch = con::ch;
 
 namespace {
 
@@ -124,4 +126,4 @@ void append_utf8(char32_t cp, std::string& out) {
     }
 }
 
-}  // namespace con
+}  // namespace terminal

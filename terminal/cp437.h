@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace con {
+namespace terminal {
 
 // The glyph of a PC character byte as a Unicode code point. Byte 0 shows as a
 // blank, as on the PC.
@@ -33,4 +33,4 @@ std::optional<uint8_t> unicode_to_cp437(char32_t code_point);
 // Appends the UTF-8 encoding of a code point (no validation beyond range).
 void append_utf8(char32_t code_point, std::string& out);
 
-}  // namespace con
+}  // namespace terminal

@@ -8,7 +8,10 @@
 #include "terminal/terminal_backend.h"
 #include "terminal/tty_modes.h"
 
-namespace con {
+namespace terminal {
+
+using con::screen;
+using con::set_backend;
 
 namespace {
 
@@ -57,4 +60,4 @@ void end_full_screen() {
     set_backend(&plain_console());
 }
 
-}  // namespace con
+}  // namespace terminal

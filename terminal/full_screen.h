@@ -1,16 +1,17 @@
 // How the program's main switches the console between plain standard
 // input/output and the full screen on the terminal.
 //
-//   con::start_plain_console();           // first thing in main
+//   terminal::start_plain_console();           // first thing in main
 //   ... configuration step on plain standard input and output ...
-//   if (problem = con::start_full_screen(); problem != kNone) { print describe(problem); exit 2; }
+//   if (problem = terminal::start_full_screen(); problem != kNone) { print describe(problem); exit
+//   2; }
 //   ... title, menus ...
-//   con::end_full_screen();               // exit screen stays, modes restored
+//   terminal::end_full_screen();               // exit screen stays, modes restored
 #pragma once
 
 #include "terminal/terminal_problem.h"
 
-namespace con {
+namespace terminal {
 
 // Installs the plain console on file descriptors 0 and 1: output goes out
 // at once as lines. A terminal on standard input is put into raw mode and
@@ -29,4 +30,4 @@ TerminalProblem start_full_screen();
 // installed again. Does nothing when the full screen is not running.
 void end_full_screen();
 
-}  // namespace con
+}  // namespace terminal

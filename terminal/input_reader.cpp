@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace con {
+namespace terminal {
 
 namespace {
 
@@ -75,4 +75,4 @@ bool write_all(int fd, const std::string& bytes) {
     return true;
 }
 
-}  // namespace con
+}  // namespace terminal

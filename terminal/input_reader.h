@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace con {
+namespace terminal {
 
 class InputReader {
   public:
@@ -43,4 +43,4 @@ class InputReader {
 // false when the terminal is gone.
 bool write_all(int fd, const std::string& bytes);
 
-}  // namespace con
+}  // namespace terminal

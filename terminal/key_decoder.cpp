@@ -1,118 +1,20 @@
 #include "terminal/key_decoder.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <utility>
 
 #include "terminal/cp437.h"
-#include "terminal/terminfo.h"
 
-namespace con {
+namespace terminal {
+
+using con::ascii;
+using con::extended;
+using con::KeyWord;
+namespace ch = con::ch;
+namespace scan = con::scan;
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// The PC keys a terminal sends sequences for, with the scan codes the PC
-// gives them alone and with Shift, Ctrl or Alt held. (Shift with a grey
-// cursor key gives the plain key on the PC.)
-struct PcKey {
-    uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr PcKey kUp{scan::kUp, scan::kUp, 0x8D, 0x98};
-constexpr PcKey kDown{scan::kDown, scan::kDown, 0x91, 0xA0};
-constexpr PcKey kLeft{scan::kLeft, scan::kLeft, 0x73, 0x9B};
-constexpr PcKey kRight{scan::kRight, scan::kRight, 0x74, 0x9D};
-constexpr PcKey kHome{scan::kHome, scan::kHome, 0x77, 0x97};
-constexpr PcKey kEnd{scan::kEnd, scan::kEnd, 0x75, 0x9F};
-constexpr PcKey kPgUp{scan::kPgUp, scan::kPgUp, 0x84, 0x99};
-constexpr PcKey kPgDn{scan::kPgDn, scan::kPgDn, 0x76, 0xA1};
-constexpr PcKey kIns{scan::kIns, scan::kIns, 0x92, 0xA2};
-constexpr PcKey kDel{scan::kDel, scan::kDel, 0x93, 0xA3};
-
-// F1-F10 are contiguous in each shift state; F11 and F12 came later.
-constexpr PcKey function_key(int n) {
-    if (n == 11) return {scan::kF11, 0x87, 0x89, 0x8B};
-    if (n == 12) return {scan::kF12, 0x88, 0x8A, 0x8C};
-    const auto i = static_cast<uint8_t>(n - 1);
-    return {static_cast<uint8_t>(scan::kF1 + i), static_cast<uint8_t>(0x54 + i),
-            static_cast<uint8_t>(0x5E + i), static_cast<uint8_t>(0x68 + i)};
-}
-
-struct SpecialRow {
-    std::string_view bytes;
-    PcKey key;
-};
-
-// xterm and the terminals that follow it (VTE, konsole, iTerm, screen and
-// tmux in xterm-keys mode): cursor keys in normal and application mode, the
-// editing block as "CSI n ~", F1-F4 as SS3, F5-F12 as "CSI n ~".
-constexpr SpecialRow kXtermRows[] = {
-    {"\x1b[A", kUp},
-    {"\x1b[B", kDown},
-    {"\x1b[C", kRight},
-    {"\x1b[D", kLeft},
-    {"\x1b[H", kHome},
-    {"\x1b[F", kEnd},
-    {"\x1bOA", kUp},
-    {"\x1bOB", kDown},
-    {"\x1bOC", kRight},
-    {"\x1bOD", kLeft},
-    {"\x1bOH", kHome},
-    {"\x1bOF", kEnd},
-    {"\x1b[2~", kIns},
-    {"\x1b[3~", kDel},
-    {"\x1b[5~", kPgUp},
-    {"\x1b[6~", kPgDn},
-    {"\x1bOP", function_key(1)},
-    {"\x1bOQ", function_key(2)},
-    {"\x1bOR", function_key(3)},
-    {"\x1bOS", function_key(4)},
-    {"\x1b[15~", function_key(5)},
-    {"\x1b[17~", function_key(6)},
-    {"\x1b[18~", function_key(7)},
-    {"\x1b[19~", function_key(8)},
-    {"\x1b[20~", function_key(9)},
-    {"\x1b[21~", function_key(10)},
-    {"\x1b[23~", function_key(11)},
-    {"\x1b[24~", function_key(12)},
-};
-
-// VT220 and its heirs (the Linux console, screen, tmux, PuTTY): Home and End
-// as "CSI 1 ~" and "CSI 4 ~"; F1-F4 as "CSI 11 ~" ... (also old xterm-r6).
-constexpr SpecialRow kVt220Rows[] = {
-    {"\x1b[1~", kHome},
-    {"\x1b[4~", kEnd},
-    {"\x1b[11~", function_key(1)},
-    {"\x1b[12~", function_key(2)},
-    {"\x1b[13~", function_key(3)},
-    {"\x1b[14~", function_key(4)},
-};
-
-// The Linux console's own F1-F5: "CSI [ A" ... "CSI [ E". The second '['
-// would end an ECMA-48 sequence, so these only work because the table knows
-// them whole.
-constexpr SpecialRow kLinuxRows[] = {
-    {"\x1b[[A", function_key(1)}, {"\x1b[[B", function_key(2)}, {"\x1b[[C", function_key(3)},
-    {"\x1b[[D", function_key(4)}, {"\x1b[[E", function_key(5)},
-};
-
-// rxvt and urxvt: Home and End as "CSI 7 ~" and "CSI 8 ~"; Shift-cursor as
-// "CSI a" ..., Ctrl-cursor as "SS3 a" ... (the tilde keys' modifier forms are
-// generated below).
-constexpr SpecialRow kRxvtRows[] = {
-    {"\x1b[7~", kHome},
-    {"\x1b[8~", kEnd},
-    {"\x1b[a", {kUp.shift, kUp.shift, kUp.shift, kUp.shift}},
-    {"\x1b[b", {kDown.shift, kDown.shift, kDown.shift, kDown.shift}},
-    {"\x1b[c", {kRight.shift, kRight.shift, kRight.shift, kRight.shift}},
-    {"\x1b[d", {kLeft.shift, kLeft.shift, kLeft.shift, kLeft.shift}},
-    {"\x1bOa", {kUp.ctrl, kUp.ctrl, kUp.ctrl, kUp.ctrl}},
-    {"\x1bOb", {kDown.ctrl, kDown.ctrl, kDown.ctrl, kDown.ctrl}},
-    {"\x1bOc", {kRight.ctrl, kRight.ctrl, kRight.ctrl, kRight.ctrl}},
-    {"\x1bOd", {kLeft.ctrl, kLeft.ctrl, kLeft.ctrl, kLeft.ctrl}},
-};
 
 // Keys that are sent as a character or a short sequence with no modifier
 // forms: Shift-Tab (back tab) and the keypad's Enter in application mode.
@@ -144,67 +46,7 @@ constexpr std::pair<char, uint8_t> kAltKeys[] = {
 constexpr uint8_t kCtrlTwoScan = 0x03;
 constexpr char kDelete = '\x7f';
 
-// The terminal's key capabilities that map onto PC keys.
-constexpr std::pair<const char*, uint8_t> kTerminfoKeys[] = {
-    {"kcuu1", scan::kUp},   {"kcud1", scan::kDown}, {"kcub1", scan::kLeft}, {"kcuf1", scan::kRight},
-    {"khome", scan::kHome}, {"kend", scan::kEnd},   {"kpp", scan::kPgUp},   {"knp", scan::kPgDn},
-    {"kich1", scan::kIns},  {"kdch1", scan::kDel},  {"kf1", scan::kF1},     {"kf2", scan::kF2},
-    {"kf3", scan::kF3},     {"kf4", scan::kF4},     {"kf5", scan::kF5},     {"kf6", scan::kF6},
-    {"kf7", scan::kF7},     {"kf8", scan::kF8},     {"kf9", scan::kF9},     {"kf10", scan::kF10},
-    {"kf11", scan::kF11},   {"kf12", scan::kF12},   {"kcbt", 0x0F},
-};
-
-// ---------------------------------------------------------------------------
-// Modifier forms, generated rather than typed out.
-
-// xterm's modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4. The PC has one
-// code per key and shift state, and Ctrl wins over Alt over Shift.
-uint8_t modified_scan(const PcKey& key, int xterm_modifier) {
-    const int bits = xterm_modifier - 1;
-    if (bits & 4) return key.ctrl;
-    if (bits & 2) return key.alt;
-    if (bits & 1) return key.shift;
-    return key.plain;
-}
-
-constexpr int kFirstXtermModifier = 2;  // Shift
-constexpr int kLastXtermModifier = 8;   // Shift+Alt+Ctrl
-
-bool is_tilde_key(std::string_view s) {
-    return s.size() >= 4 && s.substr(0, 2) == "\x1b[" && s.back() == '~';
-}
-bool is_letter_key(std::string_view s) {
-    return s.size() == 3 && s[0] == '\x1b' && (s[1] == '[' || s[1] == 'O') && s[2] >= 'A' &&
-           s[2] <= 'Z';
-}
-
-void add_special_key(const SpecialRow& row, std::vector<KeySequence>& rows) {
-    const std::string base(row.bytes);
-    rows.push_back({base, extended(row.key.plain)});
-    for (int m = kFirstXtermModifier; m <= kLastXtermModifier; ++m) {
-        const KeyWord key = extended(modified_scan(row.key, m));
-        const std::string mod = ";" + std::to_string(m);
-        if (is_tilde_key(base)) {
-            rows.push_back({base.substr(0, base.size() - 1) + mod + "~", key});  // CSI n ; m ~
-        } else if (is_letter_key(base)) {
-            rows.push_back({"\x1b[1" + mod + base[2], key});  // CSI 1 ; m X
-        }
-    }
-    // rxvt puts the modifier in the final byte: $ Shift, ^ Ctrl, @ both.
-    if (is_tilde_key(base)) {
-        const std::string stem = base.substr(0, base.size() - 1);
-        rows.push_back({stem + "$", extended(row.key.shift)});
-        rows.push_back({stem + "^", extended(row.key.ctrl)});
-        rows.push_back({stem + "@", extended(row.key.ctrl)});
-    }
-}
-
-template <size_t N>
-void add_special_keys(const SpecialRow (&group)[N], std::vector<KeySequence>& rows) {
-    for (const SpecialRow& row : group) add_special_key(row, rows);
-}
-
-std::vector<KeySequence> built_in_rows() {
+std::vector<KeySequence> rows_of_every_terminal() {
     std::vector<KeySequence> rows;
     // Single bytes: characters, Ctrl-letters 1-26, Esc; DEL is Backspace.
     for (int b = 0; b < 0x80; ++b) {
@@ -214,10 +56,6 @@ std::vector<KeySequence> built_in_rows() {
         if (c == kDelete) key = ascii(ch::kBackspace);
         rows.push_back({std::string(1, c), key});
     }
-    add_special_keys(kXtermRows, rows);
-    add_special_keys(kVt220Rows, rows);
-    add_special_keys(kLinuxRows, rows);
-    add_special_keys(kRxvtRows, rows);
     for (const auto& [bytes, key] : kCharacterRows) rows.push_back({std::string(bytes), key});
     for (const auto& [c, scan_code] : kAltKeys) {
         rows.push_back({std::string("\x1b") + c, extended(scan_code)});
@@ -286,11 +124,11 @@ DecodeResult decode_utf8(std::string_view s, bool expired) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const std::vector<KeySequence>& overrides) {
-    // Overrides first, so that a stable sort and keeping the first of equal
-    // rows lets the terminal's own description win.
-    table_ = overrides;
-    std::vector<KeySequence> built_in = built_in_rows();
+KeyDecoder::KeyDecoder(const std::vector<KeySequence>& terminal_rows) {
+    // The terminal's rows first, so that a stable sort and keeping the first
+    // of equal rows lets them win.
+    table_ = terminal_rows;
+    std::vector<KeySequence> built_in = rows_of_every_terminal();
     table_.insert(table_.end(), std::make_move_iterator(built_in.begin()),
                   std::make_move_iterator(built_in.end()));
     std::stable_sort(table_.begin(), table_.end(),
@@ -338,16 +176,4 @@ DecodeResult KeyDecoder::decode(std::string_view pending, std::chrono::milliseco
     return key_result(match->key, match->bytes.size());
 }
 
-std::vector<KeySequence> terminfo_key_sequences() {
-    std::vector<KeySequence> rows;
-    for (const auto& [cap, scan_code] : kTerminfoKeys) {
-        std::string bytes = terminfo::string_cap(cap);
-        if (!bytes.empty()) rows.push_back({std::move(bytes), extended(scan_code)});
-    }
-    // The terminal's Backspace is Backspace whichever byte it sends.
-    std::string backspace = terminfo::string_cap("kbs");
-    if (!backspace.empty()) rows.push_back({std::move(backspace), ascii(ch::kBackspace)});
-    return rows;
-}
-
-}  // namespace con
+}  // namespace terminal

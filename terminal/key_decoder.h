@@ -11,11 +11,11 @@
 
 #include "console/keys.h"
 
-namespace con {
+namespace terminal {
 
 struct KeySequence {
     std::string bytes;
-    KeyWord key = 0;
+    con::KeyWord key = 0;
 };
 
 enum class DecodeStatus {
@@ -26,7 +26,7 @@ enum class DecodeStatus {
 
 struct DecodeResult {
     DecodeStatus status = DecodeStatus::kPartial;
-    KeyWord key = 0;
+    con::KeyWord key = 0;
     size_t used = 0;
 };
 
@@ -37,9 +37,10 @@ constexpr std::chrono::milliseconds kEscapeTimeout{100};
 
 class KeyDecoder {
   public:
-    // The built-in table; rows of `overrides` (the terminal's own key
-    // capabilities) replace built-in rows with the same bytes.
-    explicit KeyDecoder(const std::vector<KeySequence>& overrides = {});
+    // The rows every terminal shares (characters, Ctrl-letters, Alt-keys),
+    // after `terminal_rows` (the terminal profile's): of rows with the same
+    // bytes, the first counts.
+    explicit KeyDecoder(const std::vector<KeySequence>& terminal_rows = {});
 
     // The first key in `pending`. `quiet` is the time since the last of these
     // bytes arrived; from kEscapeTimeout on, a prefix no longer waits. Never
@@ -54,8 +55,4 @@ class KeyDecoder {
     size_t longest_row_ = 1;
 };
 
-// The key capabilities (cursor keys, Home, F1 ...) of the terminal described
-// by the terminfo entry set up last (setupterm), as table rows.
-std::vector<KeySequence> terminfo_key_sequences();
-
-}  // namespace con
+}  // namespace terminal

@@ -2,13 +2,21 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "sys/termination.h"
 #include "terminal/cp437.h"
 #include "terminal/terminal_keys.h"
-#include "terminal/terminfo.h"
+#include "terminal/terminal_profile.h"
 #include "terminal/tty_signals.h"
 
-namespace con {
+namespace terminal {
+
+using con::ascii;
+using con::hang_up;
+using con::KeyWord;
+using con::Screen;
+namespace ch = con::ch;
 
 namespace {
 
@@ -19,13 +27,6 @@ bool termination_pending() {
 // What wakes a key read on the terminal besides a key.
 bool key_read_must_wake() {
     return sys::termination_requested() || continued();
-}
-
-// The terminal's own key sequences where its terminfo entry is known, the
-// built-in table alone otherwise.
-KeyDecoder decoder_for_terminal(int fd) {
-    if (!terminfo::load(nullptr, fd)) return KeyDecoder();
-    return KeyDecoder(terminfo_key_sequences());
 }
 
 }  // namespace
@@ -125,7 +126,7 @@ KeyWord PlainBackend::read_byte_key() {
 KeyWord PlainBackend::read_key(const Screen&) {
     if (!in_is_terminal_) return read_byte_key();
     hold_terminal();
-    if (!decoder_) decoder_.emplace(decoder_for_terminal(input_.fd()));
+    if (!decoder_) decoder_.emplace(load_terminal_profile(std::getenv("TERM"), input_.fd()).keys);
     for (;;) {
         if (sys::termination_requested()) hang_up();
         // Whoever stopped us may have put the terminal back into its own modes.
@@ -137,4 +138,4 @@ KeyWord PlainBackend::read_key(const Screen&) {
     }
 }
 
-}  // namespace con
+}  // namespace terminal

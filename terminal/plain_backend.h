@@ -23,9 +23,9 @@
 #include "terminal/key_decoder.h"
 #include "terminal/tty_modes.h"
 
-namespace con {
+namespace terminal {
 
-class PlainBackend : public Backend {
+class PlainBackend : public con::Backend {
   public:
     // `modes` are standard input's terminal modes, shared with the full
     // screen.
@@ -46,8 +46,8 @@ class PlainBackend : public Backend {
     void write_plain(std::string_view bytes) override;
     bool read_plain_line(std::string& line) override;
 
-    KeyWord read_key(const Screen& screen) override;
-    void present(const Screen&) override {}
+    con::KeyWord read_key(const con::Screen& screen) override;
+    void present(const con::Screen&) override {}
     void bell() override { write_plain("\a"); }
 
   private:
@@ -57,7 +57,7 @@ class PlainBackend : public Backend {
     Read read_more();
     // One byte as a key. End of input reads as Ctrl-Z, the DOS end-of-file
     // character, so a scripted run whose keys run out moves on.
-    KeyWord read_byte_key();
+    con::KeyWord read_byte_key();
     void release_terminal();
 
     InputReader& input_;
@@ -71,4 +71,4 @@ class PlainBackend : public Backend {
     int cleanup_id_ = 0;
 };
 
-}  // namespace con
+}  // namespace terminal

@@ -8,7 +8,14 @@
 #include "terminal/terminfo.h"
 #include "terminal/view.h"
 
-namespace con {
+namespace terminal {
+
+using con::Cell;
+using con::kCols;
+using con::kLastColumn;
+using con::kRows;
+using con::Screen;
+using con::ScrollOp;
 
 namespace {
 
@@ -695,4 +702,4 @@ void Renderer::render(const Screen& screen, std::string& out) {
     out += painter.out();
 }
 
-}  // namespace con
+}  // namespace terminal

@@ -12,9 +12,9 @@
 
 #include "console/screen.h"
 #include "terminal/sequence_cache.h"
-#include "terminal/terminfo.h"
+#include "terminal/term_caps.h"
 
-namespace con {
+namespace terminal {
 
 class Renderer {
   public:
@@ -32,12 +32,12 @@ class Renderer {
 
     // Appends to `out` the bytes that make the terminal show `screen`, with
     // its cursor where the model's cursor is.
-    void render(const Screen& screen, std::string& out);
+    void render(const con::Screen& screen, std::string& out);
 
     // What the renderer believes the terminal shows: one cell per terminal
     // cell of the rows the screen takes, its cursor and its colours.
     struct Shown {
-        std::array<Cell, kCols * kRows> cells{};
+        std::array<con::Cell, con::kCols * con::kRows> cells{};
         int cursor_x = 0, cursor_y = 0;
         bool cursor_known = false;
         int fore = -1, back = -1;  // PC colours the terminal uses; -1 unknown
@@ -48,12 +48,12 @@ class Renderer {
   private:
     TermCaps caps_;
     SequenceCache sequences_;
-    int term_cols_ = kCols;
-    int term_rows_ = kRows;
+    int term_cols_ = con::kCols;
+    int term_rows_ = con::kRows;
     bool valid_ = false;
     int first_shown_row_ = 0;  // of the view the terminal shows
     Shown shown_;
-    std::vector<ScrollOp> seen_scrolls_;
+    std::vector<con::ScrollOp> seen_scrolls_;
 };
 
-}  // namespace con
+}  // namespace terminal

@@ -6,7 +6,10 @@
 #include "console/screen.h"
 #include "terminal/terminfo.h"
 
-namespace con {
+namespace terminal {
+
+using con::kCols;
+using con::kRows;
 
 namespace {
 
@@ -99,4 +102,4 @@ const std::string& SequenceCache::horizontal(int from, int to) {
     });
 }
 
-}  // namespace con
+}  // namespace terminal

@@ -11,9 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "terminal/terminfo.h"
+#include "terminal/term_caps.h"
 
-namespace con {
+namespace terminal {
 
 // `s` written `n` times.
 std::string repeat(const std::string& s, int n);
@@ -72,4 +72,4 @@ class SequenceCache {
     std::vector<uint16_t> cup_, vertical_, horizontal_;
 };
 
-}  // namespace con
+}  // namespace terminal

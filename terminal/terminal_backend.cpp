@@ -8,11 +8,17 @@
 
 #include "sys/termination.h"
 #include "terminal/terminal_keys.h"
-#include "terminal/terminfo.h"
+#include "terminal/terminal_profile.h"
 #include "terminal/tty_signals.h"
 #include "terminal/view.h"
 
-namespace con {
+namespace terminal {
+
+using con::hang_up;
+using con::kCols;
+using con::KeyWord;
+using con::kRows;
+using con::Screen;
 
 namespace {
 
@@ -49,15 +55,15 @@ TerminalProblem TerminalBackend::open() {
     if (!output_tty) return TerminalProblem::kOutputNotATty;
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') return TerminalProblem::kTermUnset;
-    if (!terminfo::load(term, out_fd_)) return TerminalProblem::kTermUnknown;
-    TermCaps caps = load_term_caps();
-    if (caps.cup.empty()) return TerminalProblem::kCannotPlaceCursor;
+    TerminalProfile profile = load_terminal_profile(term, out_fd_);
+    if (!profile.described) return TerminalProblem::kTermUnknown;
+    if (profile.caps.cup.empty()) return TerminalProblem::kCannotPlaceCursor;
     if (!modes_.is_saved() && !modes_.save(input_.fd())) return TerminalProblem::kModesUnreadable;
 
-    reset_bytes_ = caps.sgr0;
-    clear_bytes_ = caps.clear;
-    decoder_.emplace(terminfo_key_sequences());
-    renderer_.emplace(std::move(caps));
+    reset_bytes_ = profile.caps.sgr0;
+    clear_bytes_ = profile.caps.clear;
+    decoder_.emplace(std::move(profile.keys));
+    renderer_.emplace(std::move(profile.caps));
 
     sys::install_termination_handlers();
     set_handler(SIGWINCH, record_resize);
@@ -177,4 +183,4 @@ KeyWord TerminalBackend::read_key(const Screen& screen) {
     }
 }
 
-}  // namespace con
+}  // namespace terminal

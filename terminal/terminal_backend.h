@@ -15,9 +15,9 @@
 #include "terminal/terminal_problem.h"
 #include "terminal/tty_modes.h"
 
-namespace con {
+namespace terminal {
 
-class TerminalBackend : public Backend {
+class TerminalBackend : public con::Backend {
   public:
     // `modes` are standard input's terminal modes, shared with the plain
     // console: whichever console saved them first saved the terminal's own.
@@ -30,18 +30,18 @@ class TerminalBackend : public Backend {
     TerminalProblem open();
     // Shows `last` once more with the cursor at its cursor and gives every
     // mode back, so a shell goes on right there.
-    void close(const Screen& last);
+    void close(const con::Screen& last);
     bool is_open() const { return open_; }
 
-    KeyWord read_key(const Screen& screen) override;
-    void present(const Screen& screen) override;
+    con::KeyWord read_key(const con::Screen& screen) override;
+    void present(const con::Screen& screen) override;
     void bell() override { bell_pending_ = true; }
 
   private:
     bool large_enough() const;
     void follow_size();
     void draw_size_notice(std::string& frame);
-    void drop_keys_at_size_notice(const Screen& screen);
+    void drop_keys_at_size_notice(const con::Screen& screen);
     void restore_terminal(const std::string& last_bytes);
 
     InputReader& input_;
@@ -58,4 +58,4 @@ class TerminalBackend : public Backend {
     int cleanup_id_ = 0;
 };
 
-}  // namespace con
+}  // namespace terminal

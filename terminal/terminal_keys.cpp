@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace con {
+namespace terminal {
 
 TerminalKey read_terminal_key(InputReader& input, const KeyDecoder& decoder, bool (*wake)()) {
     std::string& pending = input.pending();
@@ -32,4 +32,4 @@ TerminalKey read_terminal_key(InputReader& input, const KeyDecoder& decoder, boo
     }
 }
 
-}  // namespace con
+}  // namespace terminal

@@ -6,7 +6,7 @@
 #include "terminal/input_reader.h"
 #include "terminal/key_decoder.h"
 
-namespace con {
+namespace terminal {
 
 struct TerminalKey {
     enum class Status {
@@ -15,7 +15,7 @@ struct TerminalKey {
         kGone,   // end of input: the terminal is gone
     };
     Status status = Status::kWoken;
-    KeyWord key = 0;
+    con::KeyWord key = 0;
 };
 
 // Decodes the bytes read ahead; waits for more while they begin a longer
@@ -23,4 +23,4 @@ struct TerminalKey {
 // are dropped. Keys after the one returned stay read ahead, undecoded.
 TerminalKey read_terminal_key(InputReader& input, const KeyDecoder& decoder, bool (*wake)());
 
-}  // namespace con
+}  // namespace terminal

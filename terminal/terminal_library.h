@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace con {
+namespace terminal {
 
 // "ncurses 6.4.20221231".
 std::string terminal_library_version();
 
-}  // namespace con
+}  // namespace terminal

@@ -1,6 +1,6 @@
 #include "terminal/terminal_problem.h"
 
-namespace con {
+namespace terminal {
 
 namespace {
 
@@ -52,4 +52,4 @@ std::string describe(TerminalProblem problem, const char* term) {
     return {};
 }
 
-}  // namespace con
+}  // namespace terminal

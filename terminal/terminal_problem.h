@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace con {
+namespace terminal {
 
 enum class TerminalProblem {
     kNone,
@@ -21,4 +21,4 @@ enum class TerminalProblem {
 // null). The TERM value is shown with its control bytes made harmless.
 std::string describe(TerminalProblem problem, const char* term);
 
-}  // namespace con
+}  // namespace terminal

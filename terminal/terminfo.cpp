@@ -3,11 +3,9 @@
 #include <curses.h>
 #include <term.h>
 
-#include <algorithm>
-
 #include "terminal/terminal_library.h"
 
-namespace con::terminfo {
+namespace terminal::terminfo {
 
 namespace {
 
@@ -64,31 +62,13 @@ std::string format(const std::string& cap, int p1, int p2) {
     return s ? s : "";
 }
 
-}  // namespace con::terminfo
+}  // namespace terminal::terminfo
 
-namespace con {
-
-TermCaps load_term_caps() {
-    TermCaps c;
-    const auto s = [](const char* name) { return terminfo::string_cap(name); };
-    c.cup = s("cup"), c.home = s("home"), c.cr = s("cr"), c.hpa = s("hpa"), c.vpa = s("vpa");
-    c.cuu = s("cuu"), c.cud = s("cud"), c.cuf = s("cuf"), c.cub = s("cub");
-    c.cuu1 = s("cuu1"), c.cud1 = s("cud1"), c.cuf1 = s("cuf1"), c.cub1 = s("cub1");
-    c.clear = s("clear"), c.el = s("el"), c.ech = s("ech");
-    c.ich = s("ich"), c.ich1 = s("ich1"), c.dch = s("dch"), c.dch1 = s("dch1");
-    c.csr = s("csr"), c.ind = s("ind"), c.ri = s("ri"), c.indn = s("indn"), c.rin = s("rin");
-    c.il = s("il"), c.il1 = s("il1"), c.dl = s("dl"), c.dl1 = s("dl1");
-    c.sgr0 = s("sgr0"), c.setaf = s("setaf"), c.setab = s("setab"), c.bold = s("bold");
-    c.colors = std::max(terminfo::number("colors"), 0);
-    c.bce = terminfo::flag("bce");
-    c.am = terminfo::flag("am");
-    c.xenl = terminfo::flag("xenl");
-    return c;
-}
+namespace terminal {
 
 // Asked of the library here, the one file that sees its headers.
 std::string terminal_library_version() {
     return curses_version();
 }
 
-}  // namespace con
+}  // namespace terminal

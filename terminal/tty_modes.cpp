@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace con {
+namespace terminal {
 
 bool TtyModes::save(int fd) {
     if (tcgetattr(fd, &saved_) != 0) return false;
@@ -72,4 +72,4 @@ void emergency_restore() {
     tcsetattr(g_emergency.fd, TCSANOW, &g_emergency.modes);
 }
 
-}  // namespace con
+}  // namespace terminal

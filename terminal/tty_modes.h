@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace con {
+namespace terminal {
 
 class TtyModes {
   public:
@@ -39,4 +39,4 @@ void disarm_emergency_restore();
 // Async-signal-safe: writes the reset bytes and puts the modes back.
 void emergency_restore();
 
-}  // namespace con
+}  // namespace terminal

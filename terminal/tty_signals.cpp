@@ -2,7 +2,7 @@
 
 #include <signal.h>
 
-namespace con {
+namespace terminal {
 
 namespace {
 
@@ -40,4 +40,4 @@ bool take_continued() {
     return true;
 }
 
-}  // namespace con
+}  // namespace terminal

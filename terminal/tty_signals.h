@@ -4,7 +4,7 @@
 // on the record in its main flow.
 #pragma once
 
-namespace con {
+namespace terminal {
 
 // Installs `handler` for `sig`; SIG_DFL gives the default action back.
 void set_handler(int sig, void (*handler)(int));
@@ -20,4 +20,4 @@ bool continued();
 // The same, and forgets it.
 bool take_continued();
 
-}  // namespace con
+}  // namespace terminal

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 
-namespace con {
+namespace terminal {
+
+using con::Cell;
+using con::kCols;
+using con::kRows;
+using con::Screen;
 
 namespace {
 
@@ -20,4 +25,4 @@ int first_shown_row(const Screen& screen, int terminal_rows) {
     return cursor_there || text_there ? 1 : 0;
 }
 
-}  // namespace con
+}  // namespace terminal

@@ -9,12 +9,12 @@
 
 #include "console/screen.h"
 
-namespace con {
+namespace terminal {
 
 // Fewer rows than this get the size notice instead of the screen.
-constexpr int kMinTerminalRows = kRows - 1;
+constexpr int kMinTerminalRows = con::kRows - 1;
 
 // The screen row shown on the terminal's top row.
-int first_shown_row(const Screen& screen, int terminal_rows);
+int first_shown_row(const con::Screen& screen, int terminal_rows);
 
-}  // namespace con
+}  // namespace terminal

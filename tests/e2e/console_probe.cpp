@@ -49,7 +49,7 @@ void draw(unsigned last_key, int keys_read) {
 }
 
 int run_full_screen() {
-    if (con::start_full_screen() != con::TerminalProblem::kNone) {
+    if (terminal::start_full_screen() != terminal::TerminalProblem::kNone) {
         std::puts("console_probe needs a terminal");
         return 2;
     }
@@ -67,7 +67,7 @@ int run_full_screen() {
     con::clrscr();
     con::cputs("probe done");
     con::bios_set_cursor(3, 0);
-    con::end_full_screen();
+    terminal::end_full_screen();
     return 0;
 }
 
@@ -88,7 +88,7 @@ int run_plain() {
 int main(int argc, char** argv) {
     sys::install_termination_handlers();
     con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
-    con::start_plain_console();
+    terminal::start_plain_console();
     if (argc > 1 && std::strcmp(argv[1], "plain") == 0) return run_plain();
     return run_full_screen();
 }

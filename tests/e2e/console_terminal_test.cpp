@@ -103,9 +103,9 @@ std::vector<KeyCase> terminfo_keys(const std::string& term) {
         {"kf7", 0x4100},   {"kf8", 0x4200},   {"kf9", 0x4300},   {"kf10", 0x4400},
     };
     std::vector<KeyCase> keys;
-    EXPECT_TRUE(con::terminfo::load(term.c_str(), STDERR_FILENO)) << term;
+    EXPECT_TRUE(terminal::terminfo::load(term.c_str(), STDERR_FILENO)) << term;
     for (const auto& [cap, key] : caps) {
-        const std::string bytes = con::terminfo::string_cap(cap);
+        const std::string bytes = terminal::terminfo::string_cap(cap);
         if (!bytes.empty()) keys.push_back({cap, bytes, key});
     }
     return keys;

@@ -39,7 +39,7 @@ const std::string kNetDir = "N\x1b[c";
 std::string glyphs(const std::string& bytes) {
     std::string out;
     for (const char c : bytes)
-        if (c != '\x07') out += con::cp437_utf8(static_cast<uint8_t>(c));
+        if (c != '\x07') out += terminal::cp437_utf8(static_cast<uint8_t>(c));
     return out;
 }
 
@@ -56,7 +56,7 @@ void expect_terminal_unchanged(const PtySession& s, const char* where) {
     EXPECT_EQ(s.screen().effects().answers, "");
     for (const std::string& sequence : kNeverSent)
         EXPECT_EQ(s.output().find(sequence), std::string::npos)
-            << "sent " << con::cp437_text_utf8(sequence);
+            << "sent " << terminal::cp437_text_utf8(sequence);
 }
 
 // Every cell of row `y` on one background, every character in one colour:

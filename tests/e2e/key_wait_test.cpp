@@ -126,8 +126,8 @@ const KeyAtWait kKeysAtWaits[] = {
 
 std::string bytes_of(const KeyAtWait& k, const std::string& term) {
     if (!k.terminfo_key) return k.key;
-    con::terminfo::load(term.c_str(), -1);
-    return con::terminfo::string_cap(k.terminfo_key);
+    terminal::terminfo::load(term.c_str(), -1);
+    return terminal::terminfo::string_cap(k.terminfo_key);
 }
 
 // What the shell that starts qv30 does when it stops. Without job control

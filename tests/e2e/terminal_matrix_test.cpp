@@ -105,10 +105,10 @@ struct FunctionKeys {
 
 // F1-F4 as the terminal's own function keys and as Alt-1 ... Alt-4.
 std::vector<FunctionKeys> function_keys(const std::string& term) {
-    con::terminfo::load(term.c_str(), -1);
+    terminal::terminfo::load(term.c_str(), -1);
     FunctionKeys own{"terminfo kf1-kf4", {}};
     for (int i = 0; i < 4; ++i)
-        own.f[i] = con::terminfo::string_cap(("kf" + std::to_string(i + 1)).c_str());
+        own.f[i] = terminal::terminfo::string_cap(("kf" + std::to_string(i + 1)).c_str());
     return {own,
             {"Alt-1 ... Alt-4",
              {"\x1b"

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_profile.h"
 
 namespace {
 
@@ -16,17 +18,22 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-const con::KeyDecoder& decoder() {
-    // A terminal's own rows merged in, as on a real terminal.
-    static const con::KeyDecoder d(
-        {{"\x1b[1~", con::extended(con::scan::kEnd)}, {"\x1bOw", con::ascii('7')}});
+const terminal::KeyDecoder& decoder() {
+    // A terminal's own rows merged in before the families', as on a real
+    // terminal.
+    static const terminal::KeyDecoder d = [] {
+        std::vector<terminal::KeySequence> rows = {{"\x1b[1~", con::extended(con::scan::kEnd)},
+                                                   {"\x1bOw", con::ascii('7')}};
+        for (auto& row : terminal::quirk_key_rows("xterm")) rows.push_back(row);
+        return terminal::KeyDecoder(rows);
+    }();
     return d;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const con::KeyDecoder& d = decoder();
+    const terminal::KeyDecoder& d = decoder();
     std::string pending;
     // The first byte of every chunk says how many bytes follow and whether
     // the terminal then stays quiet.
@@ -39,21 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         i += chunk;
         for (int guard = 0; !pending.empty(); ++guard) {
             check(guard <= 4096);
-            const auto quiet = quiet_after ? con::kEscapeTimeout : std::chrono::milliseconds(0);
-            const con::DecodeResult r = d.decode(pending, quiet);
-            if (r.status == con::DecodeStatus::kPartial) {
+            const auto quiet =
+                quiet_after ? terminal::kEscapeTimeout : std::chrono::milliseconds(0);
+            const terminal::DecodeResult r = d.decode(pending, quiet);
+            if (r.status == terminal::DecodeStatus::kPartial) {
                 check(!quiet_after);
                 break;
             }
             check(r.used >= 1 && r.used <= pending.size());
-            if (r.status == con::DecodeStatus::kKey) check(r.key != 0);
+            if (r.status == terminal::DecodeStatus::kKey) check(r.key != 0);
             pending.erase(0, r.used);
         }
     }
     // In the end the terminal goes quiet and every byte resolves.
     while (!pending.empty()) {
-        const con::DecodeResult r = d.decode(pending, con::kEscapeTimeout);
-        check(r.status != con::DecodeStatus::kPartial);
+        const terminal::DecodeResult r = d.decode(pending, terminal::kEscapeTimeout);
+        check(r.status != terminal::DecodeStatus::kPartial);
         check(r.used >= 1 && r.used <= pending.size());
         pending.erase(0, r.used);
     }

@@ -117,7 +117,7 @@ VtCell VtScreen::cell(int x, int y) const {
     if (c.chars[0] != 0 && c.chars[0] != static_cast<uint32_t>(-1)) {
         out.code = c.chars[0];
         for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i]; ++i)
-            con::append_utf8(c.chars[i], out.utf8);
+            terminal::append_utf8(c.chars[i], out.utf8);
     }
     out.fore = pc_colour(c.fg, VTERM_COLOR_IS_DEFAULT_FG(&c.fg));
     out.back = pc_colour(c.bg, VTERM_COLOR_IS_DEFAULT_BG(&c.bg));
@@ -144,11 +144,11 @@ std::string VtScreen::row_cp437(int y) const {
         }
         // The glyphs of the control bytes are display only for typed input,
         // so look them up here by hand.
-        std::optional<uint8_t> byte = con::unicode_to_cp437(c.code);
+        std::optional<uint8_t> byte = terminal::unicode_to_cp437(c.code);
         for (int b = 0; !byte && b < 0x20; ++b)
-            if (con::cp437_to_unicode(static_cast<uint8_t>(b)) == c.code)
+            if (terminal::cp437_to_unicode(static_cast<uint8_t>(b)) == c.code)
                 byte = static_cast<uint8_t>(b);
-        if (!byte && con::cp437_to_unicode(0x7f) == c.code) byte = 0x7f;
+        if (!byte && terminal::cp437_to_unicode(0x7f) == c.code) byte = 0x7f;
         s += static_cast<char>(byte.value_or('?'));
     }
     return s;

@@ -10,32 +10,34 @@ TEST(Cp437, ControlBytesHaveTheirPcGlyphs) {
         {0x1B, U'\u2190'}, {0x7F, U'\u2302'}, {0x00, U' '},
     };
     for (const auto& [byte, glyph] : cases)
-        EXPECT_EQ(con::cp437_to_unicode(byte), glyph) << int(byte);
+        EXPECT_EQ(terminal::cp437_to_unicode(byte), glyph) << int(byte);
 }
 
 TEST(Cp437, HighBytesAndTheirUtf8) {
-    EXPECT_EQ(con::cp437_utf8(0x80), "\u00C7");  // Ç
-    EXPECT_EQ(con::cp437_utf8(0xB0), "\u2591");  // light shade
-    EXPECT_EQ(con::cp437_utf8(0xC9), "\u2554");  // double top-left corner
-    EXPECT_EQ(con::cp437_utf8(0xE1), "\u00DF");  // sharp s, the PC's beta
-    EXPECT_EQ(con::cp437_utf8(0xFF), "\u00A0");  // no-break space
-    EXPECT_EQ(con::cp437_utf8('A'), "A");
+    EXPECT_EQ(terminal::cp437_utf8(0x80), "\u00C7");  // Ç
+    EXPECT_EQ(terminal::cp437_utf8(0xB0), "\u2591");  // light shade
+    EXPECT_EQ(terminal::cp437_utf8(0xC9), "\u2554");  // double top-left corner
+    EXPECT_EQ(terminal::cp437_utf8(0xE1), "\u00DF");  // sharp s, the PC's beta
+    EXPECT_EQ(terminal::cp437_utf8(0xFF), "\u00A0");  // no-break space
+    EXPECT_EQ(terminal::cp437_utf8('A'), "A");
 }
 
 TEST(Cp437, EveryHighByteComesBackFromItsGlyph) {
     for (int b = 0x80; b < 0x100; ++b) {
-        const auto byte = con::unicode_to_cp437(con::cp437_to_unicode(static_cast<uint8_t>(b)));
+        const auto byte =
+            terminal::unicode_to_cp437(terminal::cp437_to_unicode(static_cast<uint8_t>(b)));
         ASSERT_TRUE(byte) << b;
         EXPECT_EQ(*byte, b);
     }
-    for (int b = 0x20; b < 0x7F; ++b) EXPECT_EQ(con::unicode_to_cp437(static_cast<char32_t>(b)), b);
+    for (int b = 0x20; b < 0x7F; ++b)
+        EXPECT_EQ(terminal::unicode_to_cp437(static_cast<char32_t>(b)), b);
 }
 
 TEST(Cp437, TypedCharactersWithoutAPcByteMapToNothing) {
-    EXPECT_FALSE(con::unicode_to_cp437(U'\u20AC'));  // euro sign
-    EXPECT_FALSE(con::unicode_to_cp437(U'\u263A'));  // the glyph of Ctrl-A is display only
-    EXPECT_FALSE(con::unicode_to_cp437(U'\u2302'));
-    EXPECT_FALSE(con::unicode_to_cp437(0x1F600));
+    EXPECT_FALSE(terminal::unicode_to_cp437(U'\u20AC'));  // euro sign
+    EXPECT_FALSE(terminal::unicode_to_cp437(U'\u263A'));  // the glyph of Ctrl-A is display only
+    EXPECT_FALSE(terminal::unicode_to_cp437(U'\u2302'));
+    EXPECT_FALSE(terminal::unicode_to_cp437(0x1F600));
 }
 
 // Outside the full screen, text keeps only the console's own controls.
@@ -49,12 +51,13 @@ TEST(Cp437, TextForATerminalObeysNothingButTheConsolesControls) {
         {"Caf\x82 \xb0", "Caf\u00E9 \u2591"},
         {std::string("\0x", 2), " x"},
     };
-    for (const auto& [bytes, shown] : cases) EXPECT_EQ(con::cp437_text_utf8(bytes), shown);
+    for (const auto& [bytes, shown] : cases) EXPECT_EQ(terminal::cp437_text_utf8(bytes), shown);
 }
 
 TEST(Cp437, Utf8EncodingOfEveryLength) {
     std::string s;
-    for (char32_t cp : {U'A', U'\u00E9', U'\u2302', char32_t{0x1F600}}) con::append_utf8(cp, s);
+    for (char32_t cp : {U'A', U'\u00E9', U'\u2302', char32_t{0x1F600}})
+        terminal::append_utf8(cp, s);
     EXPECT_EQ(s, "A\xC3\xA9\xE2\x8C\x82\xF0\x9F\x98\x80");
 }
 

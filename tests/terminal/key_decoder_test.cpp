@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/terminfo.h"
+#include "terminal/terminal_profile.h"
 
 namespace {
 
-using con::DecodeStatus;
-using con::KeyDecoder;
 using std::chrono::milliseconds;
+using terminal::DecodeStatus;
+using terminal::KeyDecoder;
 
 constexpr milliseconds kNow{0};
-constexpr milliseconds kQuiet = con::kEscapeTimeout;
+
+// The decoder a terminal without a terminfo entry gets: every terminal
+// family's rows.
+const KeyDecoder& every_family() {
+    static const KeyDecoder d(terminal::quirk_key_rows("xterm"));
+    return d;
+}
+constexpr milliseconds kQuiet = terminal::kEscapeTimeout;
 
 std::string hex(std::string_view s) {
     std::string out;
@@ -32,7 +39,7 @@ bool extends_another_row(const KeyDecoder& d, const std::string& bytes) {
 // Every row decodes to its key with all its bytes, also with a key after
 // it; every truncated prefix waits for more.
 TEST(KeyDecoderTable, EveryRowAndEveryPrefix) {
-    const KeyDecoder d;
+    const KeyDecoder& d = every_family();
     for (const auto& row : d.table()) {
         const bool waits = extends_another_row(d, row.bytes);
         const auto now = d.decode(row.bytes, kNow);
@@ -121,7 +128,7 @@ TEST(KeyDecoderTable, PcCodesOfTheKeysTheProgramNeeds) {
         {"e acute", "\xc3\xa9", ascii(0x82)},
         {"light shade", "\xe2\x96\x91", ascii(0xB0)},
     };
-    const KeyDecoder d;
+    const KeyDecoder& d = every_family();
     for (const Expected& c : cases) {
         const auto r = d.decode(c.bytes, kQuiet);
         EXPECT_EQ(r.status, DecodeStatus::kKey) << c.name;
@@ -131,7 +138,7 @@ TEST(KeyDecoderTable, PcCodesOfTheKeysTheProgramNeeds) {
 }
 
 TEST(KeyDecoderEscape, LoneEscWaitsThenIsEsc) {
-    const KeyDecoder d;
+    const KeyDecoder& d = every_family();
     EXPECT_EQ(d.decode("\x1b", kNow).status, DecodeStatus::kPartial);
     EXPECT_EQ(d.decode("\x1b", kQuiet - milliseconds(1)).status, DecodeStatus::kPartial);
     const auto r = d.decode("\x1b", kQuiet);
@@ -148,14 +155,14 @@ TEST(KeyDecoderEscape, LoneEscWaitsThenIsEsc) {
 }
 
 TEST(KeyDecoderEscape, AltOAndAltBracketSettleAfterTheTimeout) {
-    const KeyDecoder d;
+    const KeyDecoder& d = every_family();
     EXPECT_EQ(d.decode("\x1bO", kNow).status, DecodeStatus::kPartial);
     EXPECT_EQ(d.decode("\x1bO", kQuiet).key, con::extended(0x18));
     EXPECT_EQ(d.decode("\x1b[", kQuiet).key, con::extended(0x1A));
 }
 
 TEST(KeyDecoderEscape, UnknownSequencesAreDroppedWhole) {
-    const KeyDecoder d;
+    const KeyDecoder& d = every_family();
     const struct {
         std::string bytes;
         size_t dropped;
@@ -177,7 +184,7 @@ TEST(KeyDecoderEscape, UnknownSequencesAreDroppedWhole) {
 }
 
 TEST(KeyDecoderUtf8, PartialInvalidAndUnmappedCharacters) {
-    const KeyDecoder d;
+    const KeyDecoder& d = every_family();
     EXPECT_EQ(d.decode("\xc3", kNow).status, DecodeStatus::kPartial);
     const auto cut = d.decode("\xc3", kQuiet);
     EXPECT_EQ(cut.status, DecodeStatus::kNoMatch);
@@ -207,22 +214,21 @@ TEST(KeyDecoderTerminfo, TheTerminalsOwnKeysWinAndAreMergedIn) {
     const KeyDecoder overridden({{"\x1b[1~", con::extended(con::scan::kEnd)}});
     EXPECT_EQ(overridden.decode("\x1b[1~", kNow).key, con::extended(con::scan::kEnd));
 
-    ASSERT_TRUE(con::terminfo::load("linux", -1));
-    const auto rows = con::terminfo_key_sequences();
-    const KeyDecoder linux_console(rows);
-    auto has = [&](const std::string& bytes, con::KeyWord key) {
-        for (const auto& r : rows)
-            if (r.bytes == bytes && r.key == key) return true;
-        return false;
-    };
-    EXPECT_TRUE(has("\x1b[[A", con::extended(con::scan::kF1)));
-    EXPECT_TRUE(has("\x1b[1~", con::extended(con::scan::kHome)));
-    EXPECT_TRUE(has("\x7f", con::ascii(con::ch::kBackspace)));
-    EXPECT_EQ(linux_console.decode("\x1b[[B", kNow).key, con::extended(con::scan::kF2));
+    // The Linux console's entry says Home is "CSI 1 ~" and F1 "CSI [ A";
+    // a terminal without an entry still has every family's keys.
+    for (const char* term : {"linux", "no-such-terminal"}) {
+        const terminal::TerminalProfile profile = terminal::load_terminal_profile(term, -1);
+        EXPECT_EQ(profile.described, std::string_view(term) == "linux") << term;
+        const KeyDecoder& d = profile.keys;
+        EXPECT_EQ(d.decode("\x1b[[A", kNow).key, con::extended(con::scan::kF1)) << term;
+        EXPECT_EQ(d.decode("\x1b[1~", kNow).key, con::extended(con::scan::kHome)) << term;
+        EXPECT_EQ(d.decode("\x7f", kNow).key, con::ascii(con::ch::kBackspace)) << term;
+        EXPECT_EQ(d.decode("\x1bOP", kNow).key, con::extended(con::scan::kF1)) << term;
+    }
 }
 
 TEST(KeyDecoder, EmptyInputWaits) {
-    const KeyDecoder d;
+    const KeyDecoder& d = every_family();
     EXPECT_EQ(d.decode("", kQuiet).status, DecodeStatus::kPartial);
 }
 

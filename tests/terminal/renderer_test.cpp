@@ -8,6 +8,7 @@
 #include <random>
 
 #include "terminal/cp437.h"
+#include "terminal/terminal_profile.h"
 #include "terminal/terminfo.h"
 #include "terminal/view.h"
 #include "tests/support/pty_harness.h"
@@ -52,12 +53,12 @@ class Terminal {
     explicit Terminal(const std::string& term, int cols = kCols, int rows = kRows)
         : term_(term), vt_(cols, rows), renderer_(caps(term)) {
         renderer_.set_terminal_size(cols, rows);
-        colours_ = con::terminfo::number("colors") >= 8;
+        colours_ = terminal::terminfo::number("colors") >= 8;
     }
 
     // Renders one frame; returns its bytes.
     std::string frame(const Screen& s) {
-        con::terminfo::load(term_.c_str(), -1);
+        terminal::terminfo::load(term_.c_str(), -1);
         std::string out;
         renderer_.render(s, out);
         vt_.feed(out);
@@ -67,13 +68,13 @@ class Terminal {
     // Every cell and the cursor as the model has them, on a terminal of 24
     // rows from the screen row the view starts with.
     void expect_shows(const Screen& s, const std::string& context) const {
-        const int top = con::first_shown_row(s, vt_.rows());
+        const int top = terminal::first_shown_row(s, vt_.rows());
         for (int y = 0; y < std::min(kRows, vt_.rows()); ++y) {
             for (int x = 0; x < kCols; ++x) {
                 const Cell c = s.at(x, y + top);
                 const e2e::VtCell v = vt_.cell(x, y);
                 const bool blank = c.ch == ' ' || c.ch == 0;
-                const std::string want = blank ? " " : std::string(con::cp437_utf8(c.ch));
+                const std::string want = blank ? " " : std::string(terminal::cp437_utf8(c.ch));
                 ASSERT_EQ(v.utf8.empty() ? " " : v.utf8, want)
                     << context << " at " << x << "," << y;
                 if (!colours_) continue;
@@ -89,18 +90,19 @@ class Terminal {
         ASSERT_EQ(vt_.cursor_y(), std::max(s.cursor_y - top, 0)) << context;
     }
 
-    con::Renderer& renderer() { return renderer_; }
+    terminal::Renderer& renderer() { return renderer_; }
     e2e::VtScreen& vt() { return vt_; }
 
   private:
-    static con::TermCaps caps(const std::string& term) {
-        EXPECT_TRUE(con::terminfo::load(term.c_str(), -1)) << term;
-        return con::load_term_caps();
+    static terminal::TermCaps caps(const std::string& term) {
+        const terminal::TerminalProfile profile = terminal::load_terminal_profile(term.c_str(), -1);
+        EXPECT_TRUE(profile.described) << term;
+        return profile.caps;
     }
 
     std::string term_;
     e2e::VtScreen vt_;
-    con::Renderer renderer_;
+    terminal::Renderer renderer_;
     bool colours_ = false;
 };
 

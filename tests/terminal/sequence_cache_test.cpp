@@ -8,21 +8,22 @@
 #include <vector>
 
 #include "console/screen.h"
-#include "terminal/terminfo.h"
+#include "terminal/terminal_profile.h"
 
 namespace {
 
 using con::kCols;
 using con::kRows;
 
-con::TermCaps xterm_caps() {
-    EXPECT_TRUE(con::terminfo::load("xterm-256color", -1));
-    return con::load_term_caps();
+terminal::TermCaps xterm_caps() {
+    const terminal::TerminalProfile profile = terminal::load_terminal_profile("xterm-256color", -1);
+    EXPECT_TRUE(profile.described);
+    return profile.caps;
 }
 
 TEST(SequenceCache, EverySequenceKeepsItsPlaceWhileTheTablesFill) {
-    const con::TermCaps caps = xterm_caps();
-    con::SequenceCache cache(caps);
+    const terminal::TermCaps caps = xterm_caps();
+    terminal::SequenceCache cache(caps);
     // The first of each kind taken before any other is built, and held on to.
     const std::string& first_cup = cache.cup(0, 0);
     const std::string& first_down = cache.vertical(0, 1);
@@ -40,7 +41,7 @@ TEST(SequenceCache, EverySequenceKeepsItsPlaceWhileTheTablesFill) {
     EXPECT_EQ(first_home, "\r") << "a carriage return is the way to the first column";
     EXPECT_EQ(cache.vertical(7, 7), "") << "no move needed";
 
-    con::SequenceCache fresh(caps);
+    terminal::SequenceCache fresh(caps);
     size_t i = 0;
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kCols; ++x) ASSERT_EQ(*held[i++], fresh.cup(x, y)) << x << "," << y;

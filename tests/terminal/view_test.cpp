@@ -30,7 +30,7 @@ TEST(View, RowTwentyFourComesIntoViewWhileItMatters) {
             s.at(x, kRows - 1) = Cell{static_cast<uint8_t>(c.row_24[x]), 0x07};
         s.cursor_y = c.cursor_y;
         s.last_row_written = c.written;
-        EXPECT_EQ(con::first_shown_row(s, c.terminal_rows), c.first_shown_row) << c.what;
+        EXPECT_EQ(terminal::first_shown_row(s, c.terminal_rows), c.first_shown_row) << c.what;
     }
 }
 
