@@ -11,7 +11,7 @@ namespace {
 KeyWord read_key_shown(Screen& s) {
     const KeyWord k = backend().read_key(s);
     forget_shown_scrolls(s);
-    s.last_row_written = false;
+    s.rows_written = 0;
     return k;
 }
 

@@ -36,7 +36,7 @@ void put_visible(Screen& s, uint8_t c, int attr) {
     if (s.cursor_y >= kRows) s.cursor_y = kRows - 1;
     Cell& cell = s.at(s.cursor_x, s.cursor_y);
     cell.ch = c;
-    if (s.cursor_y == kLastRow && c != ' ' && c != 0) s.last_row_written = true;
+    if (c != ' ' && c != 0) s.rows_written |= 1u << s.cursor_y;
     if (attr >= 0) cell.attr = static_cast<uint8_t>(attr);
     if (++s.cursor_x >= kCols) {
         s.cursor_x = 0;

@@ -57,9 +57,9 @@ struct Screen {
     int cursor_x = 0;  // may exceed 79: BIOS calls take any byte value
     int cursor_y = 0;
     uint8_t attr = 0x07;  // current colours of console output
-    // Text (not blanks) was written on row 24 since the last key: a 24-row
-    // terminal then shows the rows that hold it.
-    bool last_row_written = false;
+    // Bit y: text (not blanks) was written on row y since the last key; a
+    // terminal of fewer rows then shows it with the cursor's row if it can.
+    uint32_t rows_written = 0;
 
     // Scrolls since the renderer last looked; `scroll_overflow` says the log
     // was dropped and the renderer must repaint in full.

@@ -24,7 +24,7 @@ std::string usage_text() {
            "and sends them to the nodes as a network packet.\n"
            "\n"
            "Start it in the BBS's main directory, the one that holds CONFIG.DAT (on a\n"
-           "WWIV 5 BBS config.json), in a terminal of at least 80 x 24. It reads that\n"
+           "WWIV 5 BBS config.json), in a terminal of at least 80 x 20. It reads that\n"
            "file and its own QV30.CFG; the first run writes QV30.CFG after asking which\n"
            "network of DATA\\NETWORKS.DAT (or data/networks.json) to serve. In the\n"
            "network's directory it edits BBSLIST.NET, BBSLIST.<group>, CONNECT.NET,\n"

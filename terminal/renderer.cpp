@@ -344,7 +344,7 @@ class Painter {
     }
 
     // The steps of a frame: start from a cleared terminal (scroll region
-    // reset too when asked), or move a 24-row terminal to the view whose
+    // reset too when asked), or move a shorter terminal to the view whose
     // first row is screen row `top` (`lines` rows on) and replay the scrolls
     // the terminal has not seen in that view; then paint every row that
     // differs.
@@ -558,9 +558,10 @@ void Painter::start_from_clear(const Target& target, bool reset_region) {
     shown_.cursor_known = true;
 }
 
-// One scroll of the whole terminal moves a 24-row terminal between the two
-// views of the screen; only the row that comes in is painted afterwards. It
-// comes in erased in its own background where the terminal can do that.
+// One scroll of the whole terminal moves a shorter terminal from one view of
+// the screen to another; only the rows that come in are painted afterwards.
+// They come in erased in the background of the outermost one where the
+// terminal can do that.
 void Painter::scroll_view(const Target& target, int lines) {
     const int incoming = lines > 0 ? shown_rows() - 1 : 0;
     const uint8_t fill = target[static_cast<size_t>(incoming * kCols + kLastColumn)].attr;

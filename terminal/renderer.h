@@ -24,8 +24,8 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     // The terminal's size; the 80 x 25 screen is shown at its top left, on
-    // 24 rows in one of two views (terminal/view.h). Forgets what the
-    // terminal shows.
+    // fewer rows as the rows of it that terminal/view.h picks. Forgets what
+    // the terminal shows.
     void set_terminal_size(int cols, int rows);
     // The next frame repaints everything (someone else wrote to the terminal).
     void invalidate() { valid_ = false; }

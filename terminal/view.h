@@ -1,10 +1,11 @@
 // Which rows of the 80 x 25 screen the terminal shows. A terminal of 25 rows
-// or more shows all of them. One of 24 rows, the default size of nearly every
-// terminal window (and what tmux leaves of 25 with its status line), shows
-// rows 0-23, and rows 1-24 while row 24 is where things happen: the cursor is
-// there, or text was written there since the last key (a prompt, the
-// editor's help line, a failed save's message). A row 24 only cleared or
-// filled with blanks does not count.
+// or more shows all of them. One of H rows, 20 to 24 (24 is the default size
+// of nearly every terminal window, 23 what tmux leaves of it with its status
+// line), shows H consecutive rows, always ones that hold the cursor's row:
+// of those, the lowest start that also shows the lowest text written since
+// the last key (a prompt, the editor's help line, a failed save's message),
+// else the lowest start there is. A row only cleared or filled with blanks
+// holds no text.
 #pragma once
 
 #include "console/screen.h"
@@ -12,7 +13,7 @@
 namespace terminal {
 
 // Fewer rows than this get the size notice instead of the screen.
-constexpr int kMinTerminalRows = con::kRows - 1;
+constexpr int kMinTerminalRows = 20;
 
 // The screen row shown on the terminal's top row.
 int first_shown_row(const con::Screen& screen, int terminal_rows);

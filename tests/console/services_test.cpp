@@ -52,21 +52,22 @@ TEST_F(ConsoleServices, WrapAtColumn79AndScrollAtRow24FillsCurrentColours) {
     EXPECT_EQ(screen().at(79, 24).ch, ' ');
 }
 
-TEST_F(ConsoleServices, TextOnRowTwentyFourIsMarkedUntilTheNextKey) {
+TEST_F(ConsoleServices, RowsWithTextAreMarkedUntilTheNextKey) {
+    constexpr uint32_t kRow24 = 1u << 24, kRow23 = 1u << 23;
     con::bios_set_cursor(24, 0);
     con::cprintf("%79s", "");  // blanks only: a cleared row
     con::clreol();
-    EXPECT_FALSE(screen().last_row_written);
+    EXPECT_EQ(screen().rows_written, 0u);
     con::bios_set_cursor(23, 0);
     con::cprintf("row 23");
-    EXPECT_FALSE(screen().last_row_written);
+    EXPECT_EQ(screen().rows_written, kRow23);
     for (auto write : {+[] { con::putch('x'); }, +[] { con::printf("Not saved"); }}) {
         con::bios_set_cursor(24, 5);
         write();
-        EXPECT_TRUE(screen().last_row_written);
+        EXPECT_TRUE(screen().rows_written & kRow24);
         keys().type("k");
         con::getch();
-        EXPECT_FALSE(screen().last_row_written) << "a key ends it";
+        EXPECT_EQ(screen().rows_written, 0u) << "a key ends it";
     }
 }
 

@@ -196,10 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test_info) { return e2e::test_name_of(test_info.param.term); });
 
 TEST(TerminalSize, SmallWindowShowsNoticeAndDropsKeysUntilItGrows) {
-    for (const auto& [cols, rows] : {std::pair{80, 23}, std::pair{79, 24}}) {
+    for (const auto& [cols, rows] : {std::pair{80, 19}, std::pair{79, 24}}) {
         const std::string size = std::to_string(cols) + "x" + std::to_string(rows);
         PtySession s({probe()}, terminal("xterm-256color", cols, rows));
-        ASSERT_TRUE(s.wait_for_text("at least 80 x 24")) << size << "\n" << s.screen().text();
+        ASSERT_TRUE(s.wait_for_text("at least 80 x 20")) << size << "\n" << s.screen().text();
         EXPECT_FALSE(s.screen().contains("console probe")) << size;
         // Keys typed at the notice are read and thrown away, each batch
         // with a bell; the program keeps its state.
@@ -216,7 +216,7 @@ TEST(TerminalSize, SmallWindowShowsNoticeAndDropsKeysUntilItGrows) {
         ASSERT_TRUE(s.wait_for_text(key_line('b', 1))) << size << ": the next key is the first";
         // And back: the notice again, then the same screen.
         s.resize(60, 25);
-        ASSERT_TRUE(s.wait_for_text("at least 80 x 24")) << size;
+        ASSERT_TRUE(s.wait_for_text("at least 80 x 20")) << size;
         s.resize(80, 25);
         ASSERT_TRUE(s.wait_for_text(key_line('b', 1))) << size;
         s.send("q");

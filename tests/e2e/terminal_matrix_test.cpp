@@ -1,13 +1,14 @@
 // The real qv30 on the demo BBS in the terminals its users have: the first
 // run, the title, the main menu, editor movement and F1-F4 (also as Alt-1 ...
 // Alt-4), the exit screen; per terminal type, and at the sizes that matter
-// (too small, 24 rows against 25, exact, larger, resized in the middle of
-// the main menu).
+// (too small, 24, 23 and 20 rows against 25, exact, larger, resized in the
+// middle of the main menu).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -202,10 +203,11 @@ TEST_P(Matrix, FirstRunMenuEditorAndExit) {
 }
 
 // ---------------------------------------------------------------------------
-// 80 x 24 against 80 x 25: the same keys in both, and every screen of the
-// 24-row run is 24 rows of the 25-row one: rows 0-23, or rows 1-24 while
-// row 24 matters (the cursor is on it, or text was written there since the
-// last key).
+// 80 x 24, 80 x 23 and 80 x 20 against 80 x 25: the same keys in both, and
+// every screen of the shorter run is consecutive rows of the 25-row one that
+// hold its cursor's row. On 24 rows: rows 0-23, or rows 1-24 while row 24
+// matters (the cursor is on it, or text was written there since the last
+// key and the cursor's row is not row 0).
 
 struct ViewStep {
     const char* what;
@@ -214,6 +216,14 @@ struct ViewStep {
     int cursor_y;       // ... with its cursor on this row (-1: any)
     int top;            // the 25-row screen's row on the 24-row screen's top
 };
+
+// The 25-row screen's row expected on the top of a screen of `rows` rows:
+// the one the step names on 24 rows; on fewer, the last rows while the
+// cursor is on row 24, else any that holds the cursor's row (-1).
+int expected_top(const ViewStep& step, int rows) {
+    if (rows == 24) return step.top;
+    return step.cursor_y == 24 ? 25 - rows : -1;
+}
 
 // Alt-1 ... Alt-4 stand for F1 ... F4 on every terminal type.
 std::string alt(char digit) {
@@ -234,17 +244,19 @@ std::vector<ViewStep> view_journey() {
         {"title", "", "Press a key to continue.", 18, 0},
         {"main menu", "x", "[Command]>", 18, 0},
         {"list-editor menu", "e", "Editor  Sub-System", -1, 0},
-        {"editor with its help line", "1", "F1: Save", 0, 1},
+        {"editor with its help line", "1", "F1: Save", 0, 0},
         {"a key moves the view back", "\x1b[B", "F1: Save", 1, 0},
         {"F2 prompt", alt('2'), "Enter Filename: ", 24, 1},
-        {"a file that cannot be loaded", "NOSUCH\\LIST.TXT\r", "F1: Save", 0, 1},
-        {"F1 fails", alt('1'), "Not saved: cannot create the file", 0, 1},
-        {"a key after the message", "\x1b[B", "Not saved", 1, 0},
+        {"a file that cannot be loaded", "NOSUCH\\LIST.TXT\r", "F1: Save", 0, 0},
+        {"F1 fails", alt('1'), "Not saved: cannot create the file", 0, 0},
+        {"the message with the cursor's row", "\x1b[B" + alt('1'), "Not saved", 1, 1},
+        {"a key after the message", "\x1b[B", "Not saved", 2, 0},
+        {"back to row 0", "\x1b[A\x1b[A", "Not saved", 0, 0},
         {"F3 prompt", alt('3'), "Search String: ", 24, 1},
-        {"found", "Lights\r", "F1: Save", 0, 1},
+        {"found", "Lights\r", "F1: Save", 0, 0},
         {"F4 prompts", alt('4'), "Enter String to Replace: ", 24, 1},
         {"replacement", "Lights\r", "Enter Replacement: ", 24, 1},
-        {"replaced", "Lamps\r", "Harbour Lamps", -1, 1},
+        {"replaced", "Lamps\r", "Harbour Lamps", 0, 0},
         {"leave the editor", "\x1a", "Editor  Sub-System", -1, 0},
         {"main menu again", "q", "Main Menu", 18, 0},
         {"update menu", "u", "Update  Sub-System", -1, 0},
@@ -259,7 +271,7 @@ std::vector<ViewStep> view_journey() {
     };
 }
 
-// Why the 24-row screen is not the given view of the 25-row one; "" when it is.
+// Why the shorter screen is not the given view of the 25-row one; "" when it is.
 std::string view_difference(const e2e::VtScreen& small, const e2e::VtScreen& full, int top,
                             bool colours) {
     for (int y = 0; y < small.rows(); ++y) {
@@ -272,8 +284,7 @@ std::string view_difference(const e2e::VtScreen& small, const e2e::VtScreen& ful
                 return "colours differ at " + std::to_string(x) + "," + std::to_string(y);
         }
     }
-    // A cursor outside the view stands on the nearest row shown.
-    const int cursor_y = std::clamp(full.cursor_y() - top, 0, small.rows() - 1);
+    const int cursor_y = full.cursor_y() - top;
     if (small.cursor_x() != full.cursor_x() || small.cursor_y() != cursor_y)
         return "cursor at " + std::to_string(small.cursor_x()) + "," +
                std::to_string(small.cursor_y()) + ", not " + std::to_string(full.cursor_x()) + "," +
@@ -281,49 +292,144 @@ std::string view_difference(const e2e::VtScreen& small, const e2e::VtScreen& ful
     return "";
 }
 
-TEST_P(Matrix, TwentyFourRowsShowTheViewOfTheTwentyFiveRowScreen) {
+// Waits until the shorter session shows consecutive rows of the 25-row one
+// that hold its cursor's row, from screen row `expected_top` when that is not
+// -1; why it does not once the wait is over, "" when it does. Where the
+// shorter screen shows the cursor says which rows it shows.
+std::string wait_for_view(PtySession& full, PtySession& small, int expected_top, bool colours) {
+    std::string why;
+    const int rows = small.screen().rows();
+    const bool same = small.wait_until([&] {
+        full.pump();
+        const int top = full.screen().cursor_y() - small.screen().cursor_y();
+        if (top < 0 || top > 25 - rows || (expected_top >= 0 && top != expected_top)) {
+            why = "top row " + std::to_string(top) + ", expected " + std::to_string(expected_top);
+            return false;
+        }
+        why = view_difference(small.screen(), full.screen(), top, colours);
+        return why.empty();
+    });
+    if (same) return "";
+    return why + "\n" + std::to_string(rows) + " rows:\n" + small.screen().text() + "\n25 rows:\n" +
+           full.screen().text();
+}
+
+TEST_P(Matrix, ShorterWindowsShowTheCursorsRowsOfTheTwentyFiveRowScreen) {
     const std::string term = GetParam();
-    DemoBbs full_bbs, small_bbs;  // one run per BBS directory
-    PtySession full({QV30_BINARY}, in(full_bbs, term, 80, 25));
-    PtySession small({QV30_BINARY}, in(small_bbs, term, 80, 24));
-    first_run(full);
-    first_run(small);
-    for (const ViewStep& step : view_journey()) {
-        SCOPED_TRACE(term + ": " + step.what);
-        full.send(step.keys);
-        small.send(step.keys);
-        ASSERT_TRUE(full.wait_until([&] {
-            return full.screen().contains(step.shows) &&
-                   (step.cursor_y < 0 || full.screen().cursor_y() == step.cursor_y);
-        })) << full.screen().text();
-        std::string why;
-        const bool same = small.wait_until([&] {
-            full.pump();
-            why = view_difference(small.screen(), full.screen(), step.top, has_colours(term));
-            return why.empty();
-        });
-        ASSERT_TRUE(same) << why << "\n24 rows:\n"
-                          << small.screen().text() << "\n25 rows:\n"
-                          << full.screen().text();
+    for (const int rows : {24, 23, 20}) {
+        DemoBbs full_bbs, small_bbs;  // one run per BBS directory
+        PtySession full({QV30_BINARY}, in(full_bbs, term, 80, 25));
+        PtySession small({QV30_BINARY}, in(small_bbs, term, 80, rows));
+        first_run(full);
+        first_run(small);
+        for (const ViewStep& step : view_journey()) {
+            SCOPED_TRACE(term + " on " + std::to_string(rows) + " rows: " + step.what);
+            full.send(step.keys);
+            small.send(step.keys);
+            ASSERT_TRUE(full.wait_until([&] {
+                return full.screen().contains(step.shows) &&
+                       (step.cursor_y < 0 || full.screen().cursor_y() == step.cursor_y);
+            })) << full.screen().text();
+            const std::string why =
+                wait_for_view(full, small, expected_top(step, rows), has_colours(term));
+            ASSERT_EQ(why, "");
+        }
+        for (PtySession* s : {&full, &small}) quit_to_exit_screen(*s);
+        EXPECT_EQ(view_difference(small.screen(), full.screen(), 0, has_colours(term)), "");
     }
-    for (PtySession* s : {&full, &small}) quit_to_exit_screen(*s);
-    EXPECT_EQ(view_difference(small.screen(), full.screen(), 0, has_colours(term)), "");
+}
+
+std::string times(int n, const std::string& keys) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += keys;
+    return out;
+}
+
+// The editor on a list longer than the window: after every key the shorter
+// window shows the cursor's row, and what is typed lands where it showed the
+// cursor.
+TEST(MatrixSizes, EditorKeysOnALongListKeepTheCursorsRowInView) {
+    std::string list;
+    for (int n = 0; n < 60; ++n) list += "line " + std::to_string(n) + " of the long list\r\n";
+    const struct {
+        const char* what;
+        std::string keys;
+        int top;  // on every size; -1: any that holds the cursor's row
+    } steps[] = {
+        {"open: rows 0 on", "1", 0},
+        {"End", "\x1b[F", -1},
+        {"Home", "\x1b[H", 0},
+        {"PgDn", "\x1b[6~", 0},
+        {"typed after PgDn", "Q", 0},
+        {"PgUp", "\x1b[5~", 0},
+        {"down to the last text row", times(23, "\x1b[B"), -1},
+        {"typed on the last text row", "W", -1},
+        {"line join", "\x1b[H\x7f", -1},
+        {"Down scrolls the text", "\x1b[B\x1b[B\x1b[B", -1},
+        {"typed after the scroll", "E", -1},
+        {"F3 prompt", "\x1bOR", -1},
+        {"found", "line 50 \r", -1},
+        {"typed at the match", "R", -1},
+        {"F4 prompts", "\x1bOSline 51 \r", -1},
+        {"replaced", "LINE 51 \r", -1},
+        {"F2 prompt, an empty answer", "\x1bOQ\r", -1},
+        {"F1 prompt", "\x1bOP", -1},
+        {"saved", "NET1\\BBSLIST.NET\r", -1},
+    };
+    for (const int rows : {24, 23, 20}) {
+        DemoBbs full_bbs, small_bbs;
+        for (const DemoBbs* bbs : {&full_bbs, &small_bbs})
+            std::ofstream(bbs->dir() / "NET1" / "BBSLIST.NET", std::ios::binary) << list;
+        PtySession full({QV30_BINARY}, in(full_bbs, "xterm-256color", 80, 25));
+        PtySession small({QV30_BINARY}, in(small_bbs, "xterm-256color", 80, rows));
+        for (PtySession* s : {&full, &small}) {
+            first_run_to_main_menu(*s);
+            s->send("e");
+            ASSERT_TRUE(s->wait_for_text("Editor  Sub-System"));
+        }
+        for (const auto& step : steps) {
+            SCOPED_TRACE(std::to_string(rows) + " rows: " + step.what);
+            const bool typed = step.keys.size() == 1 && std::isupper(step.keys[0]) != 0;
+            const int x = small.screen().cursor_x(), y = small.screen().cursor_y();
+            const std::string shown = small.screen().row_text(y);
+            const int full_y = full.screen().cursor_y();
+            for (PtySession* s : {&full, &small}) {
+                s->send(step.keys);
+                s->settle(milliseconds(60));
+            }
+            ASSERT_EQ(wait_for_view(full, small, step.top, true), "");
+            if (typed) {
+                // The row shown with the cursor got the character.
+                std::string expected = shown;
+                expected.insert(static_cast<size_t>(x), 1, step.keys[0]);
+                EXPECT_EQ(full.screen().row_text(full_y), expected.substr(0, 80));
+            }
+        }
+        for (PtySession* s : {&full, &small}) {
+            s->send("\x1a");
+            ASSERT_TRUE(s->wait_for_text("Editor  Sub-System"));
+            s->send("q");
+            ASSERT_TRUE(s->wait_for_text("Main Menu"));
+            quit_to_exit_screen(*s);
+        }
+        EXPECT_EQ(full_bbs.read("NET1/BBSLIST.NET"), small_bbs.read("NET1/BBSLIST.NET"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, Matrix, ::testing::ValuesIn(e2e::kTerminalTypes),
                          [](const auto& test_info) { return e2e::test_name_of(test_info.param); });
 
-TEST(MatrixSizes, ResizedFrom80x23To80x25InTheMainMenu) {
+TEST(MatrixSizes, ResizedFrom80x19To80x25InTheMainMenu) {
     DemoBbs bbs;
-    PtySession s({QV30_BINARY}, in(bbs, "xterm-256color", 80, 23));
+    PtySession s({QV30_BINARY}, in(bbs, "xterm-256color", 80, 19));
     first_run(s);
-    ASSERT_TRUE(s.wait_for_text("at least 80 x 24")) << s.screen().text();
+    ASSERT_TRUE(s.wait_for_text("at least 80 x 20")) << s.screen().text();
     s.resize(80, 25);
     ASSERT_TRUE(s.wait_for_text("Press a key to continue."));
     s.send("x");
     ASSERT_TRUE(s.wait_for_text("Main Menu"));
-    s.resize(80, 23);
-    ASSERT_TRUE(s.wait_for_text("at least 80 x 24"));
+    s.resize(80, 19);
+    ASSERT_TRUE(s.wait_for_text("at least 80 x 20"));
     s.resize(80, 25);
     ASSERT_TRUE(s.wait_for_text("Main Menu"));
     s.settle();

@@ -87,7 +87,10 @@ class Terminal {
             }
         }
         ASSERT_EQ(vt_.cursor_x(), s.cursor_x) << context;
-        ASSERT_EQ(vt_.cursor_y(), std::max(s.cursor_y - top, 0)) << context;
+        const int shown_rows = std::min(kRows, vt_.rows());
+        ASSERT_TRUE(s.cursor_y >= top && s.cursor_y < top + shown_rows)
+            << context << ": the cursor's row " << s.cursor_y << " out of view from " << top;
+        ASSERT_EQ(vt_.cursor_y(), s.cursor_y - top) << context;
     }
 
     terminal::Renderer& renderer() { return renderer_; }
@@ -158,15 +161,15 @@ void random_change(Screen& s, std::mt19937& rng) {
 class RendererOnTerminal : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RendererOnTerminal, EmulatorShowsTheModelAfterEveryFrame) {
-    for (const int rows : {kRows, kRows - 1}) {
+    for (const int rows : {kRows, 24, 23, 20}) {
         Terminal t(GetParam(), kCols, rows);
         std::mt19937 rng(2024);
         Screen s;
         for (int frame = 0; frame < 300; ++frame) {
             const int changes = 1 + static_cast<int>(rng() % 4);
             for (int i = 0; i < changes; ++i) random_change(s, rng);
-            // On 24 rows the view follows row 24 now and then.
-            s.last_row_written = rng() % 3 == 0;
+            // On fewer rows the view follows text written below now and then.
+            s.rows_written = rng() % 3 == 0 ? 1u << (15 + rng() % 10) : 0;
             t.frame(s);
             t.expect_shows(s, GetParam() + " " + std::to_string(rows) + " rows, frame " +
                                   std::to_string(frame));
@@ -347,7 +350,7 @@ TEST(RendererBytes, ViewChangeOnTwentyFourRowsIsOneScroll) {
 
     for (int x = 0; x < kCols; ++x) s.at(x, 24) = Cell{' ', kGreyOnBlack};
     put_text(s, 0, 24, "Search String: ", kGreyOnBlack);
-    s.last_row_written = true;
+    s.rows_written = 1u << 24;
     s.cursor_x = 15;
     s.cursor_y = 24;
     const std::string in = t.frame(s);
@@ -356,7 +359,7 @@ TEST(RendererBytes, ViewChangeOnTwentyFourRowsIsOneScroll) {
     EXPECT_EQ(in.find("\x1b[2J"), std::string::npos) << in;
     EXPECT_LE(in.size(), 32u) << in;
 
-    s.last_row_written = false;  // a key came
+    s.rows_written = 0;  // a key came
     s.cursor_x = 0;
     s.cursor_y = 5;
     const std::string out = t.frame(s);
