@@ -41,6 +41,9 @@ void crash_restore() {
 // was on, not in the middle of the last frame.
 constexpr const char* kLeaveFrameBelow = "\r\n";
 
+// Ctrl-C and Ctrl-\, the keys that end a program in a terminal's own modes.
+constexpr const char* kEndKeys = "\x03\x1c";
+
 }  // namespace
 
 TerminalBackend::~TerminalBackend() {
@@ -117,7 +120,7 @@ void TerminalBackend::draw_size_notice(std::string& frame) {
     frame += clear_bytes_;
     frame += "Please make this window at least " + std::to_string(kCols) + " x " +
              std::to_string(kMinTerminalRows) + " (it is " + std::to_string(cols_) + " x " +
-             std::to_string(rows_) + " now).";
+             std::to_string(rows_) + " now), or press Ctrl-C to end qv30.";
     notice_shown_ = true;
     renderer_->invalidate();
 }
@@ -144,12 +147,15 @@ void TerminalBackend::present(const Screen& screen) {
 
 // Keys typed at the notice are typed blind: they are read and thrown away,
 // with a bell, so that none reaches the program once the screen is back.
-// What was read before the notice came up stays.
+// What was read before the notice came up stays. Ctrl-C and Ctrl-\ are the
+// way out of a window that cannot grow: they end the program as a hang-up
+// does.
 void TerminalBackend::drop_keys_at_size_notice(const Screen& screen) {
     std::string& pending = input_.pending();
     const size_t typed_before = pending.size();
     switch (input_.fill(std::nullopt, reader_must_wake)) {
         case InputReader::Fill::kData:
+            if (pending.find_first_of(kEndKeys, typed_before) != std::string::npos) hang_up();
             pending.resize(typed_before);
             bell();
             present(screen);

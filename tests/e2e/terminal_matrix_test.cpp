@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <algorithm>
 #include <cctype>
@@ -435,6 +436,28 @@ TEST(MatrixSizes, ResizedFrom80x19To80x25InTheMainMenu) {
     s.settle();
     expect_main_menu(s, "xterm-256color");
     quit_to_exit_screen(s);
+}
+
+// A window that cannot grow: Ctrl-C or Ctrl-\ at the notice ends qv30 as a
+// hang-up does, the terminal's own modes back.
+TEST(MatrixSizes, CtrlCAtTheSizeNoticeEndsTheRun) {
+    for (const char* key : {"\x03", "\x1c"}) {
+        DemoBbs bbs;
+        PtySession s({QV30_BINARY}, in(bbs, "xterm-256color", 60, 24));
+        const termios before = s.modes();
+        first_run(s);
+        ASSERT_TRUE(s.wait_for_text("or press Ctrl-C to end qv30.")) << s.screen().text();
+        s.send("x");  // other keys are still dropped
+        s.settle();
+        s.send(key);
+        const auto status = s.wait_exit();
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 143) << *status;
+        const termios after = s.modes();
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+        EXPECT_EQ(after.c_iflag, before.c_iflag);
+        EXPECT_EQ(after.c_oflag, before.c_oflag);
+    }
 }
 
 TEST(MatrixSizes, LargerTerminalShowsTheMenuAtTopLeft) {
