@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 
 #include "shell/program.h"
@@ -15,6 +16,10 @@ int print(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write to a closed pipe fails (EPIPE) rather than killing the program
+    // unseen: --help and --version then end with 1, a run with the terminal's
+    // modes restored.
+    std::signal(SIGPIPE, SIG_IGN);
     switch (shell::requested_by(argc, argv)) {
         case shell::ProgramRequest::kHelp:
             return print(shell::usage_text());

@@ -30,8 +30,9 @@ int run_program() {
     con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
 
     // The configuration step talks on plain standard input and output, so a
-    // first run can be scripted and its messages stay readable afterwards.
-    terminal::start_plain_console();
+    // first run can be scripted and its messages stay readable afterwards. A
+    // standard output pipe closed meanwhile ends the run as a failed start.
+    terminal::start_plain_console([] { sys::finish(sys::kStartupFailureExitCode); });
     const sys::RunLock lock = sys::take_run_lock(kLockFile);
     if (!lock.taken) {
         if (lock.holder > 0) {

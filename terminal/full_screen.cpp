@@ -38,7 +38,8 @@ TerminalBackend& terminal_console() {
 
 }  // namespace
 
-void start_plain_console() {
+void start_plain_console(void (*output_lost)()) {
+    plain_console().on_output_lost(output_lost);
     // At once, so that keys typed from the start arrive as they were typed.
     plain_console().hold_terminal();
     set_backend(&plain_console());

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "sys/termination.h"
@@ -71,7 +72,9 @@ void PlainBackend::release_terminal() {
 }
 
 void PlainBackend::write_plain(std::string_view bytes) {
-    write_all(out_fd_, out_is_terminal_ ? cp437_text_utf8(bytes) : std::string(bytes));
+    const bool written =
+        write_all(out_fd_, out_is_terminal_ ? cp437_text_utf8(bytes) : std::string(bytes));
+    if (!written && errno == EPIPE && output_lost_) output_lost_();
 }
 
 PlainBackend::Read PlainBackend::read_more() {

@@ -40,6 +40,9 @@ class PlainBackend : public con::Backend {
     // The full screen has the terminal in its own raw mode and gives the
     // modes back itself.
     void hand_over_terminal();
+    // `handler` runs when output goes to a pipe that was closed (SIGPIPE
+    // ignored): nobody reads what the program says any more.
+    void on_output_lost(void (*handler)()) { output_lost_ = handler; }
 
     bool plain() const override { return true; }
     bool host_lines() const override { return !in_is_terminal_; }
@@ -63,6 +66,7 @@ class PlainBackend : public con::Backend {
     InputReader& input_;
     TtyModes& modes_;
     int out_fd_;
+    void (*output_lost_)() = nullptr;
     bool out_is_terminal_;
     bool in_is_terminal_ = false;
     // Made at the first key: a start that asks nothing needs none.

@@ -88,7 +88,7 @@ int run_plain() {
 int main(int argc, char** argv) {
     sys::install_termination_handlers();
     con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
-    terminal::start_plain_console();
+    terminal::start_plain_console([] { sys::finish(sys::kStartupFailureExitCode); });
     if (argc > 1 && std::strcmp(argv[1], "plain") == 0) return run_plain();
     return run_full_screen();
 }

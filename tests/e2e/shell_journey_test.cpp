@@ -371,6 +371,42 @@ TEST_F(ShellJourney, StartupMessageReachesRedirectedOutput) {
     EXPECT_EQ(r.err, "");
 }
 
+// Standard output a pipe that closes: the write fails, qv30 ends with 1 and
+// the terminal's own modes come back, where SIGPIPE would kill it unseen
+// (141) and leave the terminal raw.
+TEST_F(ShellJourney, ClosedOutputPipeEndsWithOneAndTheTerminalRestored) {
+    write_host(bbs);
+    write_networks(bbs, 2);
+    const std::string qv30 = std::string("'") + QV30_BINARY + "'";
+    const auto text = [&](const std::string& name) {
+        const auto bytes = bbs.read(name);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : "(none)";
+    };
+    // `true` is gone before qv30 writes its help.
+    PtySession help({"/bin/sh", "-c",
+                     "(sleep 0.3; " + qv30 + " --help; echo $? >help.status) | true; echo done"},
+                    in_bbs());
+    ASSERT_TRUE(help.wait_for_text("done")) << help.screen().text();
+    ASSERT_TRUE(help.wait_exit());
+    EXPECT_EQ(text("help.status"), "1\n");
+
+    // head takes the first byte of the first run and is gone; the next key's
+    // output finds the pipe closed.
+    PtySession run({"/bin/sh", "-c",
+                    "stty -g >modes.before; { " + qv30 +
+                        "; echo $? >run.status; } | head -c 1 >/dev/null; "
+                        "stty -g >modes.after; echo done"},
+                   in_bbs());
+    ASSERT_TRUE(run.wait_until([&] { return bbs.exists("modes.before"); }));
+    run.settle(milliseconds(300));
+    run.send("n");
+    ASSERT_TRUE(run.wait_for_text("done")) << run.screen().text();
+    ASSERT_TRUE(run.wait_exit());
+    EXPECT_EQ(text("run.status"), "1\n");
+    EXPECT_EQ(text("modes.after"), text("modes.before"));
+    EXPECT_FALSE(bbs.exists("QV30.CFG"));
+}
+
 TEST_F(ShellJourney, HelpAndVersionPrintAndEndWithoutTouchingAFile) {
     struct Case {
         std::vector<std::string> args;
