@@ -9,6 +9,7 @@
 #include "sys/termination.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_profile.h"
+#include "terminal/terminfo.h"
 #include "terminal/tty_signals.h"
 #include "terminal/view.h"
 
@@ -59,7 +60,9 @@ TerminalProblem TerminalBackend::open() {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') return TerminalProblem::kTermUnset;
     TerminalProfile profile = load_terminal_profile(term, out_fd_);
-    if (!profile.described) return TerminalProblem::kTermUnknown;
+    if (!profile.described)
+        return terminfo::database_holds(kSuggestedTerm) ? TerminalProblem::kTermUnknown
+                                                        : TerminalProblem::kNoTerminfoDatabase;
     if (profile.caps.cup.empty()) return TerminalProblem::kCannotPlaceCursor;
     if (!modes_.is_saved() && !modes_.save(input_.fd())) return TerminalProblem::kModesUnreadable;
 

@@ -4,9 +4,6 @@ namespace terminal {
 
 namespace {
 
-// The usual choice on a Linux desk; every terminal window emulates it.
-constexpr const char* kSuggestedTerm = "xterm-256color";
-
 // TERM comes from outside: quoted, and anything but printable ASCII as '?',
 // so that it cannot steer the terminal it is shown on.
 std::string quoted(const char* term) {
@@ -43,6 +40,10 @@ std::string describe(TerminalProblem problem, const char* term) {
         case TerminalProblem::kTermUnknown:
             return "qv30 does not know the terminal type TERM=" + term_value +
                    " (no terminfo entry); " + set_term_advice() + ", or install ncurses-term.";
+        case TerminalProblem::kNoTerminfoDatabase:
+            return "qv30 finds no terminfo database to look up the terminal type TERM=" +
+                   term_value +
+                   " in; install ncurses-base, or set TERMINFO to a terminfo directory.";
         case TerminalProblem::kCannotPlaceCursor:
             return "qv30 cannot place the cursor on a terminal of type TERM=" + term_value + "; " +
                    set_term_advice() + ".";

@@ -11,11 +11,17 @@ enum class TerminalProblem {
     kInputNotATty,
     kOutputNotATty,
     kNeitherATty,
-    kTermUnset,          // TERM is missing or empty
-    kTermUnknown,        // TERM names no terminfo entry
-    kCannotPlaceCursor,  // the entry has no cursor addressing (TERM=dumb)
-    kModesUnreadable,    // the terminal's modes cannot be read
+    kTermUnset,           // TERM is missing or empty
+    kTermUnknown,         // TERM names no terminfo entry
+    kNoTerminfoDatabase,  // there is no terminfo database to look TERM up in
+    kCannotPlaceCursor,   // the entry has no cursor addressing (TERM=dumb)
+    kModesUnreadable,     // the terminal's modes cannot be read
 };
+
+// The terminal type the messages suggest: the usual choice on a Linux desk,
+// which every terminal window emulates, and an entry of every terminfo
+// database.
+constexpr const char* kSuggestedTerm = "xterm-256color";
 
 // The message for `problem`, without a line end; `term` is $TERM (may be
 // null). The TERM value is shown with its control bytes made harmless.

@@ -35,6 +35,14 @@ bool load(const char* term_name, int fd) {
     return true;
 }
 
+bool database_holds(const char* term_name) {
+    TERMINAL* current = cur_term;
+    int status = 0;
+    if (setupterm(term_name, -1, &status) != OK) return false;
+    del_curterm(set_curterm(current));
+    return true;
+}
+
 std::string string_cap(const char* name) {
     const char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return {};

@@ -11,6 +11,10 @@ namespace terminal::terminfo {
 // when the terminal is unknown. `fd` is the terminal the entry describes.
 bool load(const char* term_name, int fd);
 
+// Whether there is a terminfo database to look terminals up in: one that
+// holds `term_name`, an entry every database has. The current entry stays.
+bool database_holds(const char* term_name);
+
 // A string capability with its padding delays ("$<5>") removed: no terminal
 // we drive needs padding, and it would reach the screen as text. Empty when
 // the terminal lacks it.

@@ -242,6 +242,26 @@ INSTANTIATE_TEST_SUITE_P(
                              kSetTerm + ", or install ncurses-term."}),
     [](const auto& test_info) { return std::string(test_info.param.what); });
 
+// No terminfo database at all (a bare container): the message says so and
+// names the package, rather than a TERM that cannot help. The database's
+// directories are hidden in a mount namespace of its own.
+TEST_F(ShellJourney, NoTerminfoDatabaseNamesWhatIsMissing) {
+    if (!test_support::can_mount_tmpfs()) GTEST_SKIP() << "needs to mount (root)";
+    write_host(bbs);
+    bbs.write("QV30.CFG", test_support::qv30_cfg({}));
+    const std::string hide =
+        "for d in /etc/terminfo /lib/terminfo /usr/lib/terminfo /usr/share/terminfo; do "
+        "[ -d $d ] && mount -t tmpfs none $d; done; exec '" +
+        std::string(QV30_BINARY) + "'";
+    PtySession s({"unshare", "-m", "/bin/sh", "-c", hide}, in_bbs());
+    EXPECT_EQ(exit_code(s.wait_exit()), 2);
+    s.pump(milliseconds(50));
+    EXPECT_EQ(unwrapped(s.screen()),
+              "qv30 finds no terminfo database to look up the terminal type "
+              "TERM=\"xterm-256color\" in; install ncurses-base, or set TERMINFO to a terminfo "
+              "directory.");
+}
+
 // Started from a terminal with one of its two streams redirected.
 TEST_F(ShellJourney, RedirectionNamesTheStreamThatIsNoTty) {
     write_host(bbs);
