@@ -25,8 +25,9 @@ struct TerminalQuirk {
     std::vector<KeyRow> keys;
 };
 
-// Every quirk. Where two rows that match a TERM change one capability, the
-// earlier row wins; key rows of all the matching rows count.
+// Every quirk. Where two rows that match a TERM change one capability, or
+// give the same bytes a key, the earlier row wins; the terminal's own key
+// capabilities win over every key row.
 const std::vector<TerminalQuirk>& terminal_quirks();
 
 }  // namespace terminal
