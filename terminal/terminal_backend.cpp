@@ -123,7 +123,7 @@ void TerminalBackend::draw_size_notice(std::string& frame) {
     frame += clear_bytes_;
     frame += "Please make this window at least " + std::to_string(kCols) + " x " +
              std::to_string(kMinTerminalRows) + " (it is " + std::to_string(cols_) + " x " +
-             std::to_string(rows_) + " now), or press Ctrl-C to end qv30.";
+             std::to_string(rows_) + " now).\r\nCtrl-C ends qv30.";
     notice_shown_ = true;
     renderer_->invalidate();
 }

@@ -446,7 +446,7 @@ TEST(MatrixSizes, CtrlCAtTheSizeNoticeEndsTheRun) {
         PtySession s({QV30_BINARY}, in(bbs, "xterm-256color", 60, 24));
         const termios before = s.modes();
         first_run(s);
-        ASSERT_TRUE(s.wait_for_text("or press Ctrl-C to end qv30.")) << s.screen().text();
+        ASSERT_TRUE(s.wait_for_text("Ctrl-C ends qv30.")) << s.screen().text();
         s.send("x");  // other keys are still dropped
         s.settle();
         s.send(key);
