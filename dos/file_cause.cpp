@@ -61,6 +61,12 @@ const char* describe(FileCause cause) {
             return "is a named pipe";
         case FileCause::kSocket:
             return "is a socket";
+        case FileCause::kSymbolicLink:
+            return "is a symbolic link";
+        case FileCause::kBrokenLink:
+            return "is a link to nothing";
+        case FileCause::kSeveralLinks:
+            return "has more than one hard link";
         case FileCause::kReadOnlyFile:
             return "is read-only";
         case FileCause::kPermissionDenied:
@@ -84,6 +90,9 @@ bool is_kind_of_file(FileCause cause) {
         case FileCause::kDevice:
         case FileCause::kFifo:
         case FileCause::kSocket:
+        case FileCause::kSymbolicLink:
+        case FileCause::kBrokenLink:
+        case FileCause::kSeveralLinks:
         case FileCause::kReadOnlyFile:
             return true;
         default:

@@ -15,6 +15,9 @@ enum class FileCause {
     kDevice,            // a character or block device
     kFifo,              // a named pipe
     kSocket,            // a local socket
+    kSymbolicLink,      // a symbolic link, where only the file itself may be replaced
+    kBrokenLink,        // a symbolic link to nothing
+    kSeveralLinks,      // a file with more than one hard link, where a rename would split them
     kReadOnlyFile,      // a file without its owner's write bit (the DOS read-only attribute)
     kPermissionDenied,  // the user may not read or write it
     kNoSpace,           // the disk (or the user's quota) is full
@@ -30,8 +33,8 @@ FileCause cause_of_errno(int error);
 FileCause cause_of_type(mode_t mode);
 
 // A few words, lower case, no full stop: "is a directory", "permission
-// denied", "no space left on the disk". The kinds of file read "is a ...",
-// so a message may put the file's name or "it" in front.
+// denied", "no space left on the disk". The kinds of file read "is a ..."
+// or "has ...", so a message may put the file's name or "it" in front.
 const char* describe(FileCause cause);
 // True for the causes that are kinds of file rather than errors.
 bool is_kind_of_file(FileCause cause);

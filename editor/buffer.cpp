@@ -139,13 +139,13 @@ bool take_save_name(const char* fname, std::string& out) {
     return out.size() < kNameSize;
 }
 
-dos::WriteStatus write_text(dos::AtomicWriter& writer) {
+// Stops at the first failure; the writer keeps it for the commit.
+void write_text(dos::AtomicWriter& writer) {
     char chunk[kSaveChunk];
     size_t used = 0;
     for (const char* p = buf; p < endloc; ++p) {
         if (used + 2 > sizeof chunk) {
-            if (writer.write(chunk, used) != dos::WriteStatus::kOk)
-                return dos::WriteStatus::kWriteFailed;
+            if (writer.write(chunk, used) != dos::WriteStatus::kOk) return;
             used = 0;
         }
         if (*p != kCR) {
@@ -157,7 +157,7 @@ dos::WriteStatus write_text(dos::AtomicWriter& writer) {
             chunk[used++] = static_cast<char>(kLineFeed);
         }
     }
-    return writer.write(chunk, used);
+    writer.write(chunk, used);
 }
 
 }  // namespace
@@ -223,17 +223,23 @@ bool save_would_cut(const char* fname) {
 SaveOutcome save(const char* fname, ChangedFile changed) {
     std::string target;
     if (!take_save_name(fname, target)) return {SaveResult::kNameTooLong, {}};
-    if (target.empty())
-        return {SaveResult::kCannotCreate,
-                {dos::WriteStatus::kCannotCreate, dos::FileCause::kNoName}};
+    if (target.empty()) {
+        SaveOutcome no_name{SaveResult::kCannotCreate, {}};
+        no_name.write.status = dos::WriteStatus::kCannotCreate;
+        no_name.write.cause = dos::FileCause::kNoName;
+        return no_name;
+    }
     const std::string host_path = dos::resolve(target);
     const SaveResult refusal = refusal_to_save(host_path, changed);
     if (refusal != SaveResult::kSaved) return {refusal, {}};
 
     dos::AtomicWriter writer;
-    dos::WriteStatus status = writer.open(target);
-    if (status == dos::WriteStatus::kOk) status = write_text(writer);
-    if (status == dos::WriteStatus::kOk) status = writer.commit();
+    dos::WriteStatus status = writer.open(target, dos::Replacement::kKeepWhatItHas);
+    // Committed after a failed write too: that settles the old file.
+    if (status == dos::WriteStatus::kOk) {
+        write_text(writer);
+        status = writer.commit();
+    }
     if (status == dos::WriteStatus::kOk) on_disk = stamp_at(host_path);
     return {result_of(status), writer.outcome()};
 }

@@ -70,8 +70,12 @@ enum class ChangedFile { kKeep, kOverwrite };
 // Writes buf up to endloc to `fname`, each CR as CR LF, nothing appended;
 // each CR as LF when the text was loaded from a file with LF line ends.
 // An empty `fname` asks "Filename: " at the cursor (standard output) and
-// reads the name there. The file is replaced whole or not at all: the text
-// goes to a temporary file beside it, renamed into place when complete.
+// reads the name there. The file is replaced whole or not at all, and as a
+// plain write would leave it (dos::Replacement::kKeepWhatItHas): the text
+// goes to a temporary file beside it that gets the old file's owner, group
+// and mode and is renamed into place when complete, or, where that cannot
+// keep them (a link, another owner, a directory the user may not write),
+// into the file itself after a whole copy of the old one.
 // Changes nothing in buf or the pointers. A good save shows nothing; for a
 // failed one F1 shows describe(outcome) on row 24 (show_notice).
 SaveOutcome save(const char* fname, ChangedFile changed = ChangedFile::kKeep);

@@ -137,7 +137,8 @@ void take_network(const bbs::HostConfig& host, const bbs::NetworkEntry& net) {
 void save_configuration() {
     const std::vector<uint8_t> bytes = bbs::encode(bbs::config());
     const dos::WriteOutcome outcome = dos::write_file_atomically(
-        kQv30Cfg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        kQv30Cfg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        dos::Replacement::kKeepWhatItHas);
     if (outcome.status == dos::WriteStatus::kOk) return;
     con::printf("\nUnable to write QV30.CFG (%s).  This run uses the values typed.\n",
                 dos::describe(outcome).c_str());

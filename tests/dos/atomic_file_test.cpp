@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "sys/owned.h"
 #include "sys/termination.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/without_file_privileges.h"
@@ -135,16 +136,63 @@ TEST_F(AtomicFileTest, OnlyWhatAPlainWriteCouldChangeIsReplaced) {
     EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
 }
 
-TEST_F(AtomicFileTest, ASymbolicLinkIsReplacedAndWhatItPointsAtIsLeftAlone) {
+// What readers take whole is only ever renamed into place: a link there
+// would be split off (a hard link) or read through (a symbolic link), so
+// it is refused; what it leads to stays as it was.
+TEST_F(AtomicFileTest, RenameOnlyRefusesLinks) {
+    tree_.write("WWIV/NET/P1.NET", "the network software's packet");
+    ASSERT_EQ(::symlink("P1.NET", (net() / "PQV30.NET").c_str()), 0);
+    ASSERT_EQ(::link((net() / "P1.NET").c_str(), (net() / "PQV.NET").c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{"PQV30.NET", "cannot replace the file: it is a symbolic link"},
+          Case{"PQV.NET", "cannot replace the file: it has more than one hard link"}}) {
+        SCOPED_TRACE(c.name);
+        const dos::WriteOutcome outcome =
+            dos::write_file_atomically(std::string("NET\\") + c.name, "packet");
+        EXPECT_EQ(outcome.status, WriteStatus::kNotReplaced);
+        EXPECT_EQ(dos::describe(outcome), c.text);
+    }
+    EXPECT_TRUE(fs::is_symlink(net() / "PQV30.NET"));
+    EXPECT_EQ(fs::hard_link_count(net() / "P1.NET"), 2u);
+    EXPECT_EQ(read_file(net() / "P1.NET"), "the network software's packet");
+    EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
+}
+
+// Kept as a plain write keeps it, a link is written through; but only
+// into a regular file, never into what a plain write could not replace.
+TEST_F(AtomicFileTest, ALinkIsWrittenThroughOnlyToARegularFile) {
     ASSERT_EQ(::mkfifo((net() / "PIPE").c_str(), 0666), 0);
-    ASSERT_EQ(::symlink("PIPE", (net() / "LIST.NET").c_str()), 0);
-    EXPECT_EQ(dos::write_file_atomically("NET\\LIST.NET", "text").status, WriteStatus::kOk);
-    struct stat st;
-    ASSERT_EQ(::lstat((net() / "LIST.NET").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ(read_file(net() / "LIST.NET"), "text");
-    ASSERT_EQ(::lstat((net() / "PIPE").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    ASSERT_EQ(::symlink("PIPE", (net() / "LIST.FIF").c_str()), 0);
+    ASSERT_EQ(::symlink("GONE", (net() / "LIST.NON").c_str()), 0);
+    ASSERT_EQ(::symlink("/", (net() / "LIST.DIR").c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    for (const Case& c : {Case{"LIST.FIF", "cannot replace the file: it is a named pipe"},
+                          Case{"LIST.NON", "cannot replace the file: it is a link to nothing"},
+                          Case{"LIST.DIR", "cannot replace the file: it is a directory"}}) {
+        SCOPED_TRACE(c.name);
+        const dos::WriteOutcome outcome = dos::write_file_atomically(
+            std::string("NET\\") + c.name, "text", dos::Replacement::kKeepWhatItHas);
+        EXPECT_EQ(outcome.status, WriteStatus::kNotReplaced);
+        EXPECT_EQ(dos::describe(outcome), c.text);
+        EXPECT_TRUE(fs::is_symlink(net() / c.name));
+    }
+    EXPECT_FALSE(fs::exists(net() / "GONE"));
+    EXPECT_TRUE(fs::is_fifo(net() / "PIPE"));
+
+    tree_.write("WWIV/NET/REAL.NET", "old");
+    ASSERT_EQ(::symlink("REAL.NET", (net() / "LIST.NET").c_str()), 0);
+    EXPECT_EQ(
+        dos::write_file_atomically("NET\\LIST.NET", "new", dos::Replacement::kKeepWhatItHas).status,
+        WriteStatus::kOk);
+    EXPECT_TRUE(fs::is_symlink(net() / "LIST.NET"));
+    EXPECT_EQ(read_file(net() / "REAL.NET"), "new");
 }
 
 TEST(TemporaryName, OnlyThePrefixAndSixRandomCharacters) {
@@ -163,21 +211,105 @@ TEST_F(AtomicFileTest, MissingDirectoryCannotBeCreated) {
     EXPECT_EQ(w.commit(), WriteStatus::kCannotCreate);
 }
 
-TEST_F(AtomicFileTest, ReadOnlyDirectoryLeavesTheOldFile) {
-    // Root writes into a 0555 directory, so as root the directory is a
-    // tmpfs remounted read-only instead.
+TEST_F(AtomicFileTest, ReadOnlyDiskLeavesTheOldFile) {
     ScratchMount mount(net(), "size=1m");
+    if (!mount.mounted())
+        GTEST_SKIP() << "a read-only disk needs a tmpfs, which only root can mount";
     tree_.write("WWIV/NET/QV30.CFG", "config");
-    if (mount.mounted()) {
-        ASSERT_TRUE(mount.make_read_only());
-    } else {
-        if (::geteuid() == 0) GTEST_SKIP() << "running as root but cannot mount a tmpfs";
-        ::chmod(net().c_str(), 0555);
+    ASSERT_TRUE(mount.make_read_only());
+    for (dos::Replacement how : {dos::Replacement::kRenameOnly, dos::Replacement::kKeepWhatItHas}) {
+        const dos::WriteOutcome outcome =
+            dos::write_file_atomically("NET\\QV30.CFG", "new config", how);
+        EXPECT_EQ(outcome.status, WriteStatus::kCannotCreate);
+        EXPECT_EQ(outcome.cause, dos::FileCause::kReadOnlyDisk);
     }
-    EXPECT_EQ(dos::write_file_atomically("NET\\QV30.CFG", "new config").status,
-              WriteStatus::kCannotCreate);
     EXPECT_EQ(read_file(net() / "QV30.CFG"), "config");
+}
+
+// A directory that takes no new file: a rename cannot be made there, and
+// the file is written in place after a copy in the temporary directory;
+// where no copy can be made either, the message says why.
+TEST_F(AtomicFileTest, ReadOnlyDirectoryWithAWritableFile) {
+    tree_.write("WWIV/NET/QV30.CFG", "config");
+    ::chmod((net() / "QV30.CFG").c_str(), 0666);
+    ::chmod(net().c_str(), 0555);
+    ScratchDir temporary("tmpdir");
+    {
+        test_support::WithoutFilePrivileges as_a_user;
+        test_support::TemporaryDirectory tmpdir(temporary.root());
+        EXPECT_EQ(dos::write_file_atomically("NET\\QV30.CFG", "new config").status,
+                  WriteStatus::kCannotCreate)
+            << "renamed or nothing";
+        EXPECT_EQ(dos::write_file_atomically("NET\\QV30.CFG", "new config",
+                                             dos::Replacement::kKeepWhatItHas)
+                      .status,
+                  WriteStatus::kOk);
+    }
+    EXPECT_EQ(read_file(net() / "QV30.CFG"), "new config");
+    EXPECT_TRUE(temporary.entries().empty());
+    {
+        test_support::WithoutFilePrivileges as_a_user;
+        test_support::TemporaryDirectory tmpdir(temporary.at("missing"));
+        const dos::WriteOutcome outcome =
+            dos::write_file_atomically("NET\\QV30.CFG", "third", dos::Replacement::kKeepWhatItHas);
+        EXPECT_EQ(outcome.status, WriteStatus::kNotReplaced);
+        EXPECT_EQ(dos::describe(outcome),
+                  "cannot keep a copy of the old file: the directory does not exist");
+    }
     ::chmod(net().c_str(), 0755);
+    EXPECT_EQ(read_file(net() / "QV30.CFG"), "new config");
+}
+
+// The owner and group go with the text where this user may give them;
+// where not, a rename-only file gets what the user may give.
+TEST_F(AtomicFileTest, TheOwnerIsGivenAsFarAsTheUserMay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's file takes root to make";
+    tree_.write("WWIV/NET/PQV30.NET", "old packet");
+    ASSERT_EQ(::chown((net() / "PQV30.NET").c_str(), 65534, 0), 0);
+    ASSERT_EQ(::chmod((net() / "PQV30.NET").c_str(), 0664), 0);
+    EXPECT_EQ(dos::write_file_atomically("NET\\PQV30.NET", "packet").status, WriteStatus::kOk);
+    EXPECT_EQ(fs::status(net() / "PQV30.NET").permissions(), static_cast<fs::perms>(0664));
+    struct stat st;
+    ASSERT_EQ(::stat((net() / "PQV30.NET").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    {
+        test_support::WithoutFilePrivileges as_a_user;
+        EXPECT_EQ(dos::write_file_atomically("NET\\PQV30.NET", "second packet").status,
+                  WriteStatus::kOk);
+    }
+    ASSERT_EQ(::stat((net() / "PQV30.NET").c_str(), &st), 0);
+    EXPECT_EQ(read_file(net() / "PQV30.NET"), "second packet");
+    EXPECT_EQ(st.st_uid, 0u) << "only root gives a file away";
+    EXPECT_EQ(st.st_gid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
+}
+
+// Written in place, a write that fails and cannot put the old text back
+// either names the copy that holds it. A sparse old file needs new room
+// for the put-back, which a full disk then refuses.
+TEST_F(AtomicFileTest, AFailedWriteInPlaceNamesTheCopyWhereItCannotPutTheOldTextBack) {
+    ScratchMount mount(net(), "size=64k");
+    if (!mount.mounted())
+        GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
+    tree_.write("WWIV/NET/FILL", std::string(48 * 1024, 'f'));
+    {
+        const sys::UniqueFd fd(::open((net() / "LIST.NET").c_str(), O_CREAT | O_WRONLY, 0644));
+        ASSERT_EQ(::pwrite(fd.get(), "end", 3, 40000), 3);
+    }
+    ASSERT_EQ(::link((net() / "LIST.NET").c_str(), (net() / "LIST.LNK").c_str()), 0);
+    ScratchDir temporary("tmpdir");
+    test_support::TemporaryDirectory tmpdir(temporary.root());
+    const std::string old_text = read_file(net() / "LIST.NET");
+
+    const dos::WriteOutcome outcome = dos::write_file_atomically(
+        "NET\\LIST.NET", std::string(30000, 'n'), dos::Replacement::kKeepWhatItHas);
+    EXPECT_EQ(outcome.status, WriteStatus::kWriteFailed);
+    ASSERT_EQ(temporary.entries().size(), 1u);
+    const fs::path copy = temporary.root() / temporary.entries()[0];
+    EXPECT_EQ(outcome.old_copy, copy.string());
+    EXPECT_EQ(dos::describe(outcome),
+              "write failed: no space left on the disk; the old text is in " + copy.string());
+    EXPECT_EQ(read_file(copy), old_text);
 }
 
 TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
@@ -231,25 +363,38 @@ TEST_F(AtomicFileTest, CopyFromAFileInTheKernelOrFromAPipeThroughTheBuffer) {
     EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
 }
 
-TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFile) {
+// A hang-up in the middle: the temporary file goes, or, written in place
+// (the file has a second link), the old text is put back.
+TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFileOrPutsTheOldTextBack) {
     tree_.write("WWIV/NET/PQV30.NET", "old packet");
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        sys::install_termination_handlers();
-        dos::AtomicWriter w;
-        if (w.open("NET\\PQV30.NET") != WriteStatus::kOk) std::_Exit(1);
-        w.write("half a pac", 10);
-        ::raise(SIGTERM);
-        if (!sys::termination_requested()) std::_Exit(2);
-        sys::finish(4);
+    tree_.write("WWIV/NET/BBSLIST.NET", "old list");
+    ASSERT_EQ(::link((net() / "BBSLIST.NET").c_str(), (net() / "BBSLIST.LNK").c_str()), 0);
+    ScratchDir temporary("tmpdir");
+    test_support::TemporaryDirectory tmpdir(temporary.root());
+    for (const char* name : {"PQV30.NET", "BBSLIST.NET"}) {
+        SCOPED_TRACE(name);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            sys::install_termination_handlers();
+            dos::AtomicWriter w;
+            if (w.open(std::string("NET\\") + name, dos::Replacement::kKeepWhatItHas) !=
+                WriteStatus::kOk)
+                std::_Exit(1);
+            w.write("half a pac", 10);
+            ::raise(SIGTERM);
+            if (!sys::termination_requested()) std::_Exit(2);
+            sys::finish(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 4);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 4);
     EXPECT_EQ(read_file(net() / "PQV30.NET"), "old packet");
+    EXPECT_EQ(read_file(net() / "BBSLIST.LNK"), "old list");
     EXPECT_EQ(count_entries_starting(net(), ".qv30-"), 0);
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 }  // namespace

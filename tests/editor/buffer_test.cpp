@@ -4,13 +4,16 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "editor/state.h"
 #include "tests/editor/editor_session.h"
+#include "tests/support/without_file_privileges.h"
 
 namespace editor {
 namespace {
@@ -181,6 +184,118 @@ TEST_F(BufferTest, SaveKeepsPermissionBitsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(dir.read("LIST.NET"), "new\r\n");
     EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+// F1 leaves a list as a plain write into it would: the same owner, group,
+// mode and number of links, a symbolic link still a link to the file that
+// got the text, and no copy of the old text left anywhere.
+struct KeptCase {
+    const char* what;
+    bool needs_root;      // another owner takes root to make
+    bool as_a_user;       // saved without root's file privileges
+    bool same_inode;      // written in place
+    const char* prepare;  // what is done to LIST.NET (in LISTS/) before F1
+};
+
+const KeptCase kKeptCases[] = {
+    {"another owner root may give", true, false, false, "owner"},
+    {"another owner this user may not give", true, true, true, "owner"},
+    {"a symbolic link", false, false, true, "symlink"},
+    {"a hard link", false, false, true, "hardlink"},
+    {"a writable file in a read-only directory", false, true, true, "read-only dir"},
+};
+
+void PrintTo(const KeptCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SaveKeepsWhatItDoesNotOwn : public BufferTest,
+                                  public ::testing::WithParamInterface<KeptCase> {};
+
+TEST_P(SaveKeepsWhatItDoesNotOwn, AsAPlainWriteLeavesIt) {
+    const KeptCase& c = GetParam();
+    if (c.needs_root && ::geteuid() != 0) GTEST_SKIP() << "another user's file takes root";
+    const std::string prepare = c.prepare;
+    dir.make_dir("LISTS");
+    dir.write("SHARED/LIST.NET", "old\r\n");
+    const std::filesystem::path name = dir.at("LISTS/LIST.NET");
+    if (prepare == "symlink") {
+        std::filesystem::create_symlink("../SHARED/LIST.NET", name);
+    } else if (prepare == "hardlink") {
+        std::filesystem::create_hard_link(dir.at("SHARED/LIST.NET"), name);
+    } else {
+        std::filesystem::rename(dir.at("SHARED/LIST.NET"), name);
+        if (prepare == "owner") {
+            ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chmod(name.c_str(), c.as_a_user ? 0666 : 0640), 0);
+        } else {
+            ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+            ASSERT_EQ(::chmod(dir.at("LISTS").c_str(), 0555), 0);
+        }
+    }
+    struct stat link_before, before;
+    ASSERT_EQ(::lstat(name.c_str(), &link_before), 0);
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    ScratchDir temporary("tmpdir");
+    test_support::TemporaryDirectory tmpdir(temporary.root());
+
+    set_text("new\r");
+    SaveOutcome outcome;
+    {
+        std::optional<test_support::WithoutFilePrivileges> user;
+        if (c.as_a_user) user.emplace();
+        outcome = save(name.c_str());
+    }
+    ::chmod(dir.at("LISTS").c_str(), 0755);
+    EXPECT_EQ(outcome, SaveResult::kSaved) << describe(outcome);
+    EXPECT_EQ(test_support::read_file(name), "new\r\n");
+    struct stat link_after, after;
+    ASSERT_EQ(::lstat(name.c_str(), &link_after), 0);
+    ASSERT_EQ(::stat(name.c_str(), &after), 0);
+    EXPECT_EQ(link_after.st_mode & S_IFMT, link_before.st_mode & S_IFMT);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.same_inode);
+    if (prepare == "symlink" || prepare == "hardlink") {
+        EXPECT_EQ(dir.read("SHARED/LIST.NET"), "new\r\n");
+    }
+    EXPECT_EQ(dir.entries("LISTS"), std::vector<std::string>{"LIST.NET"});
+    EXPECT_TRUE(temporary.entries().empty()) << "copy of the old text left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(, SaveKeepsWhatItDoesNotOwn, ::testing::ValuesIn(kKeptCases),
+                         [](const auto& test_info) {
+                             std::string name;
+                             for (const char* p = test_info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// Written in place, a disk that fills half-way: the old text is put back
+// from its copy, every link sees it, and the copy is gone.
+TEST_F(BufferTest, FullDiskHalfWayThroughAWriteInPlaceKeepsTheOldList) {
+    // Twelve pages: the list and its copy take ten, the new text needs eight.
+    test_support::ScratchMount mount(dir.at("NET"), "size=48k");
+    if (!mount.mounted())
+        GTEST_SKIP() << "a full disk needs a small tmpfs, which only root can mount";
+    const std::string old_text = dos_file(std::string(20000, 'o') + "\r");
+    dir.write("NET/LIST.NET", old_text);
+    std::filesystem::create_hard_link(dir.at("NET/LIST.NET"), dir.at("NET/LIST.LNK"));
+    ScratchDir temporary("tmpdir");
+    test_support::TemporaryDirectory tmpdir(temporary.root());
+
+    set_text(std::string(30000, 'n'));
+    const SaveOutcome outcome = save(dir.at("NET/LIST.NET").c_str());
+    EXPECT_EQ(outcome, SaveResult::kWriteFailed);
+    EXPECT_EQ(describe(outcome),
+              "Not saved: write failed: no space left on the disk; the old file is unchanged");
+    EXPECT_EQ(dir.read("NET/LIST.NET"), old_text);
+    EXPECT_EQ(dir.read("NET/LIST.LNK"), old_text);
+    EXPECT_EQ(std::filesystem::hard_link_count(dir.at("NET/LIST.NET")), 2u);
+    EXPECT_EQ(dir.entries("NET"), (std::vector<std::string>{"LIST.LNK", "LIST.NET"}));
+    EXPECT_TRUE(temporary.entries().empty());
 }
 
 // A file size limit stands in for a full disk: writes past it fail.

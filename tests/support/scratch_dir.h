@@ -1,6 +1,7 @@
 // Scratch files for the tests: a fresh directory under /tmp that is removed
 // afterwards, the working directory moved there for a while, whole-file
-// reads, and a tmpfs of a chosen size for the full-disk and read-only cases.
+// reads, a tmpfs of a chosen size for the full-disk and read-only cases,
+// and the temporary directory pointed elsewhere.
 #pragma once
 
 #include <sys/mount.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,6 +123,27 @@ class ScratchMount {
   private:
     std::filesystem::path where_;
     bool mounted_ = false;
+};
+
+// The user's temporary directory ($TMPDIR) set to `dir` for the guard's
+// life, so a test sees what the program leaves there.
+class TemporaryDirectory {
+  public:
+    explicit TemporaryDirectory(const std::filesystem::path& dir) {
+        if (const char* old = std::getenv("TMPDIR")) previous_ = old;
+        ::setenv("TMPDIR", dir.c_str(), 1);
+    }
+    ~TemporaryDirectory() {
+        if (previous_.empty())
+            ::unsetenv("TMPDIR");
+        else
+            ::setenv("TMPDIR", previous_.c_str(), 1);
+    }
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+  private:
+    std::string previous_;
 };
 
 // Whether this process may mount a tmpfs of its own: root, and not a

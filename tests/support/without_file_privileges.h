@@ -1,6 +1,7 @@
-// For tests of files a user may not read or write: root reads and writes
-// everything (CAP_DAC_OVERRIDE), so while this object lives the process runs
-// without the capabilities that bypass file permissions, as an ordinary
+// For tests of files a user may not read, write or give away: root reads
+// and writes everything (CAP_DAC_OVERRIDE) and gives files to anyone
+// (CAP_CHOWN), so while this object lives the process runs without the
+// capabilities that bypass file permissions and ownership, as an ordinary
 // user would. They stay in the permitted set and come back afterwards. For
 // a user without them it changes nothing.
 #pragma once
@@ -18,8 +19,8 @@ class WithoutFilePrivileges {
         header_.pid = 0;
         if (::syscall(SYS_capget, &header_, saved_) != 0) return;
         __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        constexpr unsigned kBypass =
-            (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+        constexpr unsigned kBypass = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) |
+                                     (1u << CAP_FOWNER) | (1u << CAP_CHOWN);
         lowered[0].effective &= ~kBypass;
         active_ = ::syscall(SYS_capset, &header_, lowered) == 0;
     }
