@@ -1,7 +1,8 @@
 // Removing what a killed run left behind. SIGKILL gives a run no time to
 // remove its temporary files (a half-written packet can be hundreds of
-// megabytes), so the next run removes them at its start, under the run lock
-// (dos/run_lock.h), when no other run can be writing them.
+// megabytes), so the next run removes them at its start, under the run locks
+// of the BBS and network directories (sys/run_lock.h), when no other run can
+// be writing them.
 #pragma once
 
 #include <functional>

@@ -1,9 +1,12 @@
 #include "shell/program.h"
 
 #include <cstdlib>
+#include <string>
 
+#include "bbs/config.h"
 #include "console/backend.h"
 #include "console/services.h"
+#include "dos/path.h"
 #include "shell/leftovers.h"
 #include "shell/main_menu.h"
 #include "sys/exit_codes.h"
@@ -18,8 +21,23 @@ namespace shell {
 
 namespace {
 
-// The lock file of the run lock, in the BBS main directory.
+// The lock file of the run locks, in the BBS main directory and in the
+// network directory.
 constexpr char kLockFile[] = "QV30.LCK";
+
+// Takes the run lock of `lock_path`'s directory; false, once the user has
+// been told, when another run holds it.
+bool take_run_lock(const std::string& lock_path, const char* which_directory) {
+    const sys::RunLock lock = sys::take_run_lock(lock_path);
+    if (lock.taken) return true;
+    if (lock.holder > 0) {
+        con::printf("qv30 is already running in this %s directory (process %ld).\n",
+                    which_directory, static_cast<long>(lock.holder));
+    } else {
+        con::printf("qv30 is already running in this %s directory.\n", which_directory);
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -33,17 +51,13 @@ int run_program() {
     // first run can be scripted and its messages stay readable afterwards. A
     // standard output pipe closed meanwhile ends the run as a failed start.
     terminal::start_plain_console([] { sys::finish(sys::kStartupFailureExitCode); });
-    const sys::RunLock lock = sys::take_run_lock(kLockFile);
-    if (!lock.taken) {
-        if (lock.holder > 0) {
-            con::printf("qv30 is already running in this BBS directory (process %ld).\n",
-                        static_cast<long>(lock.holder));
-        } else {
-            con::printf("qv30 is already running in this BBS directory.\n");
-        }
-        return sys::kStartupFailureExitCode;
-    }
+    if (!take_run_lock(kLockFile, "BBS")) return sys::kStartupFailureExitCode;
     if (ui::run_configuration_step() == ui::ConfigStep::kFailed)
+        return sys::kStartupFailureExitCode;
+    // Two BBS directories may serve one network directory; the network
+    // directory is known only now. An empty one is the BBS directory,
+    // which is held already.
+    if (!take_run_lock(dos::resolve(bbs::network_path(kLockFile)), "network"))
         return sys::kStartupFailureExitCode;
     remove_leftovers_of_killed_runs();
 

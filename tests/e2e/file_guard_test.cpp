@@ -65,6 +65,33 @@ TEST(OneRun, ASecondStartInTheSameBbsSaysSoAndTouchesNothing) {
     e2e::quit_from_main_menu(third);
 }
 
+// Two BBS directories that serve one network directory: the second start
+// stops before its clean-up could remove the first one's files there.
+TEST(OneRun, ASecondBbsOnTheSameNetworkDirectorySaysSo) {
+    ScratchBbs first_bbs;
+    first_bbs.configure();
+    ScratchBbs second_bbs;
+    second_bbs.put("QV30.CFG", test_support::qv30_cfg({.boardname = "Second Board",
+                                                       .name = "TestNet",
+                                                       .dir = first_bbs.net().string() + "/",
+                                                       .sysnum = 2,
+                                                       .grpnum = 5,
+                                                       .minortype = 5}));
+    PtySession first({QV30_BINARY}, first_bbs.options());
+    e2e::title_to_main_menu(first);
+    first_bbs.put("NET/.qv30-Ab12Cd", std::string("the first run's packet, half-written"));
+    const std::vector<std::string> net_entries = first_bbs.entries("NET");
+
+    PtySession second({QV30_BINARY}, second_bbs.options());
+    expect_text(second, "qv30 is already running in this network directory (process " +
+                            std::to_string(first.pid()) + ").");
+    expect_exit_code(second, 1);
+    EXPECT_EQ(first_bbs.entries("NET"), net_entries);
+    EXPECT_FALSE(second_bbs.exists("QV30.LCK")) << "its own lock goes with its end";
+    e2e::quit_from_main_menu(first);
+    EXPECT_FALSE(first_bbs.exists("NET/QV30.LCK"));
+}
+
 // SIGKILL leaves its temporary files, archives and lock file behind (the
 // fault tests show it); the next start removes what carries the program's
 // own names and nothing else.
@@ -84,6 +111,7 @@ TEST(OneRun, TheNextStartRemovesWhatAKilledRunLeft) {
                n.starts_with("QVUPDATE.PRT") || n == "qvupdate.sbs";
     });
     expected_net.push_back("QVUPDATE.FLU.bak");
+    expected_net.push_back("QV30.LCK");  // the running start's lock of the network directory
     std::sort(expected_net.begin(), expected_net.end());
 
     PtySession s({QV30_BINARY}, bbs.options());

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "sys/termination.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/without_file_privileges.h"
 
 namespace {
 
@@ -20,15 +23,18 @@ using test_support::ScratchDir;
 using test_support::WorkingDirectory;
 
 // A child process that takes the lock and holds it until it is killed or
-// told to end normally (a byte on its pipe).
+// told to end normally (a byte on its pipe); as root, optionally without
+// root's file privileges, as another user would.
 class Holder {
   public:
-    Holder() {
+    explicit Holder(bool as_a_user = false) {
         int ready[2], told[2];
         if (::pipe(ready) != 0 || ::pipe(told) != 0) std::abort();
         pid_ = ::fork();
         if (pid_ == 0) {
             sys::install_termination_handlers();
+            std::optional<test_support::WithoutFilePrivileges> user;
+            if (as_a_user) user.emplace();
             const char taken = sys::take_run_lock("QV30.LCK").taken ? 'y' : 'n';
             if (::write(ready[1], &taken, 1) != 1) std::_Exit(3);
             char c;
@@ -72,11 +78,13 @@ class Holder {
 
 // The checks of a second start run in a child too, so that this test
 // process never holds the lock itself.
-sys::RunLock second_start() {
+sys::RunLock second_start(bool as_a_user = false) {
     int result[2];
     if (::pipe(result) != 0) std::abort();
     const pid_t child = ::fork();
     if (child == 0) {
+        std::optional<test_support::WithoutFilePrivileges> user;
+        if (as_a_user) user.emplace();
         const sys::RunLock lock = sys::take_run_lock("QV30.LCK");
         std::_Exit(::write(result[1], &lock, sizeof lock) == sizeof lock ? 0 : 1);
     }
@@ -125,6 +133,102 @@ TEST(RunLock, AKilledRunNeverBlocksTheNextAndANormalEndRemovesTheFile) {
     next.end_normally();
     EXPECT_FALSE(std::filesystem::exists(tree.at("BBS/QV30.LCK")));
     EXPECT_TRUE(second_start().taken);
+}
+
+// The lock is the directory's, so no lock file's mode keeps a second run
+// in: not one the second user cannot read, nor one the first could not
+// write, whose old number then is nobody's and is not shown.
+TEST(RunLock, AnyUsersSecondRunIsKeptOutAndAStaleNumberIsNotShown) {
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's lock file takes root to make";
+    ScratchDir tree{"sys"};
+    WorkingDirectory cwd{tree.at("BBS")};
+    {
+        Holder first;
+        ASSERT_TRUE(first.taken());
+        ASSERT_EQ(::chmod("QV30.LCK", 0600), 0);
+        ASSERT_EQ(::chown("QV30.LCK", 65534, 65534), 0);
+        const sys::RunLock second = second_start(/*as_a_user=*/true);
+        EXPECT_FALSE(second.taken) << "a lock file the second run cannot read";
+        EXPECT_EQ(second.holder, 0);
+    }
+    const pid_t dead = [] {
+        const pid_t child = ::fork();
+        if (child == 0) std::_Exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    tree.write("BBS/QV30.LCK", std::to_string(dead) + "\n");
+    ASSERT_EQ(::chown("QV30.LCK", 65534, 65534), 0);
+    Holder first(/*as_a_user=*/true);
+    ASSERT_TRUE(first.taken());
+    EXPECT_EQ(read_file(tree.at("BBS/QV30.LCK")), std::to_string(dead) + "\n")
+        << "not its to write";
+    const sys::RunLock second = second_start();
+    EXPECT_FALSE(second.taken);
+    EXPECT_EQ(second.holder, 0) << "the dead run's number";
+    first.end_normally();
+    EXPECT_TRUE(std::filesystem::exists(tree.at("BBS/QV30.LCK")));
+}
+
+// What carries the lock file's name but is not the program's own file is
+// locked beside, never written, cut or removed.
+TEST(RunLock, AFifoOrAHardLinkNamedLikeTheLockFileIsLeftAsItIs) {
+    ScratchDir tree{"sys"};
+    WorkingDirectory cwd{tree.at("BBS")};
+    tree.write("BBS/OTHER.TXT", "someone's text\n");
+    struct Case {
+        const char* what;
+        void (*make)();
+    };
+    const Case cases[] = {
+        {"fifo", [] { ASSERT_EQ(::mkfifo("QV30.LCK", 0644), 0); }},
+        {"hard link", [] { ASSERT_EQ(::link("OTHER.TXT", "QV30.LCK"), 0); }},
+        {"symbolic link", [] { ASSERT_EQ(::symlink("OTHER.TXT", "QV30.LCK"), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        struct stat before;
+        ASSERT_EQ(::lstat("QV30.LCK", &before), 0);
+        Holder first;
+        ASSERT_TRUE(first.taken());
+        EXPECT_FALSE(second_start().taken);
+        first.end_normally();
+        struct stat after;
+        ASSERT_EQ(::lstat("QV30.LCK", &after), 0) << "removed at the end";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(read_file(tree.at("BBS/OTHER.TXT")), "someone's text\n");
+        ASSERT_EQ(::unlink("QV30.LCK"), 0);
+    }
+}
+
+// The network directory may be the BBS directory itself (an empty one is)
+// or reached by another name: a run holds it once.
+TEST(RunLock, ADirectoryHeldAlreadyIsTakenAgainUnderAnyName) {
+    ScratchDir tree{"sys"};
+    WorkingDirectory cwd{tree.at("BBS")};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool both = sys::take_run_lock("QV30.LCK").taken &&
+                          sys::take_run_lock(tree.at("BBS/./QV30.LCK").string()).taken;
+        std::_Exit(both ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST(RunLock, ANewLockFileIsReadableByEveryUserWhateverTheUmask) {
+    ScratchDir tree{"sys"};
+    WorkingDirectory cwd{tree.at("BBS")};
+    const mode_t old = ::umask(077);
+    Holder first;
+    ::umask(old);
+    ASSERT_TRUE(first.taken());
+    struct stat st;
+    ASSERT_EQ(::stat("QV30.LCK", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
 }
 
 }  // namespace
