@@ -1,7 +1,9 @@
 #include "bbs/records.h"
 
 #include <algorithm>
+#include <concepts>
 #include <numeric>
+#include <type_traits>
 
 #include "bbs/little_endian.h"
 
@@ -53,50 +55,125 @@ static_assert(kDatadir.offset == 204 && kDatadir.width == configrec::kDatadirWid
 static_assert(kSystemname.offset == 772 && kSystemname.width == configrec::kSystemnameWidth);
 static_assert(kSysopname.offset == 836 && kSysopname.width == configrec::kSysopnameWidth);
 
-template <size_t N>
-constexpr size_t width_of(const std::array<char, N>&) {
-    return N;
-}
-template <size_t N>
-constexpr size_t width_of(const std::array<uint8_t, N>&) {
-    return N;
-}
-
-constexpr size_t kNetNetworksFields =
-    1 + width_of(net_networks_rec{}.name) + width_of(net_networks_rec{}.dir) + 2 +
-    width_of(net_networks_rec{}.con) + width_of(net_networks_rec{}.ncn) + 2 + 2;
-static_assert(kNetNetworksFields == net_networks_rec::kSize);
-
-constexpr size_t kQuorvanConfigFields =
-    width_of(quorvan_config_rec{}.boardname) + width_of(quorvan_config_rec{}.sysopname) +
-    width_of(quorvan_config_rec{}.name) + width_of(quorvan_config_rec{}.dir) + 2 + 2 + 2 +
-    width_of(quorvan_config_rec{}.reserved);
-static_assert(kQuorvanConfigFields == quorvan_config_rec::kSize);
-
 // Reads fields one after another; bytes past the end of the input read as
 // zero, so a short file gives a record whose missing fields are empty.
 class FieldReader {
   public:
     explicit FieldReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-    uint8_t u8() { return next(); }
-    uint16_t u16() {
-        const uint8_t lo = next();
-        const uint8_t hi = next();
-        return static_cast<uint16_t>(lo | (hi << 8));
-    }
-    int16_t s16() { return static_cast<int16_t>(u16()); }
-    template <typename T, size_t N>
-    void bytes(std::array<T, N>& out) {
-        for (T& b : out) b = static_cast<T>(next());
+    template <typename... Field>
+    void operator()(Field&... fields) {
+        (read(fields), ...);
     }
 
   private:
+    void read(uint8_t& v) { v = next(); }
+    void read(uint16_t& v) {
+        const uint8_t lo = next();
+        const uint8_t hi = next();
+        v = static_cast<uint16_t>(lo | (hi << 8));
+    }
+    void read(int16_t& v) {
+        uint16_t u = 0;
+        read(u);
+        v = static_cast<int16_t>(u);
+    }
+    template <typename T, size_t N>
+    void read(std::array<T, N>& out) {
+        for (T& b : out) b = static_cast<T>(next());
+    }
     uint8_t next() { return pos_ < bytes_.size() ? bytes_[pos_++] : (++pos_, uint8_t{0}); }
 
     std::span<const uint8_t> bytes_;
     size_t pos_ = 0;
 };
+
+// Writes fields one after another, in the little-endian form.
+class FieldWriter {
+  public:
+    explicit FieldWriter(size_t size) : out_(size) {}
+
+    template <typename... Field>
+    void operator()(const Field&... fields) {
+        (write(fields), ...);
+    }
+    std::vector<uint8_t> take() { return out_.take(); }
+
+  private:
+    void write(uint8_t v) { out_.u8(v); }
+    void write(uint16_t v) { out_.u16(v); }
+    void write(int16_t v) { out_.s16(v); }
+    template <typename T, size_t N>
+    void write(const std::array<T, N>& in) {
+        out_.bytes(in);
+    }
+
+    LittleEndianWriter out_;
+};
+
+// Adds up the bytes the fields take in the file, for the size checks.
+struct FieldWidths {
+    size_t total = 0;
+
+    template <typename... Field>
+    constexpr void operator()(const Field&... fields) {
+        ((total += width(fields)), ...);
+    }
+    static constexpr size_t width(uint8_t) { return 1; }
+    static constexpr size_t width(uint16_t) { return 2; }
+    static constexpr size_t width(int16_t) { return 2; }
+    template <typename T, size_t N>
+    static constexpr size_t width(const std::array<T, N>&) {
+        return N;
+    }
+};
+
+// Each record's fields in the order they lie in its file, listed once: the
+// same list decodes (FieldReader), encodes (FieldWriter) and is checked
+// against the record's size (FieldWidths).
+template <typename Fields, typename Record>
+requires std::same_as<std::remove_const_t<Record>, configrec>
+constexpr void fields_of(Fields& fields, Record& r) {
+    fields(r.raw);
+}
+
+template <typename Fields, typename Record>
+requires std::same_as<std::remove_const_t<Record>, net_networks_rec>
+constexpr void fields_of(Fields& fields, Record& r) {
+    fields(r.type, r.name, r.dir, r.sysnum, r.con, r.ncn, r.num_con, r.num_ncn);
+}
+
+template <typename Fields, typename Record>
+requires std::same_as<std::remove_const_t<Record>, quorvan_config_rec>
+constexpr void fields_of(Fields& fields, Record& r) {
+    fields(r.boardname, r.sysopname, r.name, r.dir, r.sysnum, r.grpnum, r.minortype, r.reserved);
+}
+
+template <typename Record>
+constexpr size_t encoded_size() {
+    FieldWidths widths;
+    const Record r{};
+    fields_of(widths, r);
+    return widths.total;
+}
+static_assert(encoded_size<configrec>() == configrec::kSize);
+static_assert(encoded_size<net_networks_rec>() == net_networks_rec::kSize);
+static_assert(encoded_size<quorvan_config_rec>() == quorvan_config_rec::kSize);
+
+template <typename Record>
+Record decode_record(std::span<const uint8_t> bytes) {
+    Record r;
+    FieldReader in(bytes);
+    fields_of(in, r);
+    return r;
+}
+
+template <typename Record>
+std::vector<uint8_t> encode_record(const Record& r) {
+    FieldWriter out(Record::kSize);
+    fields_of(out, r);
+    return out.take();
+}
 
 std::string configrec_text(const configrec& r, ConfigrecText f) {
     const auto* begin = r.raw.begin() + f.offset;
@@ -132,70 +209,23 @@ void configrec::set_sysopname(const std::string& s) {
 }
 
 configrec decode_configrec(std::span<const uint8_t> bytes) {
-    configrec r;
-    FieldReader in(bytes);
-    in.bytes(r.raw);
-    return r;
+    return decode_record<configrec>(bytes);
 }
-
 net_networks_rec decode_net_networks_rec(std::span<const uint8_t> bytes) {
-    net_networks_rec r;
-    FieldReader in(bytes);
-    r.type = in.u8();
-    in.bytes(r.name);
-    in.bytes(r.dir);
-    r.sysnum = in.u16();
-    in.bytes(r.con);
-    in.bytes(r.ncn);
-    r.num_con = in.s16();
-    r.num_ncn = in.s16();
-    return r;
+    return decode_record<net_networks_rec>(bytes);
 }
-
 quorvan_config_rec decode_quorvan_config_rec(std::span<const uint8_t> bytes) {
-    quorvan_config_rec r;
-    FieldReader in(bytes);
-    in.bytes(r.boardname);
-    in.bytes(r.sysopname);
-    in.bytes(r.name);
-    in.bytes(r.dir);
-    r.sysnum = in.u16();
-    r.grpnum = in.u16();
-    r.minortype = in.u16();
-    in.bytes(r.reserved);
-    return r;
+    return decode_record<quorvan_config_rec>(bytes);
 }
 
 std::vector<uint8_t> encode(const configrec& r) {
-    LittleEndianWriter out(configrec::kSize);
-    out.bytes(r.raw);
-    return out.take();
+    return encode_record(r);
 }
-
 std::vector<uint8_t> encode(const net_networks_rec& r) {
-    LittleEndianWriter out(net_networks_rec::kSize);
-    out.u8(r.type);
-    out.bytes(r.name);
-    out.bytes(r.dir);
-    out.u16(r.sysnum);
-    out.bytes(r.con);
-    out.bytes(r.ncn);
-    out.s16(r.num_con);
-    out.s16(r.num_ncn);
-    return out.take();
+    return encode_record(r);
 }
-
 std::vector<uint8_t> encode(const quorvan_config_rec& r) {
-    LittleEndianWriter out(quorvan_config_rec::kSize);
-    out.bytes(r.boardname);
-    out.bytes(r.sysopname);
-    out.bytes(r.name);
-    out.bytes(r.dir);
-    out.u16(r.sysnum);
-    out.u16(r.grpnum);
-    out.u16(r.minortype);
-    out.bytes(r.reserved);
-    return out.take();
+    return encode_record(r);
 }
 
 }  // namespace bbs
