@@ -1,0 +1,56 @@
+// The node lists checked as WWIV 5's network software reads them: BBSLIST.*,
+// CONNECT.* (the .NET files and the group files, which share their syntax)
+// and CALLOUT.NET. An error is what WWIV cannot read as meant (its network3
+// stops, crashes, drops the line or loses the node); a warning is what it
+// takes but changes or ignores. Lines WWIV skips on purpose (the ~ date
+// line, blank lines, ; comments) give nothing. No screen: the editor, the
+// update service and the command line all show the findings their own way.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nodelist {
+
+enum class Severity { kWarning, kError };
+enum class ListKind { kBbsList, kConnect, kCallout };
+
+struct Finding {
+    std::string file;  // the name as given to the checker
+    size_t line = 0;   // 1-based, as an editor counts lines; 0 = the file as a whole
+    Severity severity = Severity::kWarning;
+    std::string text;  // short, in words a sysop knows, no trailing period
+};
+
+// Which list a file name is, by its DOS 8.3 name in any case: BBSLIST.*,
+// CONNECT.* (the .NET files and the group files), CALLOUT.NET; nothing
+// else. A directory part in front (`/` or `\`) is passed over.
+std::optional<ListKind> list_kind(std::string_view file_name);
+
+// One list's text as it is on disk (LF, CR LF or CR line ends, exactly as
+// WWIV would read the bytes).
+struct ListText {
+    std::string name;
+    ListKind kind;
+    std::string_view text;
+    // The editor's buffer, whose lines each end in one CR (F1 writes CR LF,
+    // or LF for a file loaded with LF line ends): every CR then ends a line
+    // and is not the CR-only fault it would be on disk.
+    bool cr_ends_lines = false;
+};
+
+// Checks the lists given together: findings inside each file, and the
+// cross-file ones among the .NET lists given (BBSLIST.NET, CONNECT.NET,
+// CALLOUT.NET; the first of each when a name comes twice). Sorted by file
+// (in the order given), then line.
+std::vector<Finding> check_lists(std::span<const ListText> lists);
+
+// "name:line: error: text" / "name:line: warning: text" (compilers' form);
+// "name: warning: text" for line 0.
+std::string format_finding(const Finding& f);
+
+}  // namespace nodelist

@@ -1,0 +1,27 @@
+#include "nodelist/list_names.h"
+
+#include "dos/ascii_case.h"
+#include "dos/wildcard.h"
+#include "nodelist/check.h"
+
+namespace nodelist {
+
+std::string_view base_name(std::string_view name) {
+    const size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+bool is_network_list(std::string_view name) {
+    const std::string_view base = base_name(name);
+    return base.size() > 4 && dos::equal_ignoring_case(base.substr(base.size() - 4), ".NET");
+}
+
+std::optional<ListKind> list_kind(std::string_view file_name) {
+    const std::string_view base = base_name(file_name);
+    if (dos::dos_wildcard_match("BBSLIST.*", base)) return ListKind::kBbsList;
+    if (dos::dos_wildcard_match("CONNECT.*", base)) return ListKind::kConnect;
+    if (dos::equal_ignoring_case(base, "CALLOUT.NET")) return ListKind::kCallout;
+    return std::nullopt;
+}
+
+}  // namespace nodelist

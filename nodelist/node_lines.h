@@ -1,0 +1,59 @@
+// The checks of one node line (a line that starts with @ once trimmed), one
+// per kind of list, each following the way WWIV 5 scans that kind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nodelist/number.h"
+#include "nodelist/report.h"
+
+namespace nodelist {
+
+// Each returns the node of the line as WWIV reads it.
+
+// bbslist.net: `@node *phone #speed flags [reg] "name"`, fields in any order.
+uint16_t check_bbslist_line(std::string_view line, Report& report);
+
+// connect.net: `@node dest=cost dest=cost ...`; `destinations` gets the
+// destinations of the line in their order.
+uint16_t check_connect_line(std::string_view line, Report& report,
+                            std::vector<uint16_t>& destinations);
+
+// callout.net: `@node options "password"`.
+uint16_t check_callout_line(std::string_view line, Report& report);
+
+// What a field that runs the scan past the end of the line does.
+inline const std::string kNetwork3Stops = " (WWIV's network3 stops on this line)";
+
+// Shared by the three: the error for a number too large for WWIV (which
+// then reads every later number of its run as 0), and for a node number
+// outside 1-65534 ("" when it is a usable node). `field` is what WWIV read,
+// `clamped` the node it keeps.
+std::string too_large_number_text();
+std::string node_number_problem(const ReadNumber& field, uint16_t clamped);
+
+// A number after the character at `at` (# speed, a callout option), read as
+// bbslist.net and callout.net read it; a number too large is reported.
+struct NumberField {
+    ReadNumber number;
+    size_t end = 0;  // the offset after the field
+    bool ends_line = false;
+};
+NumberField read_number_field(std::string_view line, size_t at, NumberType type, Report& report);
+
+// The node after the @ at `at` in a bbslist or callout line: reported when
+// it is no usable node, a second @ on the line, or the end of the line.
+// `node` gets it; the offset after the field.
+size_t check_node_field(std::string_view line, size_t at, Report& report, bool& node_seen,
+                        uint16_t& node);
+
+// The blanks WWIV trims and skips: space and tab (CR and LF never occur
+// inside a line here).
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace nodelist

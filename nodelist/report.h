@@ -1,0 +1,45 @@
+// Where the checks of one file put their findings: the file's name once,
+// the line being checked, and whether that line has an error yet (a line
+// with an error is not what WWIV reads as meant, so the checks across lines
+// and files leave it out).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nodelist/check.h"
+
+namespace nodelist {
+
+class Report {
+  public:
+    Report(const std::string& file, std::vector<Finding>& out) : file_(file), out_(out) {}
+
+    void start_line(size_t line) {
+        line_ = line;
+        line_has_error_ = false;
+    }
+    size_t line() const { return line_; }
+    bool line_has_error() const { return line_has_error_; }
+
+    void error(std::string text) {
+        line_has_error_ = true;
+        add(line_, Severity::kError, std::move(text));
+    }
+    void warning(std::string text) { add(line_, Severity::kWarning, std::move(text)); }
+
+    // A finding on another line than the one being checked.
+    void add(size_t line, Severity severity, std::string text) {
+        out_.push_back({file_, line, severity, std::move(text)});
+    }
+
+  private:
+    const std::string& file_;
+    std::vector<Finding>& out_;
+    size_t line_ = 0;
+    bool line_has_error_ = false;
+};
+
+}  // namespace nodelist

@@ -1,0 +1,172 @@
+// Whole lists: how the bytes become lines (LF, CR LF, CR only, a byte-order
+// mark, lines too long for WWIV's buffer), the checks across lines and the
+// ones across the .NET files, and the lists read from disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "nodelist/check.h"
+#include "nodelist/check_files.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using nodelist::ListKind;
+using nodelist::ListText;
+using nodelist::Severity;
+
+// "line:e" or "line:w" for each finding, in their order.
+std::vector<std::string> summary(const std::vector<nodelist::Finding>& found) {
+    std::vector<std::string> out;
+    for (const nodelist::Finding& f : found) {
+        out.push_back(f.file + ":" + std::to_string(f.line) +
+                      (f.severity == Severity::kError ? ":e" : ":w"));
+    }
+    return out;
+}
+
+std::vector<std::string> check_one(ListKind kind, const std::string& text, bool editor = false) {
+    const ListText list{"L", kind, text, editor};
+    return summary(nodelist::check_lists({&list, 1}));
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(NodeListFileTest, LinesAreCountedAsAnEditorShowsThem) {
+    // LF, CR LF and a lone CR each end a line; the fault is on line 4.
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\n\n@1 2=1\n@1 2\n"), Lines{"L:4:e"});
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\r\n\r\n@1 2=1\r\n@1 2\r\n"), Lines{"L:4:e"});
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\r\n\r\n@1 2=1\r\n@1 2"), Lines{"L:4:e"});
+    // The last line needs no line end.
+    EXPECT_EQ(check_one(ListKind::kBbsList, "@1 \"One\"\r\n@2 \"Two"), Lines{"L:2:e"});
+}
+
+TEST(NodeListFileTest, CrOnlyLineEndsJoinTheLinesForWwiv) {
+    // WWIV splits at LF only: lines 1 to 3 are one line to it.
+    const std::string cr_only = "~1798088008\r@1 2=1\r@2 1=1\r";
+    EXPECT_EQ(check_one(ListKind::kConnect, cr_only), Lines{"L:1:e"});
+    // One lone CR inside a CR LF file joins two node lines.
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\r\n@1 2=1\r@2 1=1\r\n@3 1=1\r\n"), Lines{"L:2:e"});
+    // A CR that only trails or only joins skipped lines does nothing.
+    EXPECT_EQ(check_one(ListKind::kConnect, "@1 2=1\r\r\n; a\rb\r\n"), Lines{});
+    // The editor's buffer ends each line with a CR: no fault there.
+    EXPECT_EQ(check_one(ListKind::kConnect, cr_only, true), Lines{});
+    EXPECT_EQ(check_one(ListKind::kConnect, "@1 2=1\r@1 2\r", true), Lines{"L:2:e"});
+}
+
+TEST(NodeListFileTest, AByteOrderMarkHidesOnlyANodeOnTheFirstLine) {
+    EXPECT_EQ(check_one(ListKind::kBbsList, "\xEF\xBB\xBF@1 \"One\"\r\n"), Lines{"L:1:e"});
+    EXPECT_EQ(check_one(ListKind::kBbsList, "\xEF\xBB\xBF~1798088008\r\n@1 \"One\"\r\n"), Lines{});
+}
+
+TEST(NodeListFileTest, LinesLongerThanWwivsBufferBreakOnlyNodeLines) {
+    const std::string flags(5000, '!');
+    EXPECT_EQ(check_one(ListKind::kBbsList, "~1\n@1 \"One\" " + flags + "\n"), Lines{"L:2:e"});
+    // A node line exactly as long as one read is still whole, and blanks
+    // beyond it are read as a blank line.
+    const std::string fits = "@1 \"One\" " + std::string(4095 - 9, '!');
+    ASSERT_EQ(fits.size(), 4095u);
+    EXPECT_EQ(check_one(ListKind::kBbsList, fits + "\r\n"), Lines{});
+    EXPECT_EQ(check_one(ListKind::kBbsList, fits + "!\r\n"), Lines{"L:1:e"});
+    EXPECT_EQ(check_one(ListKind::kConnect, "@1 2=1" + std::string(5000, ' ') + "\r\n"), Lines{});
+    // A long comment is skipped whole, unless a piece of it starts with @.
+    EXPECT_EQ(check_one(ListKind::kConnect, "; " + std::string(6000, 'c') + "\n@1 2=1\n"), Lines{});
+    EXPECT_EQ(check_one(ListKind::kConnect, ";" + std::string(4094, 'c') + "@5 2=1\n@1 2=1\n"),
+              Lines{"L:1:e"});
+}
+
+TEST(NodeListFileTest, TheFirstLineOfANodeWinsAndLaterOnesAreIgnored) {
+    EXPECT_EQ(check_one(ListKind::kBbsList, "@1 \"A\"\n@2 \"B\"\n@1 \"C\"\n"), Lines{"L:3:w"});
+    // A dropped line is no first line.
+    EXPECT_EQ(check_one(ListKind::kConnect, "@1 2\n@1 2=1\n"), Lines{"L:1:e"});
+    EXPECT_EQ(check_one(ListKind::kCallout, "@2 \"a\"\n@2 \"b\"\n"), Lines{"L:2:w"});
+}
+
+TEST(NodeListFileTest, AFileWithoutANodeLineIsNamedAsAWhole) {
+    EXPECT_EQ(check_one(ListKind::kBbsList, "~1798088008\r\n; nothing yet\r\n"), Lines{"L:0:w"});
+    EXPECT_EQ(check_one(ListKind::kCallout, ""), Lines{"L:0:w"});
+    const nodelist::Finding f{"BBSLIST.7", 0, Severity::kWarning, "no node"};
+    EXPECT_EQ(nodelist::format_finding(f), "BBSLIST.7: warning: no node");
+}
+
+TEST(NodeListFileTest, TheNetFilesAreCheckedAgainstEachOther) {
+    const std::vector<ListText> lists = {
+        {"dir/bbslist.net", ListKind::kBbsList, "@1 \"A\"\n@2 \"B\"\n@3 \"C\"\n@4 \"D \n"},
+        {"dir/connect.net", ListKind::kConnect, "@1 2=1 9=1\n@2 1=1\n@3\n"},
+        {"dir/callout.net", ListKind::kCallout, "@2 \"pw\"\n@7 \"pw\"\n"},
+    };
+    // @3 has a line without links; @4 has an error, so WWIV never gets that
+    // far; @9 and @7 are not in bbslist.net. Sorted by file, then line.
+    EXPECT_EQ(summary(nodelist::check_lists(lists)),
+              (Lines{"dir/bbslist.net:3:w", "dir/bbslist.net:4:e", "dir/connect.net:1:w",
+                     "dir/callout.net:2:w"}));
+    const std::vector<nodelist::Finding> found = nodelist::check_lists(lists);
+    EXPECT_EQ(found[0].text, "node 3's line in connect.net has no links: WWIV cannot route to it");
+    EXPECT_EQ(found[2].text, "node 9 is not in bbslist.net");
+
+    const std::vector<ListText> no_connect_line = {
+        {"BBSLIST.NET", ListKind::kBbsList, "@1 \"A\"\n@2 \"B\"\n"},
+        {"CONNECT.NET", ListKind::kConnect, "@1 2=1\n"},
+    };
+    const std::vector<nodelist::Finding> missing = nodelist::check_lists(no_connect_line);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].text,
+              "node 2 has no line of its own in CONNECT.NET: WWIV cannot route to it");
+}
+
+TEST(NodeListFileTest, GroupFilesAreCheckedOnlyOnTheirOwn) {
+    const std::vector<ListText> lists = {
+        {"BBSLIST.NET", ListKind::kBbsList, "@1 \"A\"\n"},
+        {"CONNECT.NET", ListKind::kConnect, "@1 1=1\n"},
+        {"BBSLIST.1", ListKind::kBbsList, "@5 \"Five\"\n"},
+        {"CONNECT.1", ListKind::kConnect, "@6 7=1\n"},
+    };
+    EXPECT_EQ(summary(nodelist::check_lists(lists)), Lines{});
+}
+
+TEST(NodeListFileTest, ListKindsByTheirDosNames) {
+    EXPECT_EQ(nodelist::list_kind("BBSLIST.NET"), ListKind::kBbsList);
+    EXPECT_EQ(nodelist::list_kind("newnet.dir/bbslist.12"), ListKind::kBbsList);
+    EXPECT_EQ(nodelist::list_kind("C:\\NET\\Connect.Net"), ListKind::kConnect);
+    EXPECT_EQ(nodelist::list_kind("callout.net"), ListKind::kCallout);
+    EXPECT_EQ(nodelist::list_kind("CALLOUT.1"), std::nullopt);
+    EXPECT_EQ(nodelist::list_kind("BBSLISTX.NET"), std::nullopt);
+    EXPECT_EQ(nodelist::list_kind("SUBS.LST"), std::nullopt);
+}
+
+// WWIV 5's own tree (tests/fixtures/wwiv5-bbs): its lists are clean.
+TEST(NodeListFileTest, TheListsOfAWwiv5TreeAreClean) {
+    const std::string dir = std::string(QV30_FIXTURES) + "/wwiv5-bbs/newnet.dir/";
+    const std::vector<std::string> names = nodelist::lists_in_directory(dir);
+    const std::vector<std::string> expected = {"bbslist.net", "connect.net", "callout.net",
+                                               "bbslist.1",   "bbslist.2",   "connect.1",
+                                               "connect.2"};
+    ASSERT_EQ(names.size(), expected.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], dir + expected[i]);
+    const nodelist::CheckedFiles checked = nodelist::check_files(names);
+    EXPECT_EQ(checked.checked, 7u);
+    EXPECT_TRUE(checked.unchecked.empty());
+    for (const nodelist::Finding& f : checked.findings) ADD_FAILURE() << format_finding(f);
+}
+
+TEST(NodeListFileTest, FilesThatCannotBeCheckedAreNamedWithWhy) {
+    test_support::ScratchDir scratch("nodelist");
+    const std::filesystem::path& dir = scratch.root();
+    scratch.make_dir("CONNECT.NET");
+    scratch.write("bbslist.1", "@2 *555\r\n");
+    const std::vector<std::string> names = {
+        (dir / "BBSLIST.1").string(), (dir / "CONNECT.NET").string(),
+        (dir / "CALLOUT.NET").string(), (dir / "subs.lst").string()};
+    const nodelist::CheckedFiles checked = nodelist::check_files(names);
+    EXPECT_EQ(checked.checked, 1u);
+    // Found ignoring case, named as given.
+    EXPECT_EQ(summary(checked.findings), Lines{names[0] + ":1:e"});
+    ASSERT_EQ(checked.unchecked.size(), 3u);
+    EXPECT_EQ(checked.unchecked[0].reason, "is a directory");
+    EXPECT_EQ(checked.unchecked[1].name, names[2]);
+    EXPECT_EQ(checked.unchecked[2].name, names[3]);
+}
+
+}  // namespace
