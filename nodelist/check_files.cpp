@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <optional>
 
 #include "dos/path.h"
 #include "dos/regular_file.h"
@@ -75,10 +74,10 @@ CheckedFiles check_files(std::span<const std::string> names) {
     return result;
 }
 
-std::vector<std::string> lists_in_directory(std::string_view dir) {
+std::optional<std::vector<std::string>> lists_in_directory(std::string_view dir) {
     const std::string host_dir = dos::resolve(dir);
     const sys::UniqueDir d(::opendir(host_dir.empty() ? "." : host_dir.c_str()));
-    if (!d) return {};
+    if (!d) return std::nullopt;
     std::vector<std::pair<int, std::string>> found;
     while (const dirent* e = ::readdir(d.get())) {
         const std::string_view name = e->d_name;

@@ -2,6 +2,7 @@
 // and checked together, for callers that check files rather than a buffer.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ CheckedFiles check_files(std::span<const std::string> names);
 // The node lists in the directory `dir` (a DOS prefix as stored, e.g. a
 // network directory), as paths to hand to check_files: `dir` joined to each
 // name as found on disk, BBSLIST.NET, CONNECT.NET and CALLOUT.NET first,
-// then the group files by name.
-std::vector<std::string> lists_in_directory(std::string_view dir);
+// then the group files by name. Nothing when the directory cannot be read.
+std::optional<std::vector<std::string>> lists_in_directory(std::string_view dir);
 
 }  // namespace nodelist

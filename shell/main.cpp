@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "shell/check_command.h"
 #include "shell/program.h"
 #include "shell/program_options.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
             return print(shell::usage_text());
         case shell::ProgramRequest::kVersion:
             return print(shell::version_text());
+        case shell::ProgramRequest::kCheck:
+            return shell::run_check(shell::files_to_check(argc, argv));
         case shell::ProgramRequest::kRun:
             break;
     }

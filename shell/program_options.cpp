@@ -1,5 +1,6 @@
 #include "shell/program_options.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "dos/archive_libraries.h"
@@ -12,12 +13,19 @@ ProgramRequest requested_by(int argc, const char* const* argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") return ProgramRequest::kHelp;
         if (arg == "--version") return ProgramRequest::kVersion;
+        if (arg == "--check") return ProgramRequest::kCheck;
     }
     return ProgramRequest::kRun;
 }
 
+std::vector<std::string> files_to_check(int argc, const char* const* argv) {
+    int first = 1;
+    while (first < argc && std::string_view(argv[first]) != "--check") ++first;
+    return std::vector<std::string>(argv + std::min(first + 1, argc), argv + argc);
+}
+
 std::string usage_text() {
-    return "Usage: qv30 [--help | --version]\n"
+    return "Usage: qv30 [--help | --version | --check [FILE...]]\n"
            "\n"
            "qv30 is the network-group coordinator's tool of a WWIV BBS: a full-screen\n"
            "editor for the network's node lists and an update service that packs them\n"
@@ -34,6 +42,12 @@ std::string usage_text() {
            "\n"
            "  -h, --help     show this help and exit\n"
            "      --version  show the version and the libraries it was built with\n"
+           "      --check    check the node lists as WWIV's network software reads\n"
+           "                 them, without a screen: those of QV30.CFG's network (or\n"
+           "                 of every network of the BBS), or just the FILEs named.\n"
+           "                 One finding a line, \"name:line: error: text\" or\n"
+           "                 \"warning\", then a summary; exit status 1 when there is\n"
+           "                 an error or a file cannot be read. Nothing is written.\n"
            "\n"
            "Every other argument is ignored. The manual: man qv30\n";
 }

@@ -1,16 +1,22 @@
 // The only options qv30 reads: --help (-h) and --version, which print and
-// end without touching a file. Every other argument is ignored, as it always
+// end without touching a file, and --check [FILE...], which checks the node
+// lists without a screen. Every other argument is ignored, as it always
 // was: the program takes everything from the BBS directory it starts in.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace shell {
 
-enum class ProgramRequest { kRun, kHelp, kVersion };
+enum class ProgramRequest { kRun, kHelp, kVersion, kCheck };
 
-// The first of --help, -h and --version on the command line; kRun without.
+// The first of --help, -h, --version and --check on the command line; kRun
+// without.
 ProgramRequest requested_by(int argc, const char* const* argv);
+
+// The arguments after the first --check: the files it checks.
+std::vector<std::string> files_to_check(int argc, const char* const* argv);
 
 // The short usage for --help.
 std::string usage_text();

@@ -5,6 +5,9 @@ namespace sys {
 
 // A start-up that cannot go on (the configuration step printed why).
 constexpr int kStartupFailureExitCode = 1;
+// qv30 --check found an error in a node list, or could not read one (or
+// the BBS's files that name the lists).
+constexpr int kCheckProblemExitCode = 1;
 // The full screen cannot start: no tty, or no usable TERM.
 constexpr int kNoTerminalExitCode = 2;
 // Ended by a hang-up or SIGTERM, as a shell reports a program that SIGTERM

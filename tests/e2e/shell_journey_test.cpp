@@ -433,8 +433,8 @@ TEST_F(ShellJourney, HelpAndVersionPrintAndEndWithoutTouchingAFile) {
         std::string starts_with;
     };
     const Case cases[] = {
-        {{"--help"}, "Usage: qv30 [--help | --version]\n"},
-        {{"-h"}, "Usage: qv30 [--help | --version]\n"},
+        {{"--help"}, "Usage: qv30 [--help | --version | --check [FILE...]]\n"},
+        {{"-h"}, "Usage: qv30 [--help | --version | --check [FILE...]]\n"},
         {{"--version"}, "qv30 3.0\nncurses "},
         {{"extra", "--version", "--help"}, "qv30 3.0\n"},  // the first of them counts
     };

@@ -139,7 +139,7 @@ TEST(NodeListFileTest, ListKindsByTheirDosNames) {
 // WWIV 5's own tree (tests/fixtures/wwiv5-bbs): its lists are clean.
 TEST(NodeListFileTest, TheListsOfAWwiv5TreeAreClean) {
     const std::string dir = std::string(QV30_FIXTURES) + "/wwiv5-bbs/newnet.dir/";
-    const std::vector<std::string> names = nodelist::lists_in_directory(dir);
+    const std::vector<std::string> names = nodelist::lists_in_directory(dir).value();
     const std::vector<std::string> expected = {"bbslist.net", "connect.net", "callout.net",
                                                "bbslist.1",   "bbslist.2",   "connect.1",
                                                "connect.2"};
@@ -167,6 +167,7 @@ TEST(NodeListFileTest, FilesThatCannotBeCheckedAreNamedWithWhy) {
     EXPECT_EQ(checked.unchecked[0].reason, "is a directory");
     EXPECT_EQ(checked.unchecked[1].name, names[2]);
     EXPECT_EQ(checked.unchecked[2].name, names[3]);
+    EXPECT_EQ(nodelist::lists_in_directory(scratch.prefix() + "none/"), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "shell/check_command.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "bbs/host_files.h"
+#include "bbs/records.h"
+#include "nodelist/check_files.h"
+#include "sys/exit_codes.h"
+
+namespace shell {
+
+namespace {
+
+// What a host file's problem is, in one line.
+template <class T>
+std::string problem_of(const bbs::HostRead<T>& read) {
+    if (read.problem == bbs::HostProblem::kUnreadable) return read.file + ": " + read.detail;
+    return "cannot open " + read.file + ": run it in the BBS's main directory";
+}
+
+// The network directories whose lists are checked: QV30.CFG's, or else
+// every one the host lists, as the first run reads them. Nothing when they
+// cannot be found; `problem` says why.
+std::optional<std::vector<std::string>> network_dirs(std::string& problem) {
+    if (const std::optional<bbs::quorvan_config_rec> cfg = bbs::read_qv30_cfg()) {
+        return std::vector<std::string>{bbs::field_text(cfg->dir)};
+    }
+    const bbs::HostRead<bbs::HostConfig> host = bbs::read_host_config();
+    if (host.problem != bbs::HostProblem::kNone) {
+        problem = problem_of(host);
+        return std::nullopt;
+    }
+    const bbs::HostRead<std::vector<bbs::NetworkEntry>> networks =
+        bbs::read_host_networks(host.value);
+    if (networks.problem != bbs::HostProblem::kNone) {
+        problem = problem_of(networks);
+        return std::nullopt;
+    }
+    std::vector<std::string> dirs;
+    for (const bbs::NetworkEntry& net : networks.value) dirs.push_back(net.dir);
+    return dirs;
+}
+
+std::string counted(size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+int run_check(std::span<const std::string> files) {
+    std::vector<nodelist::CheckedFiles> runs;
+    if (!files.empty()) {
+        runs.push_back(nodelist::check_files(files));
+    } else {
+        std::string problem;
+        const std::optional<std::vector<std::string>> dirs = network_dirs(problem);
+        if (!dirs) {
+            std::fprintf(stderr, "qv30: %s\n", problem.c_str());
+            return sys::kCheckProblemExitCode;
+        }
+        // Each network's lists are checked together, apart from the others'.
+        for (const std::string& dir : *dirs) {
+            if (const std::optional<std::vector<std::string>> lists =
+                    nodelist::lists_in_directory(dir)) {
+                runs.push_back(nodelist::check_files(*lists));
+            } else {
+                runs.push_back({{}, {{dir, "the network directory cannot be read"}}, 0});
+            }
+        }
+    }
+    size_t errors = 0;
+    size_t warnings = 0;
+    size_t checked = 0;
+    size_t unread = 0;
+    for (const nodelist::CheckedFiles& run : runs) {
+        for (const nodelist::UncheckedFile& f : run.unchecked) {
+            std::printf("%s: error: %s\n", f.name.c_str(), f.reason.c_str());
+        }
+        for (const nodelist::Finding& f : run.findings) {
+            std::printf("%s\n", nodelist::format_finding(f).c_str());
+            (f.severity == nodelist::Severity::kError ? errors : warnings) += 1;
+        }
+        checked += run.checked;
+        unread += run.unchecked.size();
+    }
+    std::string summary = counted(errors, "error", "errors") + ", " +
+                          counted(warnings, "warning", "warnings") + " in " +
+                          counted(checked, "file", "files");
+    if (unread > 0) summary += "; " + counted(unread, "file", "files") + " not checked";
+    std::printf("%s\n", summary.c_str());
+    const bool written = std::fflush(stdout) == 0;
+    return errors == 0 && unread == 0 && written ? 0 : sys::kCheckProblemExitCode;
+}
+
+}  // namespace shell
