@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "nodelist/fed_lists.h"
 #include "nodelist/list_file.h"
 #include "nodelist/list_names.h"
 #include "nodelist/report.h"
@@ -11,80 +13,75 @@ namespace nodelist {
 
 namespace {
 
-// The .NET lists checked together, one of each kind, and what each gave.
-struct NetworkLists {
-    std::array<const ListText*, 3> list{};
-    std::array<const ListNodes*, 3> nodes{};
-    std::array<std::vector<Finding>*, 3> findings{};
+constexpr size_t kNone = static_cast<size_t>(-1);
 
-    bool has(ListKind kind) const { return list[static_cast<size_t>(kind)] != nullptr; }
-    const ListNodes& nodes_of(ListKind kind) const { return *nodes[static_cast<size_t>(kind)]; }
-    Report report_of(ListKind kind) const {
-        const auto k = static_cast<size_t>(kind);
-        return Report(list[k]->name, *findings[k]);
+// Which of the lists given are the .NET lists checked together: the first
+// of each kind; kNone where there is none.
+std::array<size_t, 3> network_lists(std::span<const ListText> lists) {
+    std::array<size_t, 3> net{kNone, kNone, kNone};
+    for (size_t i = 0; i < lists.size(); ++i) {
+        size_t& slot = net[static_cast<size_t>(lists[i].kind)];
+        if (slot == kNone && is_network_list(lists[i].name)) slot = i;
     }
-    std::string name_of(ListKind kind) const {
-        return std::string(base_name(list[static_cast<size_t>(kind)]->name));
-    }
-};
+    return net;
+}
 
-// What network3 does with the three together: a bbslist node is routed to
-// only through a connect line of its own with a destination; a connect
-// destination or callout node missing from bbslist.net gets no record.
-void check_across(const NetworkLists& net) {
-    if (!net.has(ListKind::kBbsList)) return;
-    const ListNodes& bbslist = net.nodes_of(ListKind::kBbsList);
-    if (net.has(ListKind::kConnect)) {
-        const ListNodes& connect = net.nodes_of(ListKind::kConnect);
-        Report report = net.report_of(ListKind::kBbsList);
-        const std::string connect_name = net.name_of(ListKind::kConnect);
-        for (size_t node = 0; node < bbslist.node_slots(); ++node) {
-            const uint32_t line = bbslist.first_line(node);
-            if (line == 0 || connect.has_links(node)) continue;
-            const std::string which = connect.first_line(node) == 0
-                                          ? " has no line of its own in " + connect_name
-                                          : "'s line in " + connect_name + " has no links";
-            report.add(line, Severity::kWarning,
-                       "node " + std::to_string(node) + which + ": WWIV cannot route to it");
-        }
-        Report connect_report = net.report_of(ListKind::kConnect);
-        const std::string bbslist_name = net.name_of(ListKind::kBbsList);
-        for (const auto& [to, line] : connect.destinations) {
-            if (bbslist.first_line(to) != 0) continue;
-            connect_report.add(line, Severity::kWarning,
-                               "node " + std::to_string(to) + " is not in " + bbslist_name);
-        }
-    }
-    if (net.has(ListKind::kCallout)) {
-        const ListNodes& callout = net.nodes_of(ListKind::kCallout);
-        Report report = net.report_of(ListKind::kCallout);
-        const std::string bbslist_name = net.name_of(ListKind::kBbsList);
-        for (size_t node = 0; node < callout.node_slots(); ++node) {
-            const uint32_t line = callout.first_line(node);
-            if (line == 0 || bbslist.first_line(node) != 0) continue;
-            report.add(line, Severity::kWarning,
-                       "node " + std::to_string(node) + " is not in " + bbslist_name);
-        }
+// network3 routes to a bbslist node only through a connect line of its own
+// with a destination.
+void check_routes(const ListText& bbslist, const ListNodes& listed, const ListText& connect,
+                  const ListNodes& connected, std::vector<Finding>& findings) {
+    Report report(bbslist.name, findings);
+    const std::string connect_name(base_name(connect.name));
+    for (size_t node = 0; node < listed.node_slots(); ++node) {
+        const uint32_t line = listed.first_line(node);
+        if (line == 0 || connected.has_links(node)) continue;
+        const std::string which = connected.first_line(node) == 0
+                                      ? " has no line of its own in " + connect_name
+                                      : "'s line in " + connect_name + " has no links";
+        report.add(line, Severity::kWarning,
+                   "node " + std::to_string(node) + which + ": WWIV cannot route to it");
     }
 }
 
 }  // namespace
 
-std::vector<Finding> check_lists(std::span<const ListText> lists) {
+std::vector<Finding> check_fed_lists(std::span<const ListText> lists, const FeedList& feed,
+                                     std::vector<bool>& unread) {
     std::vector<std::vector<Finding>> findings(lists.size());
     std::vector<ListNodes> nodes(lists.size());
-    NetworkLists net;
-    for (size_t i = 0; i < lists.size(); ++i) {
+    unread.assign(lists.size(), false);
+    const std::array<size_t, 3> net = network_lists(lists);
+    const size_t bbslist = net[static_cast<size_t>(ListKind::kBbsList)];
+    const size_t connect = net[static_cast<size_t>(ListKind::kConnect)];
+    const size_t callout = net[static_cast<size_t>(ListKind::kCallout)];
+    const auto check = [&](size_t i, const ListedNodes* listed) {
         Report report(lists[i].name, findings[i]);
-        check_list_file(lists[i], report, nodes[i]);
-        const auto k = static_cast<size_t>(lists[i].kind);
-        if (is_network_list(lists[i].name) && net.list[k] == nullptr) {
-            net.list[k] = &lists[i];
-            net.nodes[k] = &nodes[i];
-            net.findings[k] = &findings[i];
+        ListChecker checker(lists[i], report, nodes[i], listed);
+        if (feed(i, checker)) {
+            checker.finish();
+            return true;
         }
+        // What was read of it says nothing of the file.
+        findings[i].clear();
+        nodes[i] = ListNodes();
+        unread[i] = true;
+        return false;
+    };
+    // bbslist.net first, so that connect.net and callout.net are checked
+    // against the nodes it lists.
+    std::optional<ListedNodes> listed;
+    if (bbslist != kNone && check(bbslist, nullptr)) {
+        listed.emplace(ListedNodes{nodes[bbslist], std::string(base_name(lists[bbslist].name))});
     }
-    check_across(net);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (i == bbslist) continue;
+        const bool against_bbslist = listed && (i == connect || i == callout);
+        check(i, against_bbslist ? &*listed : nullptr);
+    }
+    if (listed && connect != kNone && !unread[connect]) {
+        check_routes(lists[bbslist], nodes[bbslist], lists[connect], nodes[connect],
+                     findings[bbslist]);
+    }
     std::vector<Finding> all;
     for (std::vector<Finding>& file : findings) {
         std::stable_sort(file.begin(), file.end(),
@@ -93,6 +90,17 @@ std::vector<Finding> check_lists(std::span<const ListText> lists) {
                    std::make_move_iterator(file.end()));
     }
     return all;
+}
+
+std::vector<Finding> check_lists(std::span<const ListText> lists) {
+    std::vector<bool> unread;
+    return check_fed_lists(
+        lists,
+        [lists](size_t i, ListChecker& checker) {
+            checker.feed(lists[i].text);
+            return true;
+        },
+        unread);
 }
 
 std::string format_finding(const Finding& f) {

@@ -9,6 +9,7 @@
 
 #include "dos/path.h"
 #include "dos/regular_file.h"
+#include "nodelist/fed_lists.h"
 #include "nodelist/list_names.h"
 #include "sys/owned.h"
 
@@ -16,25 +17,25 @@ namespace nodelist {
 
 namespace {
 
-// The whole file, or nothing with `cause` telling why.
-std::optional<std::string> read_whole(const std::string& host_path, dos::FileCause& cause) {
+// The piece of a file read at a time: the lists are checked as they are
+// read, so a large one costs no more memory than this.
+constexpr size_t kPiece = 65536;
+
+// Feeds the whole file to `checker`; false with `cause` telling why when it
+// cannot be opened or read to its end.
+bool feed_file(const std::string& host_path, ListChecker& checker, dos::FileCause& cause,
+               std::vector<char>& buffer) {
     const sys::UniqueFd fd = dos::open_regular(host_path, cause);
-    if (!fd.valid()) return std::nullopt;
-    std::string bytes;
-    struct stat st;
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) {
-        bytes.reserve(static_cast<size_t>(st.st_size));
-    }
-    char chunk[65536];
+    if (!fd.valid()) return false;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
-        if (n == 0) return bytes;
+        const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
+        if (n == 0) return true;
         if (n < 0) {
             if (errno == EINTR) continue;
             cause = dos::cause_of_errno(errno);
-            return std::nullopt;
+            return false;
         }
-        bytes.append(chunk, static_cast<size_t>(n));
+        checker.feed(std::string_view(buffer.data(), static_cast<size_t>(n)));
     }
 }
 
@@ -48,29 +49,34 @@ int rank_of(std::string_view name, ListKind kind) {
 
 CheckedFiles check_files(std::span<const std::string> names) {
     CheckedFiles result;
-    std::vector<std::string> texts;
-    texts.reserve(names.size());
     std::vector<ListText> lists;
-    for (const std::string& name : names) {
-        const std::optional<ListKind> kind = list_kind(name);
-        if (!kind) {
-            result.unchecked.push_back(
-                {name, "is not a node list's name (BBSLIST.*, CONNECT.* or CALLOUT.NET)"});
-            continue;
+    std::vector<size_t> named;  // the index in `names` of each list
+    // Why each name could not be checked; "" for the ones checked.
+    std::vector<std::string> reasons(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (const std::optional<ListKind> kind = list_kind(names[i])) {
+            lists.push_back({names[i], *kind, {}});
+            named.push_back(i);
+        } else {
+            reasons[i] = "is not a node list's name (BBSLIST.*, CONNECT.* or CALLOUT.NET)";
         }
-        dos::FileCause cause = dos::FileCause::kNone;
-        std::optional<std::string> text = read_whole(dos::resolve(name), cause);
-        if (!text) {
-            result.unchecked.push_back({name, dos::describe(cause)});
-            continue;
-        }
-        texts.push_back(std::move(*text));
-        lists.push_back({name, *kind, {}});
     }
-    // The texts are all read now, so their views stay put.
-    for (size_t i = 0; i < lists.size(); ++i) lists[i].text = texts[i];
-    result.findings = check_lists(lists);
-    result.checked = lists.size();
+    std::vector<char> buffer(kPiece);
+    std::vector<bool> unread;
+    result.findings = check_fed_lists(
+        lists,
+        [&](size_t i, ListChecker& checker) {
+            dos::FileCause cause = dos::FileCause::kNone;
+            if (feed_file(dos::resolve(lists[i].name), checker, cause, buffer)) return true;
+            reasons[named[i]] = dos::describe(cause);
+            return false;
+        },
+        unread);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (!reasons[i].empty()) result.unchecked.push_back({names[i], reasons[i]});
+    }
+    result.checked =
+        lists.size() - static_cast<size_t>(std::count(unread.begin(), unread.end(), true));
     return result;
 }
 

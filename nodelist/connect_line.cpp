@@ -4,7 +4,6 @@
 // with "= expected": network3 drops the whole line, so the node loses every
 // link, and still exits 0. The cost is read as a whole number (strtol).
 #include <string>
-#include <utility>
 
 #include "nodelist/node_lines.h"
 
@@ -71,8 +70,6 @@ uint16_t check_connect_line(std::string_view line, Report& report,
     size_t at = 1;  // past the @
     const ReadNumber source = read_digits(line.substr(at));
     const uint16_t node = clamp_to_uint16(source);
-    const std::string drops =
-        " (WWIV's network3 drops this line: node " + std::to_string(node) + " loses all its links)";
     if (!source.has_digits) {
         const bool blank = at < line.size() && is_blank(line[at]);
         report.error(blank ? "a blank between @ and the node number (WWIV reads node 0)"
@@ -85,8 +82,8 @@ uint16_t check_connect_line(std::string_view line, Report& report,
                      "line)");
         return node;
     }
-    if (std::string problem = node_number_problem(source, node); !problem.empty()) {
-        report.error(std::move(problem));
+    if (!is_usable_node(source, node)) {
+        report.error(node_number_problem(source, node));
         return node;
     }
     at += source.end;
@@ -96,7 +93,9 @@ uint16_t check_connect_line(std::string_view line, Report& report,
         const ReadNumber dest = read_digits(line.substr(at));
         at += dest.end;
         if (at == line.size() || line[at] != '=') {
-            report.error(missing_equals_text(line, at, dest, previous) + drops);
+            report.error(missing_equals_text(line, at, dest, previous) +
+                         " (WWIV's network3 drops this line: node " + std::to_string(node) +
+                         " loses all its links)");
             return node;
         }
         const uint16_t to = clamp_to_uint16(dest);

@@ -5,7 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "nodelist/check.h"
@@ -34,15 +35,56 @@ class ListNodes {
         has_links_[node] = has_links ? 1 : 0;
     }
 
-    // connect lists: each destination of the lines WWIV takes, with the line.
-    std::vector<std::pair<uint16_t, uint32_t>> destinations;
-
   private:
     std::vector<uint32_t> first_line_;
     std::vector<uint8_t> has_links_;
 };
 
-// Checks `list` into `report` and fills `nodes`.
-void check_list_file(const ListText& list, Report& report, ListNodes& nodes);
+// The nodes of the bbslist.net checked with a connect.net or callout.net,
+// against which each destination or callout node is looked up.
+struct ListedNodes {
+    const ListNodes& nodes;
+    std::string name;  // the file's own name, for the warnings
+};
+
+// Checks one list into `report` and fills `nodes`; with `listed`, every
+// node the list names must be in it. The text comes in pieces of any size
+// (a file read a buffer at a time, never whole), so that a large list
+// costs no more memory than one of its lines.
+class ListChecker {
+  public:
+    // `list` gives the name, the kind and the line ends; its text is fed.
+    ListChecker(const ListText& list, Report& report, ListNodes& nodes,
+                const ListedNodes* listed = nullptr);
+
+    // The next piece of the text, in order; a piece may end inside a line.
+    void feed(std::string_view piece);
+    // The end of the text.
+    void finish();
+
+  private:
+    // One line as WWIV reads it, without its LF.
+    void check_wwiv_line(std::string_view wwiv_line);
+    // A line that starts with @ once trimmed.
+    void check_node_line(std::string_view line);
+    // A node without a record in bbslist.net: WWIV may route through it but
+    // knows nothing else of it.
+    void warn_unless_listed(uint16_t node);
+    uint16_t check_by_kind(std::string_view line);
+
+    ListKind kind_;
+    bool cr_ends_lines_;
+    Report& report_;
+    ListNodes& nodes_;
+    const ListedNodes* listed_;
+    std::vector<uint16_t> destinations_;  // of the connect line, reused from line to line
+    std::string carry_;                   // the start of a line the last piece cut
+    size_t line_ = 0;                     // the editor's lines so far
+    size_t node_lines_ = 0;
+};
+
+// The whole of `list.text` at once.
+void check_list_file(const ListText& list, Report& report, ListNodes& nodes,
+                     const ListedNodes* listed = nullptr);
 
 }  // namespace nodelist

@@ -35,6 +35,11 @@ inline const std::string kNetwork3Stops = " (WWIV's network3 stops on this line)
 std::string too_large_number_text();
 std::string node_number_problem(const ReadNumber& field, uint16_t clamped);
 
+// The common case, without building any text: a node in 1-65534.
+inline bool is_usable_node(const ReadNumber& field, uint16_t clamped) {
+    return !field.too_large && field.has_digits && clamped != 0 && clamped != 65535;
+}
+
 // A number after the character at `at` (# speed, a callout option), read as
 // bbslist.net and callout.net read it; a number too large is reported.
 struct NumberField {

@@ -1,5 +1,4 @@
 #include <string>
-#include <utility>
 
 #include "nodelist/node_lines.h"
 
@@ -18,10 +17,10 @@ std::string too_large_number_text() {
 }
 
 std::string node_number_problem(const ReadNumber& field, uint16_t clamped) {
+    if (is_usable_node(field, clamped)) return "";
     if (field.too_large) return too_large_number_text();
     if (!field.has_digits) return "no node number after @ (WWIV reads it as node 0)";
     if (clamped == 0) return "node 0 is not a node number (they are 1 to 65534)";
-    if (clamped != kNoNode) return "";
     const std::string written = (field.negative ? "-" : "") + std::to_string(field.magnitude);
     if (field.magnitude == kNoNode && !field.negative) {
         return "node 65535 is out of range (nodes are 1 to 65534; 65535 means no node)";
@@ -45,9 +44,7 @@ size_t check_node_field(std::string_view line, size_t at, Report& report, bool& 
     node_seen = true;
     const ReadNumber n = read_number(line.substr(at + 1), NumberType::kUnsigned);
     node = clamp_to_uint16(n);
-    if (std::string problem = node_number_problem(n, node); !problem.empty()) {
-        report.error(std::move(problem));
-    }
+    if (!is_usable_node(n, node)) report.error(node_number_problem(n, node));
     const size_t end = at + 1 + n.end;
     if (end == line.size()) {
         report.error(std::string("the line ends with ") + (n.has_digits ? "the node number" : "@") +

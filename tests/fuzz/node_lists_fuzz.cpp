@@ -1,7 +1,9 @@
 // The node-list checker on arbitrary bytes: a bbslist.net, connect.net and
 // callout.net cut from the input at each "\xff\xfe" and checked together,
 // as files or, by the first byte, as the editor's buffer. Every finding must
-// name a list given, a line the text has, in order, with a text.
+// name a list given, a line the text has, in order, with a text; and the
+// bbslist fed in pieces (of a size the first byte gives) must give what it
+// gives whole.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "nodelist/check.h"
+#include "nodelist/list_file.h"
 
 namespace {
 
@@ -54,5 +57,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(!f.text.empty());
         check(nodelist::format_finding(f).starts_with(f.file));
     }
+
+    const auto check_first = [&](size_t piece) {
+        std::vector<nodelist::Finding> out;
+        nodelist::ListNodes nodes;
+        nodelist::Report report(lists[0].name, out);
+        nodelist::ListChecker checker(lists[0], report, nodes);
+        const std::string_view text = lists[0].text;
+        for (size_t at = 0; at < text.size(); at += piece) checker.feed(text.substr(at, piece));
+        checker.finish();
+        std::string all;
+        for (const nodelist::Finding& f : out) all += nodelist::format_finding(f) + "\n";
+        return all;
+    };
+    check(check_first(static_cast<size_t>(data[0] >> 1) + 1) == check_first(size));
     return 0;
 }

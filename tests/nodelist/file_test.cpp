@@ -9,6 +9,7 @@
 
 #include "nodelist/check.h"
 #include "nodelist/check_files.h"
+#include "nodelist/list_file.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -41,6 +42,28 @@ TEST(NodeListFileTest, LinesAreCountedAsAnEditorShowsThem) {
     EXPECT_EQ(check_one(ListKind::kConnect, "~1\r\n\r\n@1 2=1\r\n@1 2"), Lines{"L:4:e"});
     // The last line needs no line end.
     EXPECT_EQ(check_one(ListKind::kBbsList, "@1 \"One\"\r\n@2 \"Two"), Lines{"L:2:e"});
+}
+
+// Files are read a piece at a time: wherever a piece ends, the findings are
+// those of the whole text.
+TEST(NodeListFileTest, PiecesOfAnySizeGiveWhatTheWholeTextGives) {
+    const std::string text =
+        "\xEF\xBB\xBF@1 2=1\r\n@2 1=0.5\r@3\r\n\n@1 2\n" + std::string(5000, ' ') + "@4 1=1\n@5 x";
+    const ListText list{"L", ListKind::kConnect, text};
+    std::vector<nodelist::Finding> whole;
+    nodelist::ListNodes whole_nodes;
+    nodelist::Report whole_report("L", whole);
+    nodelist::check_list_file(list, whole_report, whole_nodes);
+    ASSERT_EQ(summary(whole), (Lines{"L:1:e", "L:2:w", "L:2:e", "L:5:e", "L:6:e", "L:7:e"}));
+    for (size_t piece = 1; piece <= 40; ++piece) {
+        std::vector<nodelist::Finding> fed;
+        nodelist::ListNodes nodes;
+        nodelist::Report report("L", fed);
+        nodelist::ListChecker checker(list, report, nodes);
+        for (size_t at = 0; at < text.size(); at += piece) checker.feed(text.substr(at, piece));
+        checker.finish();
+        EXPECT_EQ(summary(fed), summary(whole)) << "pieces of " << piece;
+    }
 }
 
 TEST(NodeListFileTest, CrOnlyLineEndsJoinTheLinesForWwiv) {
