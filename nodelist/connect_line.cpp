@@ -99,11 +99,10 @@ uint16_t check_connect_line(std::string_view line, Report& report,
             return node;
         }
         const uint16_t to = clamp_to_uint16(dest);
-        if (std::string problem = node_number_problem(dest, to); !problem.empty()) {
+        if (!is_usable_node(dest, to)) {
             // A pair without digits before = gives node 0.
-            report.error(dest.has_digits ? problem
-                                         : "a cost without its node before = (WWIV "
-                                           "reads node 0)");
+            report.error(dest.has_digits ? node_number_problem(dest, to)
+                                         : "a cost without its node before = (WWIV reads node 0)");
             return node;
         }
         ++at;

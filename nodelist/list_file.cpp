@@ -117,7 +117,7 @@ void ListChecker::check_node_line(std::string_view line) {
 }
 
 void ListChecker::warn_unless_listed(uint16_t node) {
-    if (listed_->nodes.first_line(node) != 0) return;
+    if (listed_->nodes.lists(node)) return;
     report_.warning("node " + std::to_string(node) + " is not in " + listed_->name);
 }
 

@@ -22,6 +22,11 @@ class ListNodes {
     uint32_t first_line(size_t node) const {
         return node < first_line_.size() ? first_line_[node] : 0;
     }
+    // Whether the list has the node: a table of 8 KB rather than 256, for
+    // the look-up of every destination of a large connect.net.
+    bool lists(size_t node) const {
+        return node / 64 < listed_.size() && (listed_[node / 64] >> (node % 64) & 1) != 0;
+    }
     // connect lists: whether that line has a destination.
     bool has_links(size_t node) const { return node < has_links_.size() && has_links_[node]; }
     size_t node_slots() const { return first_line_.size(); }
@@ -33,11 +38,14 @@ class ListNodes {
         }
         first_line_[node] = line;
         has_links_[node] = has_links ? 1 : 0;
+        if (node / 64 >= listed_.size()) listed_.resize(node / 64 + 1);
+        listed_[node / 64] |= uint64_t{1} << (node % 64);
     }
 
   private:
     std::vector<uint32_t> first_line_;
     std::vector<uint8_t> has_links_;
+    std::vector<uint64_t> listed_;
 };
 
 // The nodes of the bbslist.net checked with a connect.net or callout.net,

@@ -11,7 +11,8 @@
 # -DQV30_BENCH=ON and built as needed. Missing packages (the build's, and
 # the baseline tools vim, nano, zip, unzip, bc, time, taskset) are installed
 # with apt-get. --quick makes the packet body 256 MiB instead of 1 GiB and
-# runs each timed tool 3 times instead of 5.
+# runs each timed tool 3 times instead of 5 (qv30 --check 11 times instead
+# of 21).
 # The full output of each benchmark stays in a log directory named at the
 # end.
 set -eu
@@ -32,7 +33,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev libvterm-dev vim nano zi
 echo "building the benchmarks in $build" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQV30_BENCH=ON > /dev/null
 cmake --build "$build" -j"$(nproc)" --target qv30 make_demo_bbs shell_bytes replace_bench \
-    packet_driver archiver_driver key_latency > /dev/null
+    packet_driver archiver_driver key_latency check_driver > /dev/null
 
 logs=$(mktemp -d /tmp/qv30-bench-report-XXXXXX)
 bench=$build/tests/bench
@@ -55,6 +56,8 @@ run replace "$bench/replace_bench" --benchmark_format=json --benchmark_out="$log
 run packet "$root/tests/bench/packet_bench.sh" "$bench/packet_driver" "" "$packet_mib" "$runs"
 run archiver "$root/tests/bench/archiver_bench.sh" "$bench/archiver_driver" "" "$runs"
 run key_latency "$bench/key_latency"
+run check "$root/tests/bench/check_bench.sh" "$build/shell/qv30" "$bench/check_driver" "" \
+    "$([ "$quick" = yes ] && echo 11 || echo 21)"
 
 row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "${5:--}"; }
 ratio() { echo "$1 $2" | awk '{ if ($2 + 0 == 0) print "-"; else printf "%.2f\n", $1 / $2 }'; }
@@ -143,6 +146,24 @@ if [ -n "$line" ]; then
     zip_b=$(echo "$line" | sed "s/.*against zip's \([0-9]*\).*/\1/")
     row "archive of the node-list set, bytes" "$ours" "zip $zip_b" \
         "$(echo "$ours $zip_b" | awk '{ printf "%.3f\n", $1 / $2 }')" "<= 0.99"
+fi
+
+# check_bench: qv30 --check against wc -l of the same lists, at 6,553 and
+# 65,534 nodes, and how the time grows with ten times the nodes.
+log=$logs/check.log
+small=$(sed -n 's/^6553 nodes.*qv30 --check median \([0-9.]*\) s, wc -l median \([0-9.]*\) s$/\1 \2/p' "$log")
+large=$(sed -n 's/^65534 nodes.*qv30 --check median \([0-9.]*\) s, wc -l median \([0-9.]*\) s$/\1 \2/p' "$log")
+if [ -n "$small" ] && [ -n "$large" ]; then
+    set -- $small
+    small_ours=$1
+    row "qv30 --check, 6,553 nodes, ms (median)" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "wc -l $(echo "$2" | awk '{ printf "%.2f", $1 * 1000 }')" "$(ratio "$1" "$2")" "-"
+    set -- $large
+    row "qv30 --check, 65,534 nodes, ms (median)" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "wc -l $(echo "$2" | awk '{ printf "%.2f", $1 * 1000 }')" "$(ratio "$1" "$2")" "<= 10"
+    row "qv30 --check, 65,534 against 6,553 nodes" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "6,553 nodes $(echo "$small_ours" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "$(ratio "$1" "$small_ours")" "<= 12"
 fi
 
 # key_latency: per key the median and the 99th percentile, against the

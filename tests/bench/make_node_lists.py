@@ -4,6 +4,11 @@ files for the network and its groups, in CR LF text. Deterministic, so every
 run packs the same bytes.
 
 usage: make_node_lists.py DIR [TOTAL_MEGABYTES] [FILE_COUNT]
+       make_node_lists.py --network DIR NODES
+
+The second form writes one network's bbslist.net and connect.net for the
+nodes 1 to NODES, each with a connect line whose links stay among them and
+whose costs are whole numbers: lists WWIV reads as meant, for the checker.
 """
 import os
 import random
@@ -19,11 +24,12 @@ SPEEDS = ("2400", "9600", "14400", "16800", "19200", "28800", "33600", "57600")
 FLAGS = ("", "", "<", ">", "!", "|", "$")
 
 
-def bbslist_line(rng, node):
+def bbslist_line(rng, node, longest_name=None):
     name = " ".join(rng.choice(WORDS) for _ in range(rng.randint(1, 3)))
     phone = "%03d-%03d-%04d" % (rng.randint(200, 999), rng.randint(200, 999), rng.randint(0, 9999))
-    return '@%-5d *%s  #%-5s %s"%s BBS - %s"\r\n' % (
-        node, phone, rng.choice(SPEEDS), rng.choice(FLAGS), name, rng.choice(CITIES))
+    speed, flags = rng.choice(SPEEDS), rng.choice(FLAGS)
+    full_name = ("%s BBS - %s" % (name, rng.choice(CITIES)))[:longest_name]
+    return '@%-5d *%s  #%-5s %s"%s"\r\n' % (node, phone, speed, flags, full_name)
 
 
 def connect_line(rng, node):
@@ -37,7 +43,26 @@ def subs_line(rng, node):
         node, rng.choice(WORDS), rng.choice(WORDS))
 
 
+def network_lists(out, nodes):
+    os.makedirs(out, exist_ok=True)
+    rng = random.Random(30)
+    bbslist = ["~1798088008\r\n"]
+    connect = ["~1798088008\r\n"]
+    for node in range(1, nodes + 1):
+        # WWIV keeps 39 characters of a name.
+        bbslist.append(bbslist_line(rng, node, 39))
+        links = sorted(rng.sample(range(1, nodes + 1), min(nodes, rng.randint(1, 6))))
+        connect.append("@%d " % node + " ".join("%d=%d" % (n, rng.randint(1, 5)) for n in links)
+                       + "\r\n")
+    for name, lines in (("bbslist.net", bbslist), ("connect.net", connect)):
+        with open(os.path.join(out, name), "w", newline="") as f:
+            f.write("".join(lines))
+
+
 def main():
+    if sys.argv[1] == "--network":
+        network_lists(sys.argv[2], int(sys.argv[3]))
+        return
     out = sys.argv[1]
     total = float(sys.argv[2]) if len(sys.argv) > 2 else 20.0
     count = int(sys.argv[3]) if len(sys.argv) > 3 else 120
