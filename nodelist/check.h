@@ -28,7 +28,8 @@ struct Finding {
 
 // Which list a file name is, by its DOS 8.3 name in any case: BBSLIST.*,
 // CONNECT.* (the .NET files and the group files), CALLOUT.NET; nothing
-// else. A directory part in front (`/` or `\`) is passed over.
+// else (nor a name with a control character, which no DOS name has). A
+// directory part in front (`/` or `\`) is passed over.
 std::optional<ListKind> list_kind(std::string_view file_name);
 
 // One list's text as it is on disk (LF, CR LF or CR line ends, exactly as

@@ -1,5 +1,7 @@
 #include "nodelist/list_names.h"
 
+#include <algorithm>
+
 #include "dos/ascii_case.h"
 #include "dos/wildcard.h"
 #include "nodelist/check.h"
@@ -18,6 +20,12 @@ bool is_network_list(std::string_view name) {
 
 std::optional<ListKind> list_kind(std::string_view file_name) {
     const std::string_view base = base_name(file_name);
+    // No DOS name holds a control character; one found on disk is never
+    // shown (it could be a terminal's escape sequence).
+    if (std::any_of(base.begin(), base.end(), [](char c) { return c >= 0 && c < ' '; }) ||
+        base.find('\x7f') != std::string_view::npos) {
+        return std::nullopt;
+    }
     if (dos::dos_wildcard_match("BBSLIST.*", base)) return ListKind::kBbsList;
     if (dos::dos_wildcard_match("CONNECT.*", base)) return ListKind::kConnect;
     if (dos::equal_ignoring_case(base, "CALLOUT.NET")) return ListKind::kCallout;

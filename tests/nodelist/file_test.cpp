@@ -157,6 +157,7 @@ TEST(NodeListFileTest, ListKindsByTheirDosNames) {
     EXPECT_EQ(nodelist::list_kind("CALLOUT.1"), std::nullopt);
     EXPECT_EQ(nodelist::list_kind("BBSLISTX.NET"), std::nullopt);
     EXPECT_EQ(nodelist::list_kind("SUBS.LST"), std::nullopt);
+    EXPECT_EQ(nodelist::list_kind("BBSLIST.\x1b[2J"), std::nullopt);
 }
 
 // WWIV 5's own tree (tests/fixtures/wwiv5-bbs): its lists are clean.
