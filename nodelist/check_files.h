@@ -1,5 +1,6 @@
-// The node lists on disk: read whole (only regular files, never blocking)
-// and checked together, for callers that check files rather than a buffer.
+// The node lists on disk: read a piece at a time (only regular files, never
+// blocking) and checked together, for callers that check files rather than
+// a buffer.
 #pragma once
 
 #include <optional>
@@ -12,8 +13,8 @@
 
 namespace nodelist {
 
-// A file that was named but could not be checked, and why ("no such file",
-// "is a directory", "is not a node list's name").
+// A file that was named but could not be checked, and why ("does not
+// exist", "is a directory", "is not a node list's name ...").
 struct UncheckedFile {
     std::string name;
     std::string reason;

@@ -15,7 +15,7 @@ namespace nodelist {
 
 class Report {
   public:
-    Report(const std::string& file, std::vector<Finding>& out) : file_(file), out_(out) {}
+    Report(std::string file, std::vector<Finding>& out) : file_(std::move(file)), out_(out) {}
 
     void start_line(size_t line) {
         line_ = line;
@@ -36,7 +36,7 @@ class Report {
     }
 
   private:
-    const std::string& file_;
+    std::string file_;
     std::vector<Finding>& out_;
     size_t line_ = 0;
     bool line_has_error_ = false;
