@@ -5,8 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace packet {
+
+// The main type of the packets WWIV's network2 hands to the program that
+// the network directory's eprogs.net names for their minor type: qv30's
+// updates and other files.
+constexpr uint16_t kMainTypeExternal = 27;
 
 struct net_header_rec {
     static constexpr size_t kSize = 24;
@@ -23,5 +29,6 @@ struct net_header_rec {
 };
 
 std::array<uint8_t, net_header_rec::kSize> encode(const net_header_rec& h);
+net_header_rec decode(std::span<const uint8_t, net_header_rec::kSize> bytes);
 
 }  // namespace packet
