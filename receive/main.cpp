@@ -1,0 +1,38 @@
+#include <cstdio>
+#include <string>
+
+#include "receive/options.h"
+#include "receive/run.h"
+#include "sys/termination.h"
+
+namespace {
+
+// Standard output for --help and --version; exit code 1 when it cannot be
+// written.
+int print(const std::string& text, FILE* to) {
+    const bool written = std::fputs(text.c_str(), to) >= 0 && std::fflush(to) == 0;
+    return written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const receive::Invocation invocation = receive::parse_invocation(argc, argv);
+    switch (invocation.request) {
+        case receive::Invocation::Request::kHelp:
+            return print(receive::usage_text(), stdout);
+        case receive::Invocation::Request::kVersion:
+            return print(receive::version_text(), stdout);
+        case receive::Invocation::Request::kUsageError:
+            print("qv30-receive: " + invocation.error + "\nTry qv30-receive --help\n", stderr);
+            return 1;
+        case receive::Invocation::Request::kRun:
+            break;
+    }
+    // A hang-up or SIGTERM removes the temporary files of a write in
+    // progress; the lists stay as they were.
+    sys::install_termination_handlers();
+    const int status = receive::run(invocation);
+    sys::run_cleanups();
+    return status;
+}

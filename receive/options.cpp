@@ -1,0 +1,95 @@
+#include "receive/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "dos/archive_libraries.h"
+
+namespace receive {
+
+namespace {
+
+// ".N" as network2 passes it: a dot and the network's number, nothing else.
+std::optional<int> network_number_of(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '.') return std::nullopt;
+    int n = 0;
+    const auto [end, error] = std::from_chars(arg.data() + 1, arg.data() + arg.size(), n);
+    if (error != std::errc() || end != arg.data() + arg.size() || n < 0) return std::nullopt;
+    return n;
+}
+
+Invocation only(Invocation::Request request, std::string error = {}) {
+    Invocation inv;
+    inv.request = request;
+    inv.error = std::move(error);
+    return inv;
+}
+
+Invocation usage_error(std::string text) {
+    return only(Invocation::Request::kUsageError, std::move(text));
+}
+
+}  // namespace
+
+Invocation parse_invocation(int argc, const char* const* argv) {
+    Invocation inv;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return only(Invocation::Request::kHelp);
+        if (arg == "--version") return only(Invocation::Request::kVersion);
+    }
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (!options_end && arg == "--") {
+            options_end = true;
+        } else if (!options_end && arg == "--dry-run") {
+            inv.dry_run = true;
+        } else if (!options_end && arg.starts_with("-")) {
+            return usage_error("unknown option " + std::string(arg));
+        } else if (inv.file.empty()) {
+            if (arg.empty()) return usage_error("the packet file's name is empty");
+            inv.file = arg;
+        } else if (!inv.network_number) {
+            inv.network_number = network_number_of(arg);
+            if (!inv.network_number)
+                return usage_error("the network is given as .N, not as " + std::string(arg));
+        } else {
+            return usage_error("too many arguments");
+        }
+    }
+    if (inv.file.empty()) return usage_error("no packet file given");
+    return inv;
+}
+
+std::string usage_text() {
+    return "Usage: qv30-receive [--dry-run] FILE [.N]\n"
+           "       qv30-receive --help | --version\n"
+           "\n"
+           "qv30-receive takes in the node-list updates a network-group coordinator\n"
+           "sends with qv30. WWIV's network2 runs it for the group's minor type, as the\n"
+           "network directory's eprogs.net names it (\"/usr/bin/qv30-receive 7 7\"),\n"
+           "in the BBS's main directory, with FILE the packets it collected\n"
+           "(<netdir>temp<minor>.net) and .N the network's number.\n"
+           "\n"
+           "Only packets of main type 27 from a node that this system's bbslist.net\n"
+           "marks as a coordinator (% or &) are taken. An update archive is applied\n"
+           "whole or not at all after its lists pass the node-list check; any other\n"
+           "file is kept under a new name in the network directory. FILE is removed\n"
+           "afterwards. Replaced lists, refused packets and the log are kept in\n"
+           "qv30-receive/ in the network directory.\n"
+           "\n"
+           "      --dry-run  tell what would be done, change nothing\n"
+           "  -h, --help     show this help and exit\n"
+           "      --version  show the version and the libraries it was built with\n"
+           "\n"
+           "Exit status 0 when every packet was taken, 1 otherwise.\n"
+           "The manual: man qv30-receive\n";
+}
+
+std::string version_text() {
+    return "qv30-receive " QV30_VERSION "\n" + dos::zip_library_version() + "\n" +
+           dos::compression_library_version() + "\n";
+}
+
+}  // namespace receive

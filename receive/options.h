@@ -1,0 +1,27 @@
+// What qv30-receive is asked to do. WWIV's network2 starts it as
+// "<program> <netdir>temp<minor>.net .<network number>"; a sysop may run it
+// by hand with the file alone, or with --dry-run first.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace receive {
+
+struct Invocation {
+    enum class Request { kRun, kHelp, kVersion, kUsageError };
+    Request request = Request::kRun;
+    std::string file;                   // the packet file as given
+    std::optional<int> network_number;  // from ".N"
+    bool dry_run = false;
+    std::string error;  // for kUsageError: what is wrong, one line
+};
+
+Invocation parse_invocation(int argc, const char* const* argv);
+
+// The short usage for --help.
+std::string usage_text();
+// "qv30-receive 3.0" and the libraries the build links, one to a line.
+std::string version_text();
+
+}  // namespace receive

@@ -1,0 +1,52 @@
+#include "receive/receive_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+namespace receive {
+
+namespace {
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+std::string dated(std::string_view text) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
+    return stamp + std::string(text) + "\n";
+}
+
+bool ReceiveLog::open_file(const std::string& host_path) {
+    file_.reset(::open(host_path.c_str(),
+                       O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+    struct stat st;
+    if (file_.valid() && (::fstat(file_.get(), &st) != 0 || !S_ISREG(st.st_mode))) file_.reset();
+    return file_.valid();
+}
+
+// One write per line and destination: with O_APPEND a line never mixes
+// with another writer's.
+void ReceiveLog::line(std::string_view text) {
+    const std::string l = dated(text);
+    std::fflush(stdout);
+    write_all(STDOUT_FILENO, l);
+    if (file_.valid()) write_all(file_.get(), l);
+}
+
+}  // namespace receive

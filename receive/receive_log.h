@@ -1,0 +1,27 @@
+// Every action of a run as one dated line, on standard output (network2's
+// log shows it) and appended to the log file in qv30-receive/ of the
+// network directory, where a sysop finds what happened to each update.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "sys/owned.h"
+
+namespace receive {
+
+class ReceiveLog {
+  public:
+    // Lines go to standard output only until a file is opened.
+    // False when the file cannot be opened for appending.
+    bool open_file(const std::string& host_path);
+    void line(std::string_view text);
+
+  private:
+    sys::UniqueFd file_;
+};
+
+// "2026-12-26 01:45:29 " in local time, as the sysop's other logs are.
+std::string dated(std::string_view text);
+
+}  // namespace receive

@@ -1,0 +1,36 @@
+// An update applied whole or not at all. Every new file is first written
+// complete to a temporary file beside its target; only when all of them are
+// written are they renamed over their targets, one after the other. The
+// version each rename replaces is copied into the update's directory of
+// replaced lists before the first rename, so a sysop can go back, and a
+// failed rename puts back what the earlier ones replaced. A run killed
+// among the renames leaves each file old or new and whole; the packet file
+// is still there, and the next run applies the same update again.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "receive/update_archive.h"
+
+namespace receive {
+
+struct TakeInPlace {
+    std::string netdir;           // the network directory as the BBS stores it
+    std::string backup_dir;       // host path of this update's replaced versions
+    bool lower_case_new = false;  // a WWIV 5 tree: new files get lower-case names
+};
+
+using LogLine = std::function<void(const std::string& text)>;
+
+// Where each file of the update goes: the existing file of that name in
+// any case keeps its own name; a new one gets the name as archived, lower
+// case on a WWIV 5 tree. Host paths, in the update's order.
+std::vector<std::string> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place);
+
+// Writes the update; true when every file is in place. Each file written,
+// and the reason of a failure, goes to `log`.
+bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, const LogLine& log);
+
+}  // namespace receive

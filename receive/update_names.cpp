@@ -1,0 +1,51 @@
+#include "receive/update_names.h"
+
+#include <algorithm>
+
+#include "dos/ascii_case.h"
+
+namespace receive {
+
+namespace {
+
+constexpr size_t kLongestBase = 8;
+constexpr size_t kLongestExtension = 3;
+
+// Letters, digits and the few marks DOS names commonly carry; no separator,
+// no wildcard, no control or non-ASCII byte.
+bool is_name_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '$' || c == '~' || c == '!' || c == '#';
+}
+
+bool is_plain_part(std::string_view part, size_t longest) {
+    return !part.empty() && part.size() <= longest &&
+           std::all_of(part.begin(), part.end(), is_name_character);
+}
+
+}  // namespace
+
+std::string why_not_an_update_name(std::string_view name) {
+    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name.find(':') != std::string_view::npos)
+        return "it has a directory part";
+    if (name.find("..") != std::string_view::npos) return "it leads out of the directory";
+    const size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (!is_plain_part(base, kLongestBase) ||
+        (dot != std::string_view::npos && !is_plain_part(extension, kLongestExtension)))
+        return "it is no plain DOS 8.3 name";
+    if (dos::equal_ignoring_case(name, "CALLOUT.NET"))
+        return "CALLOUT.NET holds this system's own passwords";
+    const bool list_kind = dos::equal_ignoring_case(base, "BBSLIST") ||
+                           dos::equal_ignoring_case(base, "CONNECT") ||
+                           dos::equal_ignoring_case(base, "SUBS");
+    if ((list_kind && dot != std::string_view::npos) ||
+        dos::equal_ignoring_case(name, "FBACKHDR.NET"))
+        return {};
+    return "it is none of BBSLIST.*, CONNECT.*, SUBS.*, FBACKHDR.NET";
+}
+
+}  // namespace receive
