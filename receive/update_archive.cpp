@@ -79,29 +79,27 @@ bool looks_like_zip(std::span<const uint8_t> body_start) {
 
 UpdateArchive read_update_archive(std::span<const uint8_t> zip_bytes, const ArchiveLimits& limits) {
     UpdateArchive archive;
+    const auto refuse = [&archive](std::string why) {
+        archive.files.clear();
+        archive.refusal = std::move(why);
+        return archive;
+    };
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(zip_bytes.data(), zip_bytes.size(), 0, &error);
-    if (source == nullptr) {
-        archive.refusal = zip_error_strerror(&error);
-        zip_error_fini(&error);
-        return archive;
-    }
-    const UniqueZip za(zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    const UniqueZip za(source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)
+                              : nullptr);
     if (!za) {
-        zip_source_free(source);
-        archive.refusal =
-            std::string("it is no readable ZIP archive: ") + zip_error_strerror(&error);
+        if (source) zip_source_free(source);
+        const std::string why = zip_error_strerror(&error);
         zip_error_fini(&error);
-        return archive;
+        return refuse("it is no readable ZIP archive: " + why);
     }
     zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    if (count < 0 || static_cast<uint64_t>(count) > limits.most_entries) {
-        archive.refusal = "it holds more than " + std::to_string(limits.most_entries) + " files";
-        return archive;
-    }
+    if (count < 0 || static_cast<uint64_t>(count) > limits.most_entries)
+        return refuse("it holds more than " + std::to_string(limits.most_entries) + " files");
     // Every entry is judged by what the archive declares before anything
     // is inflated.
     std::vector<size_t> declared;
@@ -110,51 +108,34 @@ UpdateArchive read_update_archive(std::span<const uint8_t> zip_bytes, const Arch
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(za.get(), i, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-            !(st.valid & ZIP_STAT_SIZE)) {
-            archive.refusal = "entry " + std::to_string(i + 1) + " cannot be read";
-            return archive;
-        }
+            !(st.valid & ZIP_STAT_SIZE))
+            return refuse("entry " + std::to_string(i + 1) + " cannot be read");
         const std::string name = st.name;
-        if (const std::string why = why_not_an_update_name(name); !why.empty()) {
-            archive.refusal = refused(name, why);
-            return archive;
-        }
-        if (is_special_file(za.get(), i)) {
-            archive.refusal = refused(name, "it is a link or no regular file");
-            return archive;
-        }
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE) {
-            archive.refusal = refused(name, "it is encrypted");
-            return archive;
-        }
+        if (const std::string why = why_not_an_update_name(name); !why.empty())
+            return refuse(refused(name, why));
+        if (is_special_file(za.get(), i))
+            return refuse(refused(name, "it is a link or no regular file"));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return refuse(refused(name, "it is encrypted"));
         for (const UpdateFile& earlier : archive.files) {
-            if (dos::equal_ignoring_case(earlier.name, name)) {
-                archive.refusal = refused(name, "it is in the archive twice");
-                return archive;
-            }
+            if (dos::equal_ignoring_case(earlier.name, name))
+                return refuse(refused(name, "it is in the archive twice"));
         }
-        if (st.size > limits.largest_entry) {
-            archive.refusal = refused(
-                name, "it is larger than " + std::to_string(limits.largest_entry >> 20) + " MiB");
-            return archive;
-        }
+        if (st.size > limits.largest_entry)
+            return refuse(refused(
+                name, "it is larger than " + std::to_string(limits.largest_entry >> 20) + " MiB"));
         total += st.size;
-        if (total > limits.largest_total) {
-            archive.refusal = "its files are larger than " +
-                              std::to_string(limits.largest_total >> 20) + " MiB together";
-            return archive;
-        }
+        if (total > limits.largest_total)
+            return refuse("its files are larger than " +
+                          std::to_string(limits.largest_total >> 20) + " MiB together");
         archive.files.push_back({name, {}});
         declared.push_back(static_cast<size_t>(st.size));
     }
     for (size_t i = 0; i < archive.files.size(); ++i) {
         UpdateFile& file = archive.files[i];
         if (const std::string why = inflate_entry(za.get(), i, declared[i], file.content);
-            !why.empty()) {
-            archive.refusal = refused(file.name, why);
-            archive.files.clear();
-            return archive;
-        }
+            !why.empty())
+            return refuse(refused(file.name, why));
     }
     return archive;
 }

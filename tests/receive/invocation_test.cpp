@@ -1,0 +1,59 @@
+// The command lines qv30-receive meets: network2's, a sysop's by hand, and
+// wrong ones, each named with one line.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "receive/options.h"
+
+namespace {
+
+using receive::Invocation;
+using Request = Invocation::Request;
+
+Invocation parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "qv30-receive");
+    return receive::parse_invocation(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Invocation, ReadsEachFormItIsGiven) {
+    struct Case {
+        std::vector<const char*> args;
+        Request request;
+        const char* file;
+        std::optional<int> network;
+        bool dry_run;
+    };
+    const Case cases[] = {
+        {{"newnet.dirtemp7.net", ".0"}, Request::kRun, "newnet.dirtemp7.net", 0, false},
+        {{"/bbs/net/temp7.net", ".12"}, Request::kRun, "/bbs/net/temp7.net", 12, false},
+        {{"temp7.net"}, Request::kRun, "temp7.net", std::nullopt, false},
+        {{"--dry-run", "temp7.net", ".1"}, Request::kRun, "temp7.net", 1, true},
+        {{"temp7.net", "--dry-run"}, Request::kRun, "temp7.net", std::nullopt, true},
+        {{"--", "-odd-name"}, Request::kRun, "-odd-name", std::nullopt, false},
+        {{"temp7.net", "--help"}, Request::kHelp, "", std::nullopt, false},
+        {{"-h"}, Request::kHelp, "", std::nullopt, false},
+        {{"--version", "x"}, Request::kVersion, "", std::nullopt, false},
+        {{}, Request::kUsageError, "", std::nullopt, false},
+        {{"temp7.net", "0"}, Request::kUsageError, "", std::nullopt, false},
+        {{"temp7.net", ".x"}, Request::kUsageError, "", std::nullopt, false},
+        {{"temp7.net", ".-1"}, Request::kUsageError, "", std::nullopt, false},
+        {{"temp7.net", ".0", ".1"}, Request::kUsageError, "", std::nullopt, false},
+        {{"--force", "temp7.net"}, Request::kUsageError, "", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const Invocation inv = parse(c.args);
+        SCOPED_TRACE(c.args.empty() ? "(nothing)" : c.args[0]);
+        EXPECT_EQ(inv.request, c.request);
+        if (c.request == Request::kUsageError) {
+            EXPECT_FALSE(inv.error.empty());
+            continue;
+        }
+        if (c.request != Request::kRun) continue;
+        EXPECT_EQ(inv.file, c.file);
+        EXPECT_EQ(inv.network_number, c.network);
+        EXPECT_EQ(inv.dry_run, c.dry_run);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The packet reader against the packet writer: every packet back as it was
+// written, and a torn last packet told apart from the whole ones.
+#include "packet/packet_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "packet/packet_file.h"
+#include "sys/owned.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+TEST(PacketReader, ReadsWhatTheWriterWroteAndTellsATornTail) {
+    const test_support::ScratchDir dir("packets");
+    dir.write("one.zip", std::string("PK\x03\x04 first body", 15));
+    dir.write("two.txt", std::string("second"));
+    const std::string file = dir.at("PQV30.NET").string();
+    const uint16_t list[] = {2, 3};
+    for (const char* body_name : {"one.zip", "two.txt"}) {
+        packet::PacketBody body;
+        ASSERT_EQ(body.open(dir.at(body_name).string()), packet::PacketBody::OpenStatus::kOk);
+        packet::net_header_rec h;
+        h.fromsys = 1;
+        h.main_type = 27;
+        h.minor_type = 7;
+        h.daten = 1798088008;
+        ASSERT_EQ(packet::write_packet(
+                      file, h, body_name[0] == 'o' ? list : std::span<const uint16_t>{}, body)
+                      .status,
+                  packet::PacketStatus::kWritten);
+    }
+    std::string bytes = dir.read("PQV30.NET");
+    for (size_t cut : {size_t{0}, size_t{10}, size_t{24 + 3}}) {
+        SCOPED_TRACE(cut);
+        dir.write("cut.net", bytes + bytes.substr(0, cut));
+        const sys::UniqueFd fd(::open(dir.at("cut.net").c_str(), O_RDONLY));
+        const packet::PacketScan scan = packet::scan_packets(fd.get());
+        ASSERT_EQ(scan.packets.size(), 2u);
+        EXPECT_EQ(scan.torn, cut != 0);
+        if (cut != 0) {
+            EXPECT_EQ(scan.torn_offset, bytes.size());
+        }
+        const packet::PacketInFile& first = scan.packets[0];
+        EXPECT_EQ(first.header.fromsys, 1);
+        EXPECT_EQ(first.header.main_type, 27);
+        EXPECT_EQ(first.header.minor_type, 7);
+        EXPECT_EQ(first.header.daten, 1798088008u);
+        EXPECT_EQ(first.addresses, (std::vector<uint16_t>{2, 3}));
+        std::vector<uint8_t> body;
+        ASSERT_TRUE(packet::read_at(fd.get(), first.body_offset, first.header.length, body));
+        EXPECT_EQ(std::string(body.begin(), body.end()), std::string("PK\x03\x04 first body", 15));
+        EXPECT_EQ(scan.packets[1].header.length, 6u);
+        EXPECT_EQ(scan.packets[1].end(), bytes.size());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Update archives as they arrive: the ones qv30's own archiver packs are
+// taken apart byte for byte; hand-made hostile ones (made with libzip, as
+// qv30 could never make them) are refused whole.
+#include "receive/update_archive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dos/archiver.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using receive::ArchiveLimits;
+using receive::read_update_archive;
+using receive::UpdateArchive;
+using test_support::ScratchDir;
+
+std::vector<uint8_t> bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+// An archive packed by the built-in archiver from files in a scratch
+// directory, as the update service packs one.
+std::vector<uint8_t> packed(const ScratchDir& dir,
+                            const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string specs;
+    for (const auto& [name, content] : files) {
+        dir.write("lists/" + name, content);
+        specs += " " + dir.at("lists/" + name).string();
+    }
+    const dos::ArchiveResult result = dos::run_archiver_command(
+        "PKZIP " + dir.at("QVUPDATE.FLU").string() + specs, [](const std::string&) {});
+    EXPECT_FALSE(result.failed()) << result.error;
+    return bytes_of(dir.read("QVUPDATE.FLU"));
+}
+
+struct Entry {
+    std::string name;
+    std::string content;
+    mode_t unix_mode = S_IFREG | 0644;
+};
+
+std::vector<uint8_t> hand_made(const ScratchDir& dir, const std::vector<Entry>& entries) {
+    const std::string path = dir.at("hand.zip").string();
+    int error = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(za, nullptr);
+    for (const Entry& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.content.data(), e.content.size(), 0);
+        const zip_int64_t index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
+        EXPECT_GE(index, 0) << e.name;
+        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                         static_cast<zip_uint32_t>(e.unix_mode) << 16);
+    }
+    EXPECT_EQ(zip_close(za), 0);
+    return bytes_of(dir.read("hand.zip"));
+}
+
+// The first place of a four-byte signature.
+size_t find(const std::vector<uint8_t>& zip, const char* signature) {
+    const auto at = std::search(zip.begin(), zip.end(), signature, signature + 4);
+    EXPECT_NE(at, zip.end());
+    return static_cast<size_t>(at - zip.begin());
+}
+
+void put_u32(std::vector<uint8_t>& zip, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+        zip[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
+}
+
+void expect_refused(const UpdateArchive& a, const std::string& why_part) {
+    EXPECT_TRUE(a.files.empty());
+    EXPECT_NE(a.refusal.find(why_part), std::string::npos) << a.refusal;
+}
+
+TEST(UpdateArchive, WhatTheArchiverPacksComesOutByteForByte) {
+    const ScratchDir dir("archive");
+    const std::string bbslist = "@1 % *555-555-0001 #9600 \"One\"\r\n";
+    const std::string connect = std::string(100000, 'x') + "\r\n";
+    const std::vector<uint8_t> zip =
+        packed(dir, {{"BBSLIST.NET", bbslist}, {"CONNECT.NET", connect}});
+    ASSERT_TRUE(receive::looks_like_zip(zip));
+    const UpdateArchive a = read_update_archive(zip);
+    ASSERT_EQ(a.refusal, "");
+    ASSERT_EQ(a.files.size(), 2u);
+    EXPECT_EQ(a.files[0].name, "BBSLIST.NET");
+    EXPECT_EQ(a.files[0].content, bbslist);
+    EXPECT_EQ(a.files[1].name, "CONNECT.NET");
+    EXPECT_EQ(a.files[1].content, connect);
+    EXPECT_FALSE(receive::looks_like_zip(bytes_of("hello")));
+}
+
+TEST(UpdateArchive, OneEntryOfABadNameRefusesTheWholeArchive) {
+    const ScratchDir dir("archive");
+    for (const char* bad : {"../x", "/etc/x", "sub/BBSLIST.NET", "CALLOUT.NET", "callout.net"}) {
+        SCOPED_TRACE(bad);
+        expect_refused(read_update_archive(hand_made(
+                           dir, {{"BBSLIST.NET", "@1 \"x\"\r\n"}, {bad, "@2 \"y\"\r\n"}})),
+                       bad);
+    }
+}
+
+TEST(UpdateArchive, LinksAndDirectoriesAreRefused) {
+    const ScratchDir dir("archive");
+    expect_refused(
+        read_update_archive(hand_made(dir, {{"BBSLIST.NET", "/etc/passwd", S_IFLNK | 0777}})),
+        "link");
+    expect_refused(read_update_archive(hand_made(dir, {{"SUBS.LST", "", S_IFDIR | 0755}})),
+                   "link or no regular file");
+}
+
+TEST(UpdateArchive, ABadCrcIsRefused) {
+    const ScratchDir dir("archive");
+    std::vector<uint8_t> zip = packed(dir, {{"BBSLIST.NET", "@1 % \"One\"\r\n@2 \"Two\"\r\n"}});
+    // The CRC in the local header and in the central directory alike, so
+    // only the inflated bytes can tell.
+    put_u32(zip, find(zip, "PK\x03\x04") + 14, 0x12345678);
+    put_u32(zip, find(zip, "PK\x01\x02") + 16, 0x12345678);
+    expect_refused(read_update_archive(zip), "CRC");
+}
+
+TEST(UpdateArchive, BombsAreStoppedByTheDeclaredSizesAndWhileInflating) {
+    const ScratchDir dir("archive");
+    const ArchiveLimits small{
+        .largest_entry = 1 << 20, .largest_total = 3 << 19, .most_entries = 4};
+    const std::string zeros(2 << 20, '\0');
+    expect_refused(read_update_archive(packed(dir, {{"BBSLIST.NET", zeros}}), small),
+                   "larger than 1 MiB");
+    const std::string half(1 << 20, '\0');
+    expect_refused(
+        read_update_archive(packed(dir, {{"BBSLIST.NET", half}, {"CONNECT.NET", half}}), small),
+        "together");
+
+    // Sizes that lie: the archive declares 1000 bytes and inflates to 2 MiB.
+    std::vector<uint8_t> liar = packed(dir, {{"BBSLIST.NET", zeros}});
+    put_u32(liar, find(liar, "PK\x03\x04") + 22, 1000);
+    put_u32(liar, find(liar, "PK\x01\x02") + 24, 1000);
+    expect_refused(read_update_archive(liar, small), "inflates to more than the archive declares");
+}
+
+TEST(UpdateArchive, AnythingButAZipIsRefused) {
+    expect_refused(read_update_archive(bytes_of("PK\x03\x04 but nothing more")), "no readable ZIP");
+}
+
+}  // namespace
