@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "dos/archiver.h"
+#include "tests/receive/hostile_zip.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -19,6 +19,10 @@ namespace {
 using receive::ArchiveLimits;
 using receive::read_update_archive;
 using receive::UpdateArchive;
+using receive_test::declaring_size;
+using receive_test::Entry;
+using receive_test::hostile_zip;
+using receive_test::with_bad_crc;
 using test_support::ScratchDir;
 
 std::vector<uint8_t> bytes_of(const std::string& text) {
@@ -40,38 +44,12 @@ std::vector<uint8_t> packed(const ScratchDir& dir,
     return bytes_of(dir.read("QVUPDATE.FLU"));
 }
 
-struct Entry {
-    std::string name;
-    std::string content;
-    mode_t unix_mode = S_IFREG | 0644;
-};
-
 std::vector<uint8_t> hand_made(const ScratchDir& dir, const std::vector<Entry>& entries) {
-    const std::string path = dir.at("hand.zip").string();
-    int error = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    EXPECT_NE(za, nullptr);
-    for (const Entry& e : entries) {
-        zip_source_t* src = zip_source_buffer(za, e.content.data(), e.content.size(), 0);
-        const zip_int64_t index = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
-        EXPECT_GE(index, 0) << e.name;
-        zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
-                                         static_cast<zip_uint32_t>(e.unix_mode) << 16);
-    }
-    EXPECT_EQ(zip_close(za), 0);
-    return bytes_of(dir.read("hand.zip"));
+    return bytes_of(hostile_zip(dir.at("hand.zip").string(), entries));
 }
 
-// The first place of a four-byte signature.
-size_t find(const std::vector<uint8_t>& zip, const char* signature) {
-    const auto at = std::search(zip.begin(), zip.end(), signature, signature + 4);
-    EXPECT_NE(at, zip.end());
-    return static_cast<size_t>(at - zip.begin());
-}
-
-void put_u32(std::vector<uint8_t>& zip, size_t at, uint32_t v) {
-    for (int k = 0; k < 4; ++k)
-        zip[at + static_cast<size_t>(k)] = static_cast<uint8_t>(v >> (8 * k));
+std::vector<uint8_t> changed(const std::vector<uint8_t>& zip, std::string (*change)(std::string)) {
+    return bytes_of(change(std::string(zip.begin(), zip.end())));
 }
 
 void expect_refused(const UpdateArchive& a, const std::string& why_part) {
@@ -117,12 +95,9 @@ TEST(UpdateArchive, LinksAndDirectoriesAreRefused) {
 
 TEST(UpdateArchive, ABadCrcIsRefused) {
     const ScratchDir dir("archive");
-    std::vector<uint8_t> zip = packed(dir, {{"BBSLIST.NET", "@1 % \"One\"\r\n@2 \"Two\"\r\n"}});
-    // The CRC in the local header and in the central directory alike, so
-    // only the inflated bytes can tell.
-    put_u32(zip, find(zip, "PK\x03\x04") + 14, 0x12345678);
-    put_u32(zip, find(zip, "PK\x01\x02") + 16, 0x12345678);
-    expect_refused(read_update_archive(zip), "CRC");
+    const std::vector<uint8_t> zip =
+        packed(dir, {{"BBSLIST.NET", "@1 % \"One\"\r\n@2 \"Two\"\r\n"}});
+    expect_refused(read_update_archive(changed(zip, with_bad_crc)), "CRC");
 }
 
 TEST(UpdateArchive, BombsAreStoppedByTheDeclaredSizesAndWhileInflating) {
@@ -138,9 +113,9 @@ TEST(UpdateArchive, BombsAreStoppedByTheDeclaredSizesAndWhileInflating) {
         "together");
 
     // Sizes that lie: the archive declares 1000 bytes and inflates to 2 MiB.
-    std::vector<uint8_t> liar = packed(dir, {{"BBSLIST.NET", zeros}});
-    put_u32(liar, find(liar, "PK\x03\x04") + 22, 1000);
-    put_u32(liar, find(liar, "PK\x01\x02") + 24, 1000);
+    const std::vector<uint8_t> liar =
+        changed(packed(dir, {{"BBSLIST.NET", zeros}}),
+                [](std::string z) { return declaring_size(z, 1000); });
     expect_refused(read_update_archive(liar, small), "inflates to more than the archive declares");
 }
 

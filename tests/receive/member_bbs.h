@@ -1,0 +1,141 @@
+// A member's WWIV 5 BBS for the real qv30-receive: a copy of the tree WWIV 5
+// made (tests/fixtures/wwiv5-bbs, network TESTNET in newnet.dir/, whose
+// bbslist.net marks @1 with %), and update packets built as the
+// coordinator's qv30 builds them: the lists packed by the built-in archiver,
+// the archive wrapped by the packet writer, the packet appended to
+// temp7.net as network2 appends it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dos/archiver.h"
+#include "packet/packet_file.h"
+#include "tests/support/scratch_dir.h"
+
+namespace receive_test {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+struct ReceiveRun {
+    int exit_code = -1;
+    int signal = 0;  // the signal that ended it, 0 when it exited
+    std::string output;
+};
+
+inline void put(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class MemberBbs {
+  public:
+    MemberBbs() {
+        fs::copy(QV30_WWIV5_FIXTURE, bbs(), fs::copy_options::recursive);
+        fs::create_directories(scratch_.at("coordinator"));
+    }
+
+    fs::path bbs() const { return scratch_.at("bbs"); }
+    fs::path net() const { return bbs() / "newnet.dir"; }
+    fs::path packet_file() const { return net() / "temp7.net"; }
+    fs::path store() const { return net() / "qv30-receive"; }
+
+    // Every file of the network directory but the packet file and
+    // qv30-receive's own directory: what an update may change.
+    Files lists() const {
+        Files files;
+        for (const auto& e : fs::directory_iterator(net())) {
+            const std::string name = e.path().filename().string();
+            if (name == "temp7.net" || name == "qv30-receive") continue;
+            files[name] = test_support::read_file(e.path());
+        }
+        return files;
+    }
+
+    // The archive the coordinator's update service packs from `files`.
+    std::string packed(const Files& files) const {
+        const fs::path dir = scratch_.at("coordinator/" + std::to_string(++made_));
+        fs::create_directories(dir);
+        std::string specs;
+        for (const auto& [name, text] : files) {
+            put(dir / name, text);
+            specs += " " + (dir / name).string();
+        }
+        const dos::ArchiveResult r = dos::run_archiver_command(
+            "PKZIP " + (dir / "QVUPDATE.FLU").string() + specs, [](const std::string&) {});
+        EXPECT_FALSE(r.failed()) << r.error;
+        return test_support::read_file(dir / "QVUPDATE.FLU");
+    }
+
+    // A packet of `body` from `fromsys`, as the packet writer makes it.
+    std::string packet(const std::string& body, uint16_t fromsys = 1,
+                       uint16_t main_type = 27) const {
+        const fs::path dir = scratch_.at("coordinator/" + std::to_string(++made_));
+        fs::create_directories(dir);
+        put(dir / "body", body);
+        packet::PacketBody b;
+        EXPECT_EQ(b.open((dir / "body").string()), packet::PacketBody::OpenStatus::kOk);
+        packet::net_header_rec h;
+        h.fromsys = fromsys;
+        h.main_type = main_type;
+        h.minor_type = 7;
+        h.daten = 1798088008 + static_cast<uint32_t>(made_);
+        EXPECT_EQ(packet::write_packet((dir / "PQV30.NET").string(), h, {}, b).status,
+                  packet::PacketStatus::kWritten);
+        return test_support::read_file(dir / "PQV30.NET");
+    }
+
+    // network2's step: the packet appended to temp<minor>.net.
+    void deliver(const std::string& packet_bytes) const {
+        std::ofstream(packet_file(), std::ios::binary | std::ios::app) << packet_bytes;
+    }
+
+    // The real qv30-receive in the BBS's main directory, as network2 runs
+    // it, with `env` added to its environment.
+    ReceiveRun receive(std::vector<std::string> args = {"newnet.dir/temp7.net", ".0"},
+                       const std::vector<std::string>& env = {}) const {
+        args.insert(args.begin(), QV30_RECEIVE_BINARY);
+        int out[2];
+        EXPECT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::dup2(out[1], 2);
+            ::close(out[0]);
+            ::close(out[1]);
+            if (::chdir(bbs().c_str()) != 0) ::_exit(127);
+            for (const std::string& setting : env) ::putenv(const_cast<char*>(setting.c_str()));
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ReceiveRun run;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;)
+            run.output.append(buf, static_cast<size_t>(n));
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+        return run;
+    }
+
+  private:
+    test_support::ScratchDir scratch_{"member"};
+    mutable int made_ = 0;
+};
+
+}  // namespace receive_test

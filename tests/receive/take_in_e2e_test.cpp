@@ -1,0 +1,272 @@
+// The real qv30-receive on a copy of a WWIV 5 member's tree, fed packets
+// the coordinator's qv30 would send: updates taken in byte for byte, each
+// refusal leaving every member file as it was, and a run killed at every
+// step leaving each list old or new and whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "dos/ascii_case.h"
+#include "tests/receive/hostile_zip.h"
+#include "tests/receive/member_bbs.h"
+
+namespace {
+
+using receive_test::Entry;
+using receive_test::Files;
+using receive_test::MemberBbs;
+using receive_test::ReceiveRun;
+namespace fs = std::filesystem;
+
+const Files kUpdate = {
+    {"BBSLIST.NET",
+     "~1798090000\r\n@1 % *555-555-0001 #9600 [1] \"Node one BBS\"\r\n"
+     "@2 *555-555-0002 #9600 [2] \"Node two BBS\"\r\n@5 *555-555-0005 #9600 [5] \"Node five\"\r\n"},
+    {"CONNECT.NET", "@1 2=1 5=1\r\n@2 1=1\r\n@5 1=1\r\n"},
+    {"SUBS.LST", "GENERAL 1\r\n"},
+    {"FBACKHDR.NET", "Welcome to the group.\r\n"},
+};
+
+std::string log_of(const MemberBbs& m) {
+    return test_support::read_file(m.store() / "receive.log");
+}
+
+TEST(TakeIn, AFullUpdateIsWrittenByteForByteWithTheOldListsKept) {
+    const MemberBbs m;
+    const Files before = m.lists();
+    m.deliver(m.packet(m.packed(kUpdate)));
+    const std::time_t started = std::time(nullptr);
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+
+    Files after = m.lists();
+    // Existing files keep their lower-case names; the new one on this
+    // WWIV 5 tree gets one too.
+    EXPECT_EQ(after["bbslist.net"], kUpdate.at("BBSLIST.NET"));
+    EXPECT_EQ(after["connect.net"], kUpdate.at("CONNECT.NET"));
+    EXPECT_EQ(after["subs.lst"], kUpdate.at("SUBS.LST"));
+    EXPECT_EQ(after["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
+    EXPECT_EQ(after.count("BBSLIST.NET") + after.count("FBACKHDR.NET"), 0u);
+    // Untouched: the member's passwords and the group lists.
+    EXPECT_EQ(after["callout.net"], before.at("callout.net"));
+    EXPECT_EQ(after["bbslist.1"], before.at("bbslist.1"));
+    // The current time, so that WWIV rebuilds its routing.
+    struct stat st;
+    ASSERT_EQ(::stat((m.net() / "bbslist.net").c_str(), &st), 0);
+    EXPECT_GE(st.st_mtime, started - 1);
+
+    EXPECT_FALSE(fs::exists(m.packet_file()));
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(m.store() / "replaced")) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(test_support::read_file(kept[0] / "bbslist.net"), before.at("bbslist.net"));
+    EXPECT_EQ(test_support::read_file(kept[0] / "connect.net"), before.at("connect.net"));
+    EXPECT_FALSE(fs::exists(kept[0] / "fbackhdr.net"));
+    EXPECT_NE(run.output.find("took packet 1 from @1"), std::string::npos) << run.output;
+    EXPECT_EQ(log_of(m), run.output);
+}
+
+TEST(TakeIn, EachRefusalLeavesEveryMemberFileAsItWas) {
+    struct Case {
+        const char* what;
+        std::string (*packet)(const MemberBbs&, const std::string& scratch);
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a sender without % or &",
+         [](const MemberBbs& m, const std::string&) { return m.packet(m.packed(kUpdate), 2); },
+         "does not mark @2 as a coordinator"},
+        {"another main type",
+         [](const MemberBbs& m, const std::string&) { return m.packet(m.packed(kUpdate), 1, 2); },
+         "main type 2"},
+        {"../x",
+         [](const MemberBbs& m, const std::string& z) {
+             return m.packet(
+                 receive_test::hostile_zip(z, {{"BBSLIST.NET", "@1 \"x\""}, {"../x", "x"}}));
+         },
+         "../x"},
+        {"/etc/x",
+         [](const MemberBbs& m, const std::string& z) {
+             return m.packet(receive_test::hostile_zip(z, {{"/etc/x", "x"}}));
+         },
+         "/etc/x"},
+        {"sub/BBSLIST.NET",
+         [](const MemberBbs& m, const std::string& z) {
+             return m.packet(receive_test::hostile_zip(z, {{"sub/BBSLIST.NET", "@1 \"x\""}}));
+         },
+         "sub/BBSLIST.NET"},
+        {"CALLOUT.NET",
+         [](const MemberBbs& m, const std::string&) {
+             Files with_callout = kUpdate;
+             with_callout["CALLOUT.NET"] = "@1 \"stolen\"\n";
+             return m.packet(m.packed(with_callout));
+         },
+         "CALLOUT.NET"},
+        {"a symbolic link",
+         [](const MemberBbs& m, const std::string& z) {
+             return m.packet(
+                 receive_test::hostile_zip(z, {{"BBSLIST.NET", "/etc/passwd", S_IFLNK | 0777}}));
+         },
+         "link"},
+        {"a bad CRC",
+         [](const MemberBbs& m, const std::string&) {
+             return m.packet(receive_test::with_bad_crc(m.packed(kUpdate)));
+         },
+         "CRC"},
+        {"a zip bomb",
+         [](const MemberBbs& m, const std::string&) {
+             return m.packet(m.packed({{"BBSLIST.NET", std::string((64 << 20) + 1, '\0')}}));
+         },
+         "larger than 64 MiB"},
+        {"a torn packet",
+         [](const MemberBbs& m, const std::string&) {
+             const std::string p = m.packet(m.packed(kUpdate));
+             return p.substr(0, p.size() - 10);
+         },
+         "torn packet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MemberBbs m;
+        const Files before = m.lists();
+        m.deliver(c.packet(m, (m.bbs().parent_path() / "hostile.zip").string()));
+        const ReceiveRun run = m.receive();
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_EQ(m.lists(), before);
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        // Kept for the sysop beside the log; the packet file is gone.
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(m.store() / "refused"), fs::directory_iterator()),
+            1);
+        EXPECT_FALSE(fs::exists(m.packet_file()));
+    }
+}
+
+TEST(TakeIn, TwoUpdatesInOnePacketFileAreAppliedInOrder) {
+    const MemberBbs m;
+    Files second = kUpdate;
+    second["BBSLIST.NET"] += "@6 *555-555-0006 #9600 [6] \"Node six\"\r\n";
+    second.erase("SUBS.LST");
+    m.deliver(m.packet(m.packed(kUpdate)));
+    m.deliver(m.packet(m.packed(second)));
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    Files after = m.lists();
+    EXPECT_EQ(after["bbslist.net"], second.at("BBSLIST.NET"));
+    EXPECT_EQ(after["subs.lst"], kUpdate.at("SUBS.LST"));
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(m.store() / "replaced"), fs::directory_iterator()), 2);
+}
+
+TEST(TakeIn, AnotherFileIsKeptWholeUnderANewName) {
+    const MemberBbs m;
+    const Files before = m.lists();
+    m.deliver(m.packet("a newsletter, no archive\r\n"));
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    Files after = m.lists();
+    ASSERT_EQ(after.size(), before.size() + 1);
+    for (const auto& [name, text] : after) {
+        if (!before.contains(name)) {
+            EXPECT_EQ(text, "a newsletter, no archive\r\n") << name;
+        }
+    }
+}
+
+TEST(TakeIn, OwnerGroupAndModeOfAReplacedListAreKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the list another owner";
+    const MemberBbs m;
+    const fs::path list = m.net() / "bbslist.net";
+    ASSERT_EQ(::chown(list.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(list.c_str(), 0640), 0);
+    m.deliver(m.packet(m.packed(kUpdate)));
+    EXPECT_EQ(m.receive().exit_code, 0);
+    struct stat st;
+    ASSERT_EQ(::stat(list.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(test_support::read_file(list), kUpdate.at("BBSLIST.NET"));
+}
+
+TEST(TakeIn, ADryRunChangesNothing) {
+    const MemberBbs m;
+    m.deliver(m.packet(m.packed(kUpdate)));
+    const Files before = m.lists();
+    const std::string packets = test_support::read_file(m.packet_file());
+    const ReceiveRun run = m.receive({"--dry-run", "newnet.dir/temp7.net", ".0"});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("would write"), std::string::npos) << run.output;
+    EXPECT_EQ(m.lists(), before);
+    EXPECT_EQ(test_support::read_file(m.packet_file()), packets);
+    EXPECT_FALSE(fs::exists(m.store()));
+}
+
+TEST(TakeIn, FindsTheFileWhereNetwork2LeftOutTheSeparator) {
+    const MemberBbs m;
+    // The network directory stored without its trailing separator, as
+    // network2 then names the file.
+    const fs::path json = m.bbs() / "data" / "networks.json";
+    std::string text = test_support::read_file(json);
+    text.replace(text.find("\"newnet.dir/\""), 13, "\"newnet.dir\"");
+    receive_test::put(json, text);
+    fs::remove(m.bbs() / "data" / "networks.dat");
+    m.deliver(m.packet(m.packed(kUpdate)));
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--dry-run", "newnet.dirtemp7.net", ".0"}, {"--dry-run", "newnet.dirtemp7.net"}}) {
+        const ReceiveRun run = m.receive(args);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+    }
+    EXPECT_EQ(m.receive({"newnet.dirtemp7.net", ".0"}).exit_code, 0);
+    EXPECT_EQ(m.lists()["bbslist.net"], kUpdate.at("BBSLIST.NET"));
+}
+
+// SIGKILL before each call that changes a file, one run per step: every
+// list is then the old one or the new one, whole, and the next run takes
+// the update in.
+TEST(TakeIn, AKillAtEveryStepLeavesEachListOldOrNewAndTheNextRunCompletes) {
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string asan_options = std::string("ASAN_OPTIONS=") +
+                                     (asan ? std::string(asan) + ":" : "") +
+                                     "verify_asan_link_order=0";
+    int killed = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        const MemberBbs m;
+        const Files before = m.lists();
+        m.deliver(m.packet(m.packed(kUpdate)));
+        const ReceiveRun run = m.receive({"newnet.dir/temp7.net", ".0"},
+                                         {std::string("LD_PRELOAD=") + QV30_KILL_SHIM,
+                                          "QV30_KILL_AT=" + std::to_string(step), asan_options});
+        if (run.signal != SIGKILL) {
+            EXPECT_EQ(run.exit_code, 0) << run.output;
+            break;
+        }
+        ++killed;
+        for (const auto& [name, text] : m.lists()) {
+            if (name.starts_with(".qv30-")) continue;  // a temporary file, never a list
+            const auto archived = std::find_if(kUpdate.begin(), kUpdate.end(), [&](const auto& u) {
+                return dos::equal_ignoring_case(u.first, name);
+            });
+            const bool is_old = before.contains(name) && before.at(name) == text;
+            const bool is_new = archived != kUpdate.end() && archived->second == text;
+            EXPECT_TRUE(is_old || is_new) << name << " is neither old nor new";
+        }
+        // Killed after its last step but one, the run had removed the
+        // packet file: the update is in.
+        if (fs::exists(m.packet_file())) {
+            const ReceiveRun next = m.receive();
+            EXPECT_EQ(next.exit_code, 0) << next.output;
+        }
+        Files after = m.lists();
+        EXPECT_EQ(after["bbslist.net"], kUpdate.at("BBSLIST.NET"));
+        EXPECT_EQ(after["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
+        ASSERT_LT(step, 400) << "the run never ends";
+    }
+    EXPECT_GT(killed, 10);
+}
+
+}  // namespace
