@@ -3,7 +3,7 @@
 # root's .clang-format), the unit and end-to-end tests with warnings as errors,
 # the same under AddressSanitizer and UndefinedBehaviorSanitizer, a short run
 # of each fuzz target over its committed corpus
-# (tests/fuzz/corpus/<target without _fuzz>), the man page through groff and
+# (tests/fuzz/corpus/<target without _fuzz>), the man pages through groff and
 # lexgrog, and the Debian package: built, checked with lintian, unpacked into
 # a scratch directory (never installed) and run from there. Exits non-zero
 # when anything fails. Needs no standard input.
@@ -88,15 +88,17 @@ else
     failed+=("fuzz: build")
 fi
 
-echo "=== man page: groff -ww and lexgrog"
-man_warnings="$(groff -ww -z -t -man "$root/doc/qv30.1" 2>&1)"
-if [ -n "$man_warnings" ] || ! lexgrog "$root/doc/qv30.1" >/dev/null; then
-    printf '%s\n' "$man_warnings"
-    failed+=("man page")
-fi
+echo "=== man pages: groff -ww and lexgrog"
+for page in "$root/doc/qv30.1" "$root/doc/qv30-receive.1"; do
+    man_warnings="$(groff -ww -z -t -man "$page" 2>&1)"
+    if [ -n "$man_warnings" ] || ! lexgrog "$page" >/dev/null; then
+        printf '%s\n' "$man_warnings"
+        failed+=("man page $(basename "$page")")
+    fi
+done
 
-# check_package BUILD_DIR: lintian on the .deb, then qv30 --version from its
-# contents unpacked into a scratch root.
+# check_package BUILD_DIR: lintian on the .deb, then qv30 --version and
+# qv30-receive --version from its contents unpacked into a scratch root.
 check_package() {
     local deb
     deb="$1/qv30_3.0-1_$(dpkg --print-architecture).deb"
@@ -109,14 +111,18 @@ check_package() {
     echo "$version"
     local ok=0
     [ "$(head -n 1 <<<"$version")" = "qv30 3.0" ] || ok=1
-    for f in usr/share/man/man1/qv30.1.gz usr/share/doc/qv30/copyright; do
+    version="$("$scratch/usr/bin/qv30-receive" --version)"
+    echo "$version"
+    [ "$(head -n 1 <<<"$version")" = "qv30-receive 3.0" ] || ok=1
+    for f in usr/share/man/man1/qv30.1.gz usr/share/man/man1/qv30-receive.1.gz \
+        usr/share/doc/qv30/copyright; do
         [ -f "$scratch/$f" ] || { echo "the package lacks /$f"; ok=1; }
     done
     rm -rf "$scratch"
     return $ok
 }
 
-echo "=== Debian package: cpack, lintian, dpkg -x, qv30 --version"
+echo "=== Debian package: cpack, lintian, dpkg -x, qv30 and qv30-receive --version"
 package_dir="$root/build-test-package"
 rm -f "$package_dir"/*.deb
 if cmake -S "$root" -B "$package_dir" -DCMAKE_BUILD_TYPE=Release -DQV30_TESTS=OFF \
