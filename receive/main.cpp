@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -29,9 +30,12 @@ int main(int argc, char** argv) {
         case receive::Invocation::Request::kRun:
             break;
     }
-    // A hang-up or SIGTERM removes the temporary files of a write in
-    // progress; the lists stay as they were.
+    // A hang-up or SIGTERM ends the run between two packets, and removes
+    // the temporary files of a write in progress; the lists stay whole.
     sys::install_termination_handlers();
+    // A log read through a pipe that closes early must not end a take-in
+    // half-way; the lines still go to the log file.
+    std::signal(SIGPIPE, SIG_IGN);
     const int status = receive::run(invocation);
     sys::run_cleanups();
     return status;

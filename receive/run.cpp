@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "bbs/host_files.h"
@@ -17,7 +19,9 @@
 #include "receive/store.h"
 #include "receive/take_in.h"
 #include "receive/update_archive.h"
+#include "sys/exit_codes.h"
 #include "sys/run_lock.h"
+#include "sys/termination.h"
 
 namespace receive {
 
@@ -215,6 +219,13 @@ int run(const Invocation& invocation) {
     bool all_taken = !scan.read_failed;
     bool all_settled = !scan.read_failed;
     for (size_t k = 0; k < scan.packets.size(); ++k) {
+        // Told to end: between two packets, so that each is handled whole
+        // or not at all; the packet file stays for the next run.
+        if (sys::termination_requested()) {
+            r.say("told to end before packet " + std::to_string(k + 1) + "; " + chosen.file +
+                  " is left for the next run");
+            return sys::kTerminatedExitCode;
+        }
         const Handled h = handle_packet(r, k + 1, scan.packets[k]);
         all_taken = all_taken && h.taken;
         all_settled = all_settled && h.settled;

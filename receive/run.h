@@ -8,7 +8,8 @@
 namespace receive {
 
 // The exit status: 0 when every packet was taken, 1 otherwise (a packet
-// refused, a torn last packet, or a run that could not start).
+// refused, a torn last packet, or a run that could not start); 143 when a
+// hang-up or SIGTERM ended it between two packets.
 int run(const Invocation& invocation);
 
 }  // namespace receive
