@@ -134,6 +134,9 @@ Handled take_update(Run& r, const std::string& what, const std::string& id,
     prune_backups(r.store);
     r.say("took " + what + "; the replaced lists are in " + kStoreName + "/" + kBackupsName + "/" +
           id);
+    if (!coordinators_of(r).contains(p.header.fromsys))
+        r.say("the new bbslist.net does not mark @" + std::to_string(p.header.fromsys) +
+              " as a coordinator: its next updates will be refused");
     return {true, true};
 }
 
