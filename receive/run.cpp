@@ -10,6 +10,7 @@
 
 #include "bbs/host_files.h"
 #include "dos/atomic_file.h"
+#include "dos/leftovers.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
 #include "packet/packet_reader.h"
@@ -27,6 +28,8 @@ namespace receive {
 
 namespace {
 
+// The lock file qv30 takes in the network directory too.
+constexpr const char* kNetworkLock = "QV30.LCK";
 constexpr size_t kCrcPiece = 1 << 20;
 // An archive's own headers beside its files: more than this over the files'
 // bound is no update.
@@ -200,13 +203,20 @@ int run(const Invocation& invocation) {
             return 1;
         }
         if (!r.log.open_file(r.store.log())) r.say("cannot write the log " + r.store.log());
-        const sys::RunLock lock = sys::take_run_lock(r.store.lock());
+        // qv30's own lock of the network directory: a qv30 at work there
+        // and this run would overwrite each other's lists.
+        const sys::RunLock lock =
+            sys::take_run_lock(dos::resolve(dos::file_in_directory(r.netdir, kNetworkLock)));
         if (!lock.taken) {
-            r.say("another qv30-receive" +
+            r.say("qv30 or qv30-receive" +
                   (lock.holder ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
                   " is at work in " + r.netdir + "; " + chosen.file + " is left for the next run");
             return 1;
         }
+        // Under the lock no other run writes there: what a killed one left
+        // half-written goes.
+        dos::remove_leftovers(r.netdir, dos::is_temporary_name);
+        remove_store_leftovers(r.store);
     }
     dos::FileCause cause = dos::FileCause::kNone;
     const sys::UniqueFd fd = dos::open_regular(chosen.file, cause);

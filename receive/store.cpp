@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "dos/atomic_file.h"
+#include "dos/leftovers.h"
 #include "sys/owned.h"
 
 namespace receive {
@@ -61,6 +63,16 @@ std::string packet_id(const packet::net_header_rec& header, uint32_t crc) {
 
 uint32_t crc32_of(uint32_t crc, const void* data, size_t n) {
     return libdeflate_crc32(crc, data, n);
+}
+
+void remove_store_leftovers(const Store& store) {
+    dos::remove_leftovers(store.refused(), dos::is_temporary_name);
+    const sys::UniqueDir d(::opendir(store.backups().c_str()));
+    if (!d) return;
+    while (const dirent* e = ::readdir(d.get())) {
+        if (e->d_name[0] != '.')
+            dos::remove_leftovers(store.backups() + "/" + e->d_name, dos::is_temporary_name);
+    }
 }
 
 void prune_backups(const Store& store) {

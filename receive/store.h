@@ -1,5 +1,5 @@
 // qv30-receive's own directory inside the network directory: the log, the
-// lock, the replaced versions of the lists (one directory per update, the
+// replaced versions of the lists (one directory per update, the
 // latest kKeptUpdates of them) and the packets it refused. The man page
 // names each of them.
 #pragma once
@@ -13,7 +13,6 @@ namespace receive {
 
 constexpr const char* kStoreName = "qv30-receive";
 constexpr const char* kLogName = "receive.log";
-constexpr const char* kLockName = "lock";
 constexpr const char* kBackupsName = "replaced";
 constexpr const char* kRefusedName = "refused";
 // The replaced lists of this many updates are kept; older ones go.
@@ -22,7 +21,6 @@ constexpr size_t kKeptUpdates = 10;
 struct Store {
     std::string root;  // host path of qv30-receive/
     std::string log() const { return root + "/" + kLogName; }
-    std::string lock() const { return root + "/" + kLockName; }
     std::string backups() const { return root + "/" + kBackupsName; }
     std::string refused() const { return root + "/" + kRefusedName; }
 };
@@ -43,6 +41,10 @@ std::string crc_text(uint32_t crc);
 
 // The packet's CRC-32 (libdeflate's), continued over more bytes.
 uint32_t crc32_of(uint32_t crc, const void* data, size_t n);
+
+// Removes the temporary files a killed run left in the store (the copies
+// of replaced lists and of refused packets it was writing).
+void remove_store_leftovers(const Store& store);
 
 // Removes all but the latest kKeptUpdates directories of replaced lists.
 void prune_backups(const Store& store);

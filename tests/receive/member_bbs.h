@@ -49,13 +49,13 @@ class MemberBbs {
     fs::path packet_file() const { return net() / "temp7.net"; }
     fs::path store() const { return net() / "qv30-receive"; }
 
-    // Every file of the network directory but the packet file and
-    // qv30-receive's own directory: what an update may change.
+    // Every file of the network directory but the packet file, the lock
+    // and qv30-receive's own directory: what an update may change.
     Files lists() const {
         Files files;
         for (const auto& e : fs::directory_iterator(net())) {
             const std::string name = e.path().filename().string();
-            if (name == "temp7.net" || name == "qv30-receive") continue;
+            if (name == "temp7.net" || name == "qv30-receive" || name == "QV30.LCK") continue;
             files[name] = test_support::read_file(e.path());
         }
         return files;

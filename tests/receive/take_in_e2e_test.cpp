@@ -264,6 +264,7 @@ TEST(TakeIn, AKillAtEveryStepLeavesEachListOldOrNewAndTheNextRunCompletes) {
         Files after = m.lists();
         EXPECT_EQ(after["bbslist.net"], kUpdate.at("BBSLIST.NET"));
         EXPECT_EQ(after["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
+        EXPECT_EQ(test_support::count_entries_starting(m.net(), ".qv30-"), 0);
         ASSERT_LT(step, 400) << "the run never ends";
     }
     EXPECT_GT(killed, 10);

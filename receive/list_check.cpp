@@ -1,0 +1,21 @@
+#include "receive/list_check.h"
+
+#include "nodelist/check.h"
+
+namespace receive {
+
+ListCheck check_update_lists(const std::vector<UpdateFile>& files) {
+    std::vector<nodelist::ListText> lists;
+    for (const UpdateFile& f : files) {
+        if (const std::optional<nodelist::ListKind> kind = nodelist::list_kind(f.name))
+            lists.push_back({.name = f.name, .kind = *kind, .text = f.content});
+    }
+    ListCheck check;
+    for (const nodelist::Finding& finding : nodelist::check_lists(lists)) {
+        if (finding.severity == nodelist::Severity::kError) ++check.errors;
+        check.findings.push_back(nodelist::format_finding(finding));
+    }
+    return check;
+}
+
+}  // namespace receive

@@ -1,0 +1,21 @@
+// The update's node lists through the node-list checker that qv30's editor
+// and update service use: BBSLIST.*, CONNECT.* and the cross-file checks of
+// the .NET lists among them. One error refuses the whole update; warnings
+// are only told.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "receive/update_archive.h"
+
+namespace receive {
+
+struct ListCheck {
+    size_t errors = 0;
+    std::vector<std::string> findings;  // "name:line: error: text", in file order
+};
+
+ListCheck check_update_lists(const std::vector<UpdateFile>& files);
+
+}  // namespace receive
