@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "dos/ascii_case.h"
+#include "sys/run_lock.h"
 #include "tests/receive/hostile_zip.h"
 #include "tests/receive/member_bbs.h"
 
@@ -190,6 +191,20 @@ TEST(TakeIn, OwnerGroupAndModeOfAReplacedListAreKept) {
     EXPECT_EQ(st.st_gid, 4322u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(test_support::read_file(list), kUpdate.at("BBSLIST.NET"));
+}
+
+TEST(TakeIn, WaitsForTheNextRunWhileTheNetworkDirectoryIsLocked) {
+    const MemberBbs m;
+    const Files before = m.lists();
+    m.deliver(m.packet(m.packed(kUpdate)));
+    // As a qv30 at work in the network directory holds it (each test runs
+    // in a process of its own, so the lock ends with this one).
+    ASSERT_TRUE(sys::take_run_lock((m.net() / "QV30.LCK").string()).taken);
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("left for the next run"), std::string::npos) << run.output;
+    EXPECT_EQ(m.lists(), before);
+    EXPECT_TRUE(fs::exists(m.packet_file()));
 }
 
 TEST(TakeIn, ADryRunChangesNothing) {
