@@ -1,25 +1,17 @@
 #include "receive/run.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <optional>
-#include <set>
-#include <vector>
+#include <string>
 
-#include "bbs/host_files.h"
 #include "dos/atomic_file.h"
 #include "dos/leftovers.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
 #include "packet/packet_reader.h"
-#include "receive/coordinators.h"
+#include "receive/handle_packet.h"
 #include "receive/network_choice.h"
-#include "receive/receive_log.h"
 #include "receive/store.h"
-#include "receive/take_in.h"
-#include "receive/update_archive.h"
 #include "sys/exit_codes.h"
 #include "sys/run_lock.h"
 #include "sys/termination.h"
@@ -30,166 +22,11 @@ namespace {
 
 // The lock file qv30 takes in the network directory too.
 constexpr const char* kNetworkLock = "QV30.LCK";
-constexpr size_t kCrcPiece = 1 << 20;
-// An archive's own headers beside its files: more than this over the files'
-// bound is no update.
-constexpr size_t kArchiveOverhead = 1 << 20;
-// The member's bbslist.net read to find the coordinators; larger is no list.
-constexpr size_t kLargestOwnList = size_t{64} << 20;
-
-struct Run {
-    const Invocation& invocation;
-    std::string netdir;  // as stored
-    Store store;
-    ReceiveLog log;
-    int fd = -1;  // the packet file
-    ArchiveLimits limits;
-
-    void say(const std::string& text) { log.line(text); }
-};
-
-std::optional<std::string> read_whole(const std::string& host_path, size_t largest) {
-    dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd fd = dos::open_regular(host_path, cause);
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || static_cast<uint64_t>(st.st_size) > largest)
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    if (!packet::read_at(fd.get(), 0, static_cast<size_t>(st.st_size), bytes)) return std::nullopt;
-    return std::string(bytes.begin(), bytes.end());
-}
-
-uint32_t crc_of_range(int fd, uint64_t offset, uint64_t length) {
-    uint32_t crc = 0;
-    std::vector<uint8_t> piece;
-    for (uint64_t done = 0; done < length;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(kCrcPiece, length - done));
-        if (!packet::read_at(fd, offset + done, n, piece)) break;
-        crc = crc32_of(crc, piece.data(), n);
-        done += n;
-    }
-    return crc;
-}
-
-// A run of the packet file copied whole into a new file.
-dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length, const std::string& target) {
-    dos::AtomicWriter writer;
-    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
-        return {dos::WriteStatus::kWriteFailed, dos::FileCause::kOther, false};
-    if (writer.open(target) == dos::WriteStatus::kOk &&
-        writer.copy_from(fd, static_cast<size_t>(length)) == dos::WriteStatus::kOk)
-        writer.commit();
-    return writer.outcome();
-}
-
-// A refused packet is kept whole for the sysop beside the log. False when
-// it could not be kept; then the packet file stays as well.
-bool keep_refused(Run& r, const std::string& id, uint64_t offset, uint64_t length) {
-    if (r.invocation.dry_run) return true;
-    const std::string name = std::string(kStoreName) + "/" + kRefusedName + "/" + id + ".net";
-    const dos::WriteOutcome out =
-        copy_range(r.fd, offset, length, r.store.refused() + "/" + id + ".net");
-    if (out.status != dos::WriteStatus::kOk) {
-        r.say("cannot keep the refused packet as " + name + ": " + dos::describe(out));
-        return false;
-    }
-    r.say("kept the refused packet as " + name);
-    return true;
-}
-
-struct Handled {
-    bool taken = false;
-    bool settled = true;  // taken, or refused and kept: the packet file may go
-};
-
-Handled refuse(Run& r, const std::string& what, const std::string& why, const std::string& id,
-               const packet::PacketInFile& p) {
-    r.say("refused " + what + ": " + why);
-    return {false, keep_refused(r, id, p.offset, p.end() - p.offset)};
-}
-
-std::set<uint16_t> coordinators_of(const Run& r) {
-    const std::optional<std::string> list =
-        read_whole(dos::resolve(dos::file_in_directory(r.netdir, "bbslist.net")), kLargestOwnList);
-    return list ? coordinators_in(*list) : std::set<uint16_t>{};
-}
-
-Handled take_update(Run& r, const std::string& what, const std::string& id,
-                    const packet::PacketInFile& p) {
-    if (p.header.length > r.limits.largest_total + kArchiveOverhead)
-        return refuse(r, what, "the archive is too large for an update", id, p);
-    std::vector<uint8_t> body;
-    if (!packet::read_at(r.fd, p.body_offset, p.header.length, body))
-        return refuse(r, what, "its body cannot be read", id, p);
-    const UpdateArchive archive = read_update_archive(body, r.limits);
-    if (!archive.refusal.empty()) return refuse(r, what, archive.refusal, id, p);
-    const TakeInPlace place{r.netdir, r.store.backups() + "/" + id, bbs::is_wwiv5_tree()};
-    std::string names;
-    for (const UpdateFile& f : archive.files) names += " " + f.name;
-    r.say("update " + id + " holds" + (names.empty() ? " no file" : names));
-    if (r.invocation.dry_run) {
-        const std::vector<std::string> targets = targets_of(archive.files, place);
-        for (const std::string& target : targets) r.say("would write " + target);
-        return {true, true};
-    }
-    if (!take_in(archive.files, place, [&](const std::string& line) { r.say(line); }))
-        return refuse(r, what, "it could not be applied; every list is as it was", id, p);
-    prune_backups(r.store);
-    r.say("took " + what + "; the replaced lists are in " + kStoreName + "/" + kBackupsName + "/" +
-          id);
-    if (!coordinators_of(r).contains(p.header.fromsys))
-        r.say("the new bbslist.net does not mark @" + std::to_string(p.header.fromsys) +
-              " as a coordinator: its next updates will be refused");
-    return {true, true};
-}
-
-// Another file sent with the update service: kept whole under a name of
-// its own, the same on every run that meets the packet.
-Handled keep_other_file(Run& r, const std::string& what, const std::string& id,
-                        const packet::PacketInFile& p) {
-    const std::string name = "received-" + id + ".dat";
-    const std::string target = dos::resolve(dos::file_in_directory(r.netdir, name));
-    struct stat st;
-    if (::lstat(target.c_str(), &st) == 0) {
-        r.say(what + " is a file kept already as " + name);
-        return {true, true};
-    }
-    if (r.invocation.dry_run) {
-        r.say("would keep " + what + ", a file of " + std::to_string(p.header.length) +
-              " bytes, as " + name);
-        return {true, true};
-    }
-    const dos::WriteOutcome out = copy_range(r.fd, p.body_offset, p.header.length, target);
-    if (out.status != dos::WriteStatus::kOk)
-        return refuse(r, what, "cannot keep its file: " + dos::describe(out), id, p);
-    r.say("kept " + what + ", a file of " + std::to_string(p.header.length) + " bytes, as " + name);
-    return {true, true};
-}
-
-Handled handle_packet(Run& r, size_t number, const packet::PacketInFile& p) {
-    const std::string id = packet_id(p.header, crc_of_range(r.fd, p.offset, p.end() - p.offset));
-    const std::string what =
-        "packet " + std::to_string(number) + " from @" + std::to_string(p.header.fromsys);
-    if (p.header.main_type != packet::kMainTypeExternal)
-        return refuse(r, what,
-                      "it is of main type " + std::to_string(p.header.main_type) + ", not 27", id,
-                      p);
-    if (!coordinators_of(r).contains(p.header.fromsys))
-        return refuse(r, what,
-                      "this system's bbslist.net does not mark @" +
-                          std::to_string(p.header.fromsys) + " as a coordinator (% or &)",
-                      id, p);
-    std::vector<uint8_t> start;
-    const bool has_start =
-        packet::read_at(r.fd, p.body_offset, std::min<size_t>(4, p.header.length), start);
-    if (has_start && looks_like_zip(start)) return take_update(r, what, id, p);
-    return keep_other_file(r, what, id, p);
-}
 
 }  // namespace
 
 int run(const Invocation& invocation) {
-    Run r{invocation, {}, {}, {}, -1, {}};
+    RunContext r{invocation, {}, {}, {}, -1, {}};
     const ChosenNetwork chosen = choose_network(invocation.file, invocation.network_number);
     if (!chosen.error.empty()) {
         r.say(chosen.error);

@@ -1,0 +1,45 @@
+// One packet of the packet file handled: refused (and kept for the
+// sysop), taken in as an update, or kept as another file. Each action is
+// one line of the run's log.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "packet/packet_reader.h"
+#include "receive/options.h"
+#include "receive/receive_log.h"
+#include "receive/store.h"
+#include "receive/update_archive.h"
+
+namespace receive {
+
+// What every packet of a run is handled with.
+struct RunContext {
+    const Invocation& invocation;
+    std::string netdir;  // as stored
+    Store store;
+    ReceiveLog log;
+    int fd = -1;  // the packet file
+    ArchiveLimits limits;
+
+    void say(const std::string& text) { log.line(text); }
+};
+
+// How a packet ended: taken (an update applied, another file kept), and
+// settled (taken, or refused and kept), so that the packet file may go.
+struct Handled {
+    bool taken = false;
+    bool settled = true;
+};
+
+Handled handle_packet(RunContext& r, size_t number, const packet::PacketInFile& p);
+
+// The bytes of the packet file from `offset`, `length` of them, kept whole
+// in the store's refused/ as <id>.net. False when they could not be kept.
+bool keep_refused(RunContext& r, const std::string& id, uint64_t offset, uint64_t length);
+
+// The CRC-32 of `length` bytes of the file from `offset`.
+uint32_t crc_of_range(int fd, uint64_t offset, uint64_t length);
+
+}  // namespace receive
