@@ -40,8 +40,12 @@ std::optional<std::string> read_whole(const std::string& host_path, size_t large
 // A run of the packet file copied whole into a new file.
 dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length, const std::string& target) {
     dos::AtomicWriter writer;
-    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
-        return {dos::WriteStatus::kWriteFailed, dos::FileCause::kOther, false};
+    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+        dos::WriteOutcome failed;
+        failed.status = dos::WriteStatus::kWriteFailed;
+        failed.cause = dos::FileCause::kOther;
+        return failed;
+    }
     if (writer.open(target) == dos::WriteStatus::kOk &&
         writer.copy_from(fd, static_cast<size_t>(length)) == dos::WriteStatus::kOk)
         writer.commit();
