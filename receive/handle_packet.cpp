@@ -13,6 +13,7 @@
 #include "dos/path.h"
 #include "dos/regular_file.h"
 #include "receive/coordinators.h"
+#include "receive/list_check.h"
 #include "receive/take_in.h"
 
 namespace receive {
@@ -73,6 +74,13 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
         return refuse(r, what, "its body cannot be read", id, p);
     const UpdateArchive archive = read_update_archive(body, r.limits);
     if (!archive.refusal.empty()) return refuse(r, what, archive.refusal, id, p);
+    const ListCheck check = check_update_lists(archive.files);
+    for (const std::string& finding : check.findings) r.say(finding);
+    if (check.errors > 0)
+        return refuse(r, what,
+                      std::to_string(check.errors) + (check.errors == 1 ? " error" : " errors") +
+                          " in its lists; every list is as it was",
+                      id, p);
     const TakeInPlace place{r.netdir, r.store.backups() + "/" + id, bbs::is_wwiv5_tree()};
     std::string names;
     for (const UpdateFile& f : archive.files) names += " " + f.name;

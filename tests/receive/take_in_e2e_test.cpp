@@ -122,6 +122,14 @@ TEST(TakeIn, EachRefusalLeavesEveryMemberFileAsItWas) {
              return m.packet(m.packed({{"BBSLIST.NET", std::string((64 << 20) + 1, '\0')}}));
          },
          "larger than 64 MiB"},
+        {"a list with an error",
+         [](const MemberBbs& m, const std::string&) {
+             Files broken = kUpdate;
+             // A line that ends in its phone stops network3.
+             broken["BBSLIST.NET"] += "@7 *555-555-0007\r\n";
+             return m.packet(m.packed(broken));
+         },
+         "BBSLIST.NET:5: error"},
         {"a torn packet",
          [](const MemberBbs& m, const std::string&) {
              const std::string p = m.packet(m.packed(kUpdate));
