@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "dos/ascii_case.h"
-#include "dos/path.h"
+#include "bbs/network.h"
 
 namespace bbs {
 
@@ -32,11 +31,11 @@ std::string network_dir() {
 }
 
 std::string network_path(std::string_view name) {
-    return dos::file_in_directory(network_dir(), name);
+    return this_network().path(name);
 }
 
 std::string created_network_path(std::string_view name) {
-    return network_path(lower_case_names ? dos::lower_case(name) : std::string(name));
+    return this_network().created_path(name);
 }
 
 const std::string& host_datadir() {

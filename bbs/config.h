@@ -25,13 +25,8 @@ void set_lower_case_new_files(bool on);
 // separator).
 std::string network_dir();
 
-// The DOS path of the file `name` in the network directory.
+// this_network().path(name) and .created_path(name) (bbs/network.h).
 std::string network_path(std::string_view name);
-
-// The same for a file the program may create there (a node list, an update
-// archive, the packet): lower case on a WWIV 5 tree, so that WWIV 5 sees a
-// new file. A file that exists keeps its own name, since names are matched
-// ignoring case.
 std::string created_network_path(std::string_view name);
 
 // The host's data directory as CONFIG.DAT stores it (a DOS prefix), kept by

@@ -19,6 +19,7 @@
 #include "dos/path.h"
 #include "dos/predeflate.h"
 #include "dos/regular_file.h"
+#include "dos/wildcard.h"
 #include "sys/owned.h"
 #include "sys/termination.h"
 
@@ -89,18 +90,17 @@ zip_source_t* streamed_source(zip_t* za, const SourceFile& f, std::string& error
     return src;
 }
 
-// The regular files of one filespec, in name order. Names starting with a dot
-// are not DOS names (and hide our own temporary files); the archive itself
-// is never packed into itself.
-std::vector<SourceFile> files_matching(const std::string& filespec, const Identity& archive) {
-    FileSpec fs = split_file_spec(filespec);
-    std::string dir = fs.directory.empty() ? std::string(".") : resolve(fs.directory);
+// The regular files of one pattern in `dir` (a host path), in name order.
+// Names starting with a dot are not DOS names (and hide our own temporary
+// files); the archive itself is never packed into itself.
+std::vector<SourceFile> files_matching(const std::string& dir, const std::string& pattern,
+                                       const Identity& archive) {
     std::vector<SourceFile> found;
     const sys::UniqueDir d(::opendir(dir.c_str()));
     if (!d) return found;
     while (const dirent* e = ::readdir(d.get())) {
         std::string name = e->d_name;
-        if (name.empty() || name[0] == '.' || !dos_wildcard_match(fs.pattern, name)) continue;
+        if (name.empty() || name[0] == '.' || !dos_wildcard_match(pattern, name)) continue;
         SourceFile f{dir + (dir.back() == '/' ? "" : "/") + name, name, {}};
         if (::stat(f.path.c_str(), &f.st) != 0 || !S_ISREG(f.st.st_mode)) continue;
         if (same_file(f.st, archive)) continue;
@@ -111,17 +111,19 @@ std::vector<SourceFile> files_matching(const std::string& filespec, const Identi
     return found;
 }
 
-// Gathers the files of every filespec. A file named twice is packed once; of two
-// files whose names differ only in case the later one wins, as it would
+// Gathers the files of every pattern. A file named twice is packed once; of
+// two files whose names differ only in case the later one wins, as it would
 // replace the earlier entry in the archive anyway.
 // A file that cannot be read is left out and counted in `left_out`.
-std::vector<SourceFile> collect_files(const std::vector<std::string>& specs,
-                                      const Identity& archive, int& left_out,
-                                      const ArchiverReport& report) {
+std::vector<SourceFile> collect_files(const ArchiveRequest& request, const Identity& archive,
+                                      int& left_out, const ArchiverReport& report) {
+    const std::string dir =
+        request.directory.empty() ? std::string(".") : resolve(request.directory);
     std::vector<SourceFile> files;
-    for (const std::string& filespec : specs) {
-        std::vector<SourceFile> found = files_matching(filespec, archive);
-        if (found.empty()) report("  No file matches " + filespec);
+    for (const std::string& pattern : request.patterns) {
+        std::vector<SourceFile> found = files_matching(dir, pattern, archive);
+        if (found.empty())
+            report("  No file matches " + file_in_directory(request.directory, pattern));
         for (SourceFile& f : found) {
             if (const FileCause why = read_problem(f.path); why != FileCause::kNone) {
                 report("  Cannot read " + f.name + " (" + describe(why) + "), left out");
@@ -274,14 +276,21 @@ ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<Sour
     return result;
 }
 
-// PKZIP's arguments after the program: the archive, then the file specs.
-ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& report) {
+}  // namespace
+
+bool is_archive_or_its_temporary(std::string_view name, std::string_view archive_name) {
+    return equal_ignoring_case(name, archive_name) ||
+           is_stem_and_random_part(name, std::string(archive_name) + ".");
+}
+
+ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& report) {
     ArchiveResult result;
-    if (args.empty()) return fail(result, "No archive named", report);
-    if (args.size() < 2) return fail(result, "No files named for " + args[0], report);
+    if (request.archive.empty()) return fail(result, "No archive named", report);
+    if (request.patterns.empty())
+        return fail(result, "No files named for " + request.archive, report);
 
     ArchiveTarget archive;
-    archive.path = resolve(args[0]);
+    archive.path = resolve(request.archive);
     archive.name = bare_name(archive.path);
     struct stat st;
     if (::stat(archive.path.c_str(), &st) == 0) archive.identity = {st.st_dev, st.st_ino, true};
@@ -298,8 +307,7 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
                     report);
 
     int left_out = 0;
-    std::vector<SourceFile> files = collect_files(
-        std::vector<std::string>(args.begin() + 1, args.end()), archive.identity, left_out, report);
+    std::vector<SourceFile> files = collect_files(request, archive.identity, left_out, report);
     result.files_left_out = left_out;
     if (files.empty()) {
         result.nothing_matched = left_out == 0;
@@ -314,33 +322,6 @@ ArchiveResult pack(const std::vector<std::string>& args, const ArchiverReport& r
     result = write_archive(archive, files, pre, report);
     result.files_left_out = left_out;
     return result;
-}
-
-}  // namespace
-
-bool is_archive_or_its_temporary(std::string_view name, std::string_view archive_name) {
-    return equal_ignoring_case(name, archive_name) ||
-           is_stem_and_random_part(name, std::string(archive_name) + ".");
-}
-
-ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report) {
-    std::vector<std::string> words = split_command_line(command_line);
-    if (words.empty() || !names_archiver(words[0])) {
-        ArchiveResult r;
-        return fail(r, "Cannot run " + (words.empty() ? std::string("an empty command") : words[0]),
-                    report);
-    }
-    words.erase(words.begin());
-    return pack(words, report);
-}
-
-ArchiveResult run_archiver_program(std::string_view program_file, std::string_view arguments,
-                                   const ArchiverReport& report) {
-    if (!names_archiver(program_file)) {
-        ArchiveResult r;
-        return fail(r, "Cannot run " + std::string(program_file), report);
-    }
-    return pack(split_command_line(arguments), report);
 }
 
 }  // namespace dos

@@ -1,7 +1,7 @@
-// The built-in archiver that stands in for PKZIP. It takes the program's
-// command lines as they are built - first word the program, then the
-// archive, then DOS file specs with * and ? - and adds or replaces entries in
-// the named archive. It never runs anything through a shell.
+// The built-in archiver that stands in for PKZIP. It takes a request -
+// the archive, a directory and DOS file patterns with * and ? - and adds or
+// replaces entries in the named archive. Nothing is run, no shell, no
+// program: the request is data, never a command line.
 //
 // What it does, in PKZIP's place: every name is resolved through dos/path.h;
 // each file is stored under its bare name as it is on disk, deflated, with
@@ -16,9 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-
-#include "dos/command_line.h"
-#include "dos/wildcard.h"
+#include <vector>
 
 namespace dos {
 
@@ -30,32 +28,31 @@ struct ArchiveResult {
     bool nothing_matched = false;  // no filespec matched a file: nothing to do
     std::string error;             // empty when all went well
 
-    // The archive does not hold what the command line named: a file could
-    // not be packed, or the archive could not be written. A command line
-    // whose specs match nothing leaves the archive as it was and is no
+    // The archive does not hold what the request named: a file could not
+    // be packed, or the archive could not be written. A request whose
+    // patterns match nothing leaves the archive as it was and is no
     // failure, as PKZIP finds nothing to do.
     bool failed() const { return files_left_out > 0 || (!error.empty() && !nothing_matched); }
 };
 
 // One line of progress text per call, without a line end: one line per file
 // (its name, whether it was added or replaced, how much deflating saved),
-// one per filespec that matched nothing, and a last line with the count.
+// one per pattern that matched nothing, and a last line with the count.
 using ArchiverReport = std::function<void(const std::string& line)>;
 
-// Runs a whole command line ("PKZIP C:\NET\QVUPDATE.FLU C:\NET\BBSLIST.*"),
-// the way the program hands it to the command interpreter. The first word
-// must name the archiver (see names_archiver); nothing else can be run.
-// A filespec that matches nothing is reported and the other specs still count;
-// when no filespec matches anything, the archive is neither made nor changed.
-// A termination request (sys/termination.h) cancels the run.
-ArchiveResult run_archiver_command(std::string_view command_line, const ArchiverReport& report);
+// What one archiver run packs: the files of `directory` that match any of
+// `patterns`, into `archive`.
+struct ArchiveRequest {
+    std::string archive;    // DOS path
+    std::string directory;  // DOS prefix, as stored; "" is the working directory
+    std::vector<std::string> patterns;
+};
 
-// The same for a direct program start with one argument string
-// ("C:\NET\QVUPDATE.SBS C:\NET\SUBS.*"). On DOS the program file had to be
-// in the working directory; here the archiver is built in, so it is always
-// there: `program_file` only has to name it (PKZIP.EXE in any case).
-ArchiveResult run_archiver_program(std::string_view program_file, std::string_view arguments,
-                                   const ArchiverReport& report);
+// Packs the request. A pattern that matches nothing is reported and the
+// others still count; when none matches anything, the archive is neither
+// made nor changed. A termination request (sys/termination.h) cancels the
+// run.
+ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& report);
 
 // Whether `name` is the archive `archive_name` (ignoring case) or the
 // temporary file libzip writes beside it before renaming it over the archive

@@ -16,8 +16,8 @@
 #include "sys/clock.h"
 #include "ui/number_prompt.h"
 #include "ui/screen_text.h"
-#include "update/archives.h"
 #include "update/operator_io.h"
+#include "update/packing.h"
 
 namespace update {
 
@@ -34,20 +34,6 @@ constexpr int64_t kDatenOffsetSeconds = 10800;
 constexpr size_t kMaxFileName = 15;
 // Room for the typed name: enough to tell a name that is too long.
 constexpr int kNameInputWidth = 79;
-
-std::optional<const char*> archive_for(UpdateKind kind) {
-    switch (kind) {
-        case UpdateKind::kFull:
-            return kFullArchive;
-        case UpdateKind::kPartial:
-            return kPartialArchive;
-        case UpdateKind::kSubs:
-            return kSubsArchive;
-        case UpdateKind::kOtherFile:
-            break;
-    }
-    return std::nullopt;
-}
 
 // Asks `prompt` until a number from 0 to 65535 is typed; nothing when the
 // operator presses Esc.
@@ -68,8 +54,8 @@ std::string node_prompt(unsigned k, unsigned count) {
 
 // The input file's DOS path for `kind`, asking for the name of another
 // file; nothing when the operator cancels or types a name that is not plain.
-std::optional<std::string> input_path(UpdateKind kind) {
-    if (const auto archive = archive_for(kind)) return bbs::created_network_path(*archive);
+std::optional<std::string> input_path(const UpdateKind& kind, const bbs::Network& network) {
+    if (kind.archive != nullptr) return archive_path(kind, network);
 
     con::cprintf("\n\rPlease Enter Filename and Extention (EX: TEST.ZIP) : ");
     char typed[kNameInputWidth + 1] = {};
@@ -80,7 +66,7 @@ std::optional<std::string> input_path(UpdateKind kind) {
         show_notice_and_wait("Only a file name of up to 15 characters, no path.");
         return std::nullopt;
     }
-    return bbs::network_path(name);
+    return network.path(name);
 }
 
 bool open_body(const std::string& path, packet::PacketBody& body) {
@@ -111,15 +97,14 @@ bool is_plain_file_name(const std::string& name) {
            name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
-void send_packet(UpdateKind kind) {
-    const std::optional<std::string> path = input_path(kind);
+void send_packet(const UpdateKind& kind, const bbs::Network& network) {
+    const std::optional<std::string> path = input_path(kind, network);
     if (!path) return;
     packet::PacketBody body;
     if (!open_body(*path, body)) return;
     // A typed name may be a link, but only to a file of the network
     // directory: nothing else of the system leaves in a packet.
-    if (kind == UpdateKind::kOtherFile &&
-        !dos::opened_within_directory(body.fd(), *path, bbs::network_dir())) {
+    if (kind.archive == nullptr && !dos::opened_within_directory(body.fd(), *path, network.dir)) {
         show_notice_and_wait(*path + " leads outside the network directory.");
         return;
     }
@@ -148,7 +133,7 @@ void send_packet(UpdateKind kind) {
     }
 
     const packet::PacketOutcome outcome =
-        packet::write_packet(bbs::created_network_path(kPacketFile), header, addresses, body);
+        packet::write_packet(network.created_path(kPacketFile), header, addresses, body);
     if (outcome.status == packet::PacketStatus::kCancelled) con::hang_up();
     if (outcome.status != packet::PacketStatus::kWritten) {
         show_notice_and_wait("Packet not sent: " + packet::describe(outcome) + ".");

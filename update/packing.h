@@ -5,23 +5,27 @@
 #include <string>
 #include <string_view>
 
+#include "bbs/network.h"
+#include "dos/archiver.h"
+#include "update/update_kinds.h"
+
 namespace update {
 
-// Each packs its archive in the network directory under the packing
-// messages, then waits for a key. False when packing failed (a file could
-// not be packed, the archive could not be written): the screen said so and
-// the archive must not be sent.
-bool pack_full();  // every BBSLIST, CONNECT and SUBS file, and FBACKHDR.NET
-bool pack_part();  // the own group's BBSLIST, CONNECT and SUBS, and FBACKHDR.NET
-bool pack_subs();  // every SUBS file
+// Packs the archive of `kind` in the network directory, one archiver run
+// after another, under the packing messages, then waits for a key. False
+// when packing failed (a file could not be packed, the archive could not be
+// written): the screen said so and the archive must not be sent.
+bool pack(const UpdateKind& kind, const bbs::Network& network);
 
-// The archiver runs of each packing, as they are handed to the archiver.
-std::string full_command(int run);  // run 1 or 2
-std::string part_command(int run);  // run 1 or 2
-std::string subs_arguments();       // the argument string for PKZIP.EXE
+// The DOS path of the archive of `kind` (which has one).
+std::string archive_path(const UpdateKind& kind, const bbs::Network& network);
 
-// Deletes the three update archives; failures are ignored (an archive that
-// was never made). The packet and any file sent as another file stay.
+// What the archiver is handed for one run of `kind`.
+dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,
+                                     const bbs::Network& network);
+
+// Deletes the update archives; failures are ignored (an archive that was
+// never made). The packet and any file sent as another file stay.
 void cleanup();
 
 // True for the name of an update archive or of the archiver's temporary

@@ -1,33 +1,34 @@
 #include "update/update_menu.h"
 
+#include <vector>
+
+#include "bbs/network.h"
 #include "ui/menu.h"
 #include "ui/screen_text.h"
 #include "update/packet_screen.h"
 #include "update/packing.h"
+#include "update/update_kinds.h"
 
 namespace update {
 
+namespace {
+
+// A kind with an archive packs it first and sends it only when packing
+// went well; the others send the file the operator names.
+void run_update(const UpdateKind& kind) {
+    const bbs::Network network = bbs::this_network();
+    if (kind.archive == nullptr || pack(kind, network)) send_packet(kind, network);
+}
+
+}  // namespace
+
 void update_menu() {
     register_cleanup_on_termination();
-    ui::run_menu({ui::kWideTitle,
-                  "Update  Sub-System",
-                  ui::MenuStyle::kSubSystem,
-                  {
-                      {'1', "Full Update",
-                       [] {
-                           if (pack_full()) send_packet(UpdateKind::kFull);
-                       }},
-                      {'2', "Partial Update",
-                       [] {
-                           if (pack_part()) send_packet(UpdateKind::kPartial);
-                       }},
-                      {'3', "Subs List Update",
-                       [] {
-                           if (pack_subs()) send_packet(UpdateKind::kSubs);
-                       }},
-                      {'4', "Send Other File", [] { send_packet(UpdateKind::kOtherFile); }},
-                      {'Q', "Quit to Main Menu", nullptr},
-                  }});
+    std::vector<ui::MenuItem> items;
+    for (const UpdateKind& kind : update_kinds())
+        items.push_back({kind.key, kind.label, [&kind] { run_update(kind); }});
+    items.push_back({'Q', "Quit to Main Menu", nullptr});
+    ui::run_menu({ui::kWideTitle, "Update  Sub-System", ui::MenuStyle::kSubSystem, items});
 }
 
 }  // namespace update

@@ -51,7 +51,7 @@ measure() {
 
         rm -f "$ours"
         t0=$(now)
-        "$@" "$driver" "PKZIP ${ours} ${net}BBSLIST.* ${net}CONNECT.* ${net}SUBS.*" > /dev/null
+        "$@" "$driver" "${ours}" "${net}" "BBSLIST.*" "CONNECT.*" "SUBS.*" > /dev/null
         t1=$(now)
         seconds "$t0" "$t1" >> "$work/ours.times.$label"
         i=$((i + 1))

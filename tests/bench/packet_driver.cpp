@@ -5,7 +5,9 @@
 #include <string>
 
 #include "bbs/config.h"
+#include "bbs/network.h"
 #include "console/memory_backend.h"
+#include "tests/update/kind_for_key.h"
 #include "update/packet_screen.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
     bbs::mutable_config().minortype = 5;
     con::ScopedMemoryConsole console;
     console.keys().type(std::string(argv[2]) + "\r5\r");
-    update::send_packet(update::UpdateKind::kOtherFile);
+    update::send_packet(update_test::kind_for_key('4'), bbs::this_network());
     // A refusal would wait for a key the script does not hold.
     return console.keys().keys_left() == 0 ? 0 : 1;
 }

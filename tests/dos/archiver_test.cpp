@@ -99,10 +99,15 @@ class ArchiverTest : public ::testing::Test {
     }
     fs::path net(const std::string& name = "") const { return tree_.at("WWIV/NET") / name; }
 
-    dos::ArchiveResult run(const std::string& line) {
+    // One archiver run on the files of `dir`, into `archive` there.
+    dos::ArchiveResult run_in(const std::string& dir, const std::string& archive,
+                              std::vector<std::string> patterns) {
         lines_.clear();
-        return dos::run_archiver_command(line,
-                                         [this](const std::string& l) { lines_.push_back(l); });
+        return dos::run_archiver({dir + archive, dir, std::move(patterns)},
+                                 [this](const std::string& l) { lines_.push_back(l); });
+    }
+    dos::ArchiveResult run(const std::string& archive, std::vector<std::string> patterns) {
+        return run_in("NET\\", archive, std::move(patterns));
     }
     bool reported(const std::string& text) const {
         for (const std::string& l : lines_) {
@@ -125,13 +130,11 @@ TEST_F(ArchiverTest, FullUpdatePacksBothLinesIntoOneArchive) {
     for (std::string dir : {std::string("C:\\WWIV\\NET\\"), std::string("NET\\"),
                             tree_.at("wwiv/net").string() + "/"}) {
         fs::remove(net("QVUPDATE.FLU"));
-        dos::ArchiveResult first =
-            run("PKZIP " + dir + "QVUPDATE.FLU " + dir + "BBSLIST.* " + dir + "CONNECT.*");
+        dos::ArchiveResult first = run_in(dir, "QVUPDATE.FLU", {"BBSLIST.*", "CONNECT.*"});
         EXPECT_TRUE(first.archive_written) << dir << ": " << first.error;
         EXPECT_EQ(first.files_added, 6) << dir;
         EXPECT_TRUE(reported("6 files packed into QVUPDATE.FLU")) << dir;
-        dos::ArchiveResult second =
-            run("PKZIP " + dir + "QVUPDATE.FLU " + dir + "SUBS.* " + dir + "FBACKHDR.NET");
+        dos::ArchiveResult second = run_in(dir, "QVUPDATE.FLU", {"SUBS.*", "FBACKHDR.NET"});
         EXPECT_EQ(second.files_added, 3) << dir;
         EXPECT_EQ(second.error, "") << dir;
 
@@ -148,14 +151,14 @@ TEST_F(ArchiverTest, FullUpdatePacksBothLinesIntoOneArchive) {
 }
 
 TEST_F(ArchiverTest, ReportsEachFileWithWhatDeflatingSaved) {
-    run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET NET\\FBACKHDR.NET");
+    run("QVUPDATE.FLU", {"BBSLIST.NET", "FBACKHDR.NET"});
     ASSERT_EQ(lines_.size(), 3u);
     EXPECT_NE(lines_[0].find("Adding:"), std::string::npos) << lines_[0];
     EXPECT_NE(lines_[0].find("BBSLIST.NET  deflated "), std::string::npos) << lines_[0];
     EXPECT_NE(lines_[0].find("%"), std::string::npos) << lines_[0];
     EXPECT_NE(lines_[1].find("FBACKHDR.NET"), std::string::npos) << lines_[1];
     EXPECT_EQ(lines_[2], "  2 files packed into QVUPDATE.FLU");
-    run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET");
+    run("QVUPDATE.FLU", {"BBSLIST.NET"});
     EXPECT_NE(lines_[0].find("Updating: BBSLIST.NET"), std::string::npos) << lines_[0];
     EXPECT_EQ(lines_[1], "  1 file packed into QVUPDATE.FLU");
 }
@@ -179,7 +182,7 @@ TEST_F(ArchiverTest, EachFileIsDeflatedOrStoredWhicheverIsSmaller) {
         {"SUBS.4", large, ZIP_CM_DEFLATE},
     };
     for (const auto& f : files) put(f.name, f.content);
-    ASSERT_TRUE(run("PKZIP NET\\QVUPDATE.SBS NET\\SUBS.?").archive_written);
+    ASSERT_TRUE(run("QVUPDATE.SBS", {"SUBS.?"}).archive_written);
     auto entries = read_archive(net("QVUPDATE.SBS"));
     for (const auto& f : files) {
         EXPECT_TRUE(entries[f.name].content == f.content) << f.name;
@@ -188,12 +191,12 @@ TEST_F(ArchiverTest, EachFileIsDeflatedOrStoredWhicheverIsSmaller) {
 }
 
 TEST_F(ArchiverTest, SameNameIgnoringCaseIsReplacedAndOthersKept) {
-    ASSERT_TRUE(run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET NET\\CONNECT.NET").archive_written);
+    ASSERT_TRUE(run("QVUPDATE.FLU", {"BBSLIST.NET", "CONNECT.NET"}).archive_written);
     fs::remove(net("BBSLIST.NET"));
     put("bbslist.net", "new list\r\n");
     ::chmod(net("bbslist.net").c_str(), 0444);
 
-    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\BBSLIST.NET");
+    dos::ArchiveResult r = run("QVUPDATE.FLU", {"BBSLIST.NET"});
     EXPECT_EQ(r.files_added, 1);
     auto entries = read_archive(net("QVUPDATE.FLU"));
     EXPECT_EQ(names_of(entries), (std::vector<std::string>{"CONNECT.NET", "bbslist.net"}));
@@ -203,14 +206,14 @@ TEST_F(ArchiverTest, SameNameIgnoringCaseIsReplacedAndOthersKept) {
 }
 
 TEST_F(ArchiverTest, PartialUpdateOfOneGroup) {
-    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.5 C:\\WWIV\\NET\\CONNECT.5");
-    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.5 C:\\WWIV\\NET\\FBACKHDR.NET");
+    run_in("C:\\WWIV\\NET\\", "QVUPDATE.PRT", {"BBSLIST.5", "CONNECT.5"});
+    run_in("C:\\WWIV\\NET\\", "QVUPDATE.PRT", {"SUBS.5", "FBACKHDR.NET"});
     EXPECT_EQ(names_of(read_archive(net("QVUPDATE.PRT"))),
               (std::vector<std::string>{"CONNECT.5", "FBACKHDR.NET", "SUBS.5", "bbslist.5"}));
 }
 
 TEST_F(ArchiverTest, SpecThatMatchesNothingIsReportedAndTheRestPacked) {
-    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.PRT NET\\BBSLIST.7 NET\\CONNECT.5");
+    dos::ArchiveResult r = run("QVUPDATE.PRT", {"BBSLIST.7", "CONNECT.5"});
     EXPECT_TRUE(r.archive_written);
     EXPECT_EQ(r.error, "");
     EXPECT_FALSE(r.failed());
@@ -219,53 +222,37 @@ TEST_F(ArchiverTest, SpecThatMatchesNothingIsReportedAndTheRestPacked) {
 }
 
 TEST_F(ArchiverTest, NothingMatchedMakesNoArchiveAndKeepsAnOldOne) {
-    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.PRT NET\\BBSLIST.7 NET\\CONNECT.7");
+    dos::ArchiveResult r = run("QVUPDATE.PRT", {"BBSLIST.7", "CONNECT.7"});
     EXPECT_FALSE(r.archive_written);
     EXPECT_NE(r.error, "");
     EXPECT_FALSE(r.failed());  // nothing to do is no failure
     EXPECT_FALSE(fs::exists(net("QVUPDATE.PRT")));
     EXPECT_TRUE(reported("No file matches NET\\CONNECT.7"));
 
-    run("PKZIP NET\\QVUPDATE.PRT NET\\CONNECT.5");
+    run("QVUPDATE.PRT", {"CONNECT.5"});
     std::string before = read_file(net("QVUPDATE.PRT"));
-    r = run("PKZIP NET\\QVUPDATE.PRT NET\\SUBS.7 NOWHERE\\SUBS.*");
+    r = run("QVUPDATE.PRT", {"SUBS.7"});
+    EXPECT_FALSE(r.archive_written);
+    EXPECT_EQ(read_file(net("QVUPDATE.PRT")), before);
+    r = run_in("NOWHERE\\", "QVUPDATE.PRT", {"SUBS.*"});
     EXPECT_FALSE(r.archive_written);
     EXPECT_EQ(read_file(net("QVUPDATE.PRT")), before);
 }
 
-TEST_F(ArchiverTest, DirectStartTakesTheArgumentString) {
-    for (const char* program : {"PKZIP.EXE", "pkzip.exe"}) {
-        fs::remove(net("QVUPDATE.SBS"));
-        dos::ArchiveResult r =
-            dos::run_archiver_program(program, "C:\\WWIV\\NET\\QVUPDATE.SBS C:\\WWIV\\NET\\SUBS.*",
-                                      [](const std::string&) {});
-        EXPECT_EQ(r.files_added, 2) << program;
-        EXPECT_EQ(names_of(read_archive(net("QVUPDATE.SBS"))),
-                  (std::vector<std::string>{"SUBS.10", "SUBS.5"}));
-    }
-}
-
+// The request is data: a directory named like a command is only a name,
+// and a request that names no file fails.
 TEST_F(ArchiverTest, RunsNothingButTheArchiver) {
-    // Words are file names only, so nothing in a directory name can run.
     tree_.make_dir("WWIV/$(touch PWNED);x");
-    for (const std::string& line :
-         {std::string("sh -c 'touch PWNED'"), std::string("ZIP NET\\A.ZIP NET\\SUBS.*"),
-          std::string(""), std::string("PKZIP $(touch PWNED);x\\A.ZIP NET\\SUBS.*")}) {
-        run(line);
-        EXPECT_FALSE(fs::exists(tree_.at("WWIV/PWNED"))) << line;
-    }
-    EXPECT_TRUE(run("ZIP NET\\A.ZIP NET\\SUBS.*").failed());
+    tree_.write("WWIV/$(touch PWNED);x/SUBS.1", "x");
+    EXPECT_EQ(run_in("$(touch PWNED);x\\", "A.ZIP", {"SUBS.*"}).files_added, 1);
+    EXPECT_FALSE(fs::exists(tree_.at("WWIV/PWNED")));
+    EXPECT_TRUE(run("A.ZIP", {}).failed());
     EXPECT_FALSE(fs::exists(net("A.ZIP")));
-    EXPECT_NE(
-        dos::run_archiver_program("SH", "NET\\A.ZIP NET\\SUBS.*", [](const std::string&) {}).error,
-        "");
-    EXPECT_FALSE(fs::exists(net("A.ZIP")));
-    EXPECT_TRUE(run("PKZIP NET\\A.ZIP").failed());
 }
 
 TEST_F(ArchiverTest, TheArchiveIsNotPackedIntoItself) {
-    run("PKZIP NET\\ALL.ZIP NET\\SUBS.5");
-    run("PKZIP NET\\ALL.ZIP NET\\*.*");
+    run("ALL.ZIP", {"SUBS.5"});
+    run("ALL.ZIP", {"*.*"});
     auto entries = read_archive(net("ALL.ZIP"));
     EXPECT_EQ(entries.count("ALL.ZIP"), 0u);
     EXPECT_EQ(entries.size(), 11u);
@@ -273,7 +260,7 @@ TEST_F(ArchiverTest, TheArchiveIsNotPackedIntoItself) {
 
 TEST_F(ArchiverTest, AnUnreadableOldArchiveIsLeftAlone) {
     put("QVUPDATE.FLU", "this is no zip file");
-    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.*");
+    dos::ArchiveResult r = run("QVUPDATE.FLU", {"SUBS.*"});
     EXPECT_FALSE(r.archive_written);
     EXPECT_TRUE(r.failed());
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), "this is no zip file");
@@ -282,10 +269,10 @@ TEST_F(ArchiverTest, AnUnreadableOldArchiveIsLeftAlone) {
 // The archive then lacks what was named, so the run failed, whatever else
 // it packed.
 TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
-    run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.5");
+    run("QVUPDATE.FLU", {"SUBS.5"});
     const std::string before = read_file(net("QVUPDATE.FLU"));
     fs::permissions(net("QVUPDATE.FLU"), fs::perms::owner_write, fs::perm_options::remove);
-    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.*");
+    dos::ArchiveResult r = run("QVUPDATE.FLU", {"SUBS.*"});
     EXPECT_TRUE(r.failed());
     EXPECT_TRUE(
         reported("Cannot write QVUPDATE.FLU: it is read-only; QVUPDATE.FLU left as it was"));
@@ -293,7 +280,7 @@ TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
 
     fs::permissions(net("SUBS.10"), fs::perms::none);
     test_support::WithoutFilePrivileges as_a_user;
-    r = run("PKZIP NET\\QVUPDATE.SBS NET\\SUBS.*");
+    r = run("QVUPDATE.SBS", {"SUBS.*"});
     EXPECT_TRUE(r.failed());
     EXPECT_EQ(r.files_left_out, 1);
     EXPECT_TRUE(reported("Cannot read SUBS.10 (permission denied), left out"));
@@ -305,14 +292,14 @@ TEST_F(ArchiverTest, AReadOnlyArchiveOrAFileLeftOutFailsTheRun) {
 TEST_F(ArchiverTest, SpecialFilesAreNeitherReadNorReplaced) {
     ASSERT_EQ(::mkfifo(net("SUBS.PIP").c_str(), 0644), 0);
     ASSERT_EQ(::symlink("SUBS.PIP", net("SUBS.LNK").c_str()), 0);
-    const dos::ArchiveResult packed = run("PKZIP NET\\SUBS.ZIP NET\\SUBS.*");
+    const dos::ArchiveResult packed = run("SUBS.ZIP", {"SUBS.*"});
     EXPECT_FALSE(packed.failed()) << "what is no regular file is not one of the files";
     EXPECT_EQ(names_of(read_archive(net("SUBS.ZIP"))),
               (std::vector<std::string>{"SUBS.10", "SUBS.5"}));
 
     for (const char* archive : {"SUBS.PIP", "SUBS.LNK"}) {
         SCOPED_TRACE(archive);
-        const dos::ArchiveResult r = run(std::string("PKZIP NET\\") + archive + " NET\\SUBS.5");
+        const dos::ArchiveResult r = run(archive, {"SUBS.5"});
         EXPECT_FALSE(r.archive_written);
         EXPECT_EQ(r.error, std::string("Cannot write ") + archive + ": it is a named pipe; " +
                                archive + " left as it was");
@@ -334,8 +321,8 @@ TEST(ArchiverLeftover, IsTheArchiveOrItsNameAndSixRandomCharacters) {
 TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {
     if (!test_support::program_works({"unzip", "-v"}))
         GTEST_SKIP() << "Info-ZIP unzip is not installed";
-    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
-    run("PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\SUBS.* C:\\WWIV\\NET\\FBACKHDR.NET");
+    run_in("C:\\WWIV\\NET\\", "QVUPDATE.FLU", {"BBSLIST.*", "CONNECT.*"});
+    run_in("C:\\WWIV\\NET\\", "QVUPDATE.FLU", {"SUBS.*", "FBACKHDR.NET"});
     std::string archive = net("QVUPDATE.FLU").string();
 
     test_support::ProgramRun test = test_support::run_program({"unzip", "-t", archive});
@@ -368,7 +355,7 @@ TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {
 // A file too large to be deflated ahead, so that libzip is still writing
 // it when the request comes.
 TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
-    run("PKZIP NET\\QVUPDATE.FLU NET\\SUBS.5");
+    run("QVUPDATE.FLU", {"SUBS.5"});
     std::string before = read_file(net("QVUPDATE.FLU"));
     std::string noise(72 << 20, '\0');
     std::ifstream("/dev/urandom", std::ios::binary)
@@ -386,7 +373,7 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    dos::ArchiveResult r = run("PKZIP NET\\QVUPDATE.FLU NET\\BIG.DAT");
+    dos::ArchiveResult r = run("QVUPDATE.FLU", {"BIG.DAT"});
     stop = true;
     watcher.join();
 
@@ -397,7 +384,7 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
     EXPECT_EQ(test_support::count_entries_starting(net(), "QVUPDATE.FLU."), 0);
 
     // A request already there when the run starts cancels before anything is written.
-    r = run("PKZIP NET\\QVUPDATE.PRT NET\\SUBS.5");
+    r = run("QVUPDATE.PRT", {"SUBS.5"});
     EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(fs::exists(net("QVUPDATE.PRT")));
 }

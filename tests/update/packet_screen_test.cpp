@@ -17,12 +17,12 @@
 #include "sys/clock.h"
 #include "sys/exit_codes.h"
 #include "sys/termination.h"
+#include "tests/update/kind_for_key.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
 
 namespace {
 
-using update::UpdateKind;
 using update_test::DirForm;
 using update_test::NetworkDirectory;
 using update_test::Packet;
@@ -35,16 +35,25 @@ using update_test::walk_packets;
 
 const std::vector<uint8_t> kOldPacket = {'o', 'l', 'd'};
 
+// The kinds by their update menu keys.
+constexpr char kFull = '1';
+constexpr char kPartial = '2';
+constexpr char kSubs = '3';
+constexpr char kOtherFile = '4';
+
 class PacketScreen : public ::testing::Test {
   protected:
     explicit PacketScreen(DirForm form = DirForm::kDosRelative) : net(form) {}
 
     // Runs send_packet(kind) on the typed keys; each test's script is exactly
     // what the screen takes, so a key left over is a fault too.
-    void run(UpdateKind kind, const std::string& keys) {
+    void run(char kind, const std::string& keys) {
         net.keys().type(keys);
-        update::send_packet(kind);
+        send(kind);
         EXPECT_EQ(net.keys().keys_left(), 0u);
+    }
+    static void send(char kind) {
+        update::send_packet(update_test::kind_for_key(kind), bbs::this_network());
     }
     std::vector<uint8_t> packet() const {
         return net.read("PQV30.NET").value_or(std::vector<uint8_t>{});
@@ -88,7 +97,7 @@ TEST_P(PacketScreenDirForms, EveryFieldAddressListAndBody) {
     const int64_t before = sys::clock_seconds();
     for (const AddressCase& c : kAddressCases) {
         net.write("TEST.ZIP", pattern_bytes(c.body_size));
-        run(UpdateKind::kOtherFile, std::string("TEST.ZIP\r") + c.keys);
+        run(kOtherFile, std::string("TEST.ZIP\r") + c.keys);
     }
     const int64_t after = sys::clock_seconds();
 
@@ -123,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(, PacketScreenDirForms,
 
 TEST_F(PacketScreen, TheFirstExampleByteForByte) {
     net.write("TEST.ZIP", pattern_bytes(300));
-    run(UpdateKind::kOtherFile, "TEST.ZIP\r2\r");
+    run(kOtherFile, "TEST.ZIP\r2\r");
     const std::vector<uint8_t> p = packet();
     ASSERT_EQ(p.size(), 324u);
     const std::vector<uint8_t> head(p.begin(), p.begin() + 14);
@@ -134,7 +143,7 @@ TEST_F(PacketScreen, TheFirstExampleByteForByte) {
 
 TEST_F(PacketScreen, SelectionScreenAndPromptRows) {
     net.write("TEST.ZIP", pattern_bytes(10));
-    run(UpdateKind::kOtherFile, "TEST.ZIP\r0\r3\r2\r7\r12\r");
+    run(kOtherFile, "TEST.ZIP\r0\r3\r2\r7\r12\r");
     EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
     EXPECT_EQ(row(1), std::string(31, ' ') + "Update Selection");
     for (int y = 2; y <= 6; ++y) EXPECT_EQ(row(y), "") << "row " << y;
@@ -151,7 +160,7 @@ TEST_F(PacketScreen, LongListScrollsThePrompts) {
     net.write("TEST.ZIP", pattern_bytes(10));
     std::string keys = "0\r20\r";
     for (int k = 1; k <= 20; ++k) keys += std::to_string(100 + k) + "\r";
-    run(UpdateKind::kOtherFile, "TEST.ZIP\r" + keys);
+    run(kOtherFile, "TEST.ZIP\r" + keys);
     EXPECT_EQ(row(24), "Enter Node 20 of 20 : 120");
     EXPECT_EQ(row(23), "Enter Node 19 of 20 : 119");
     const std::vector<uint8_t> p = packet();
@@ -181,7 +190,7 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.keys);
         con::reset_console();
-        run(UpdateKind::kOtherFile, std::string("TEST.ZIP\r") + c.keys);
+        run(kOtherFile, std::string("TEST.ZIP\r") + c.keys);
         const std::string text = con::screen().text();
         int refusals = 0;
         for (size_t at = 0;
@@ -201,7 +210,7 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
 
 TEST_F(PacketScreen, RefusalAsksTheSamePromptOnTheNextRows) {
     net.write("TEST.ZIP", pattern_bytes(3));
-    run(UpdateKind::kOtherFile, "TEST.ZIP\r0\r2\r1\rzz\r2\r");
+    run(kOtherFile, "TEST.ZIP\r0\r2\r1\rzz\r2\r");
     EXPECT_EQ(row(9), "Enter Node 1 of 2 : 1");
     EXPECT_EQ(row(10), "Enter Node 2 of 2 : zz");
     EXPECT_EQ(row(11), "Please enter a number from 0 to 65535.");
@@ -213,13 +222,13 @@ TEST_F(PacketScreen, EscAtAnyNumberPromptCancels) {
         SCOPED_TRACE(keys);
         net.write("TEST.ZIP", pattern_bytes(3));
         net.write("PQV30.NET", kOldPacket);
-        run(UpdateKind::kOtherFile, std::string("TEST.ZIP\r") + keys);
+        run(kOtherFile, std::string("TEST.ZIP\r") + keys);
         expect_untouched({"PQV30.NET", "TEST.ZIP"});
     }
 }
 
 struct RefusedInputCase {
-    UpdateKind kind;
+    char kind;
     const char* keys;
     const char* notice;
 };
@@ -232,24 +241,24 @@ TEST_F(PacketScreen, InputThatCannotBeSentLeavesTheEarlierPacket) {
     const std::string bad_name =
         "Quorvan:  Only a file name of up to 15 characters, no path.  Press Any Key...";
     const RefusedInputCase cases[] = {
-        {UpdateKind::kOtherFile, "NOPE.ZIP\rx",
+        {kOtherFile, "NOPE.ZIP\rx",
          "Quorvan:  Cannot open WWIV\\NET\\NOPE.ZIP: does not exist.  Press Any Key..."},
-        {UpdateKind::kOtherFile, "SUBDIR\rx",
+        {kOtherFile, "SUBDIR\rx",
          "Quorvan:  Cannot open WWIV\\NET\\SUBDIR: is a directory.  Press Any Key..."},
-        {UpdateKind::kOtherFile, "PIPE\rx",
+        {kOtherFile, "PIPE\rx",
          "Quorvan:  Cannot open WWIV\\NET\\PIPE: is a named pipe.  Press Any Key..."},
-        {UpdateKind::kFull, "x",
+        {kFull, "x",
          "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.FLU: does not exist.  Press Any Key..."},
-        {UpdateKind::kPartial, "x",
+        {kPartial, "x",
          "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.PRT: does not exist.  Press Any Key..."},
-        {UpdateKind::kSubs, "x",
+        {kSubs, "x",
          "Quorvan:  Cannot open WWIV\\NET\\QVUPDATE.SBS: does not exist.  Press Any Key..."},
-        {UpdateKind::kOtherFile, "..\\CONFIG.DAT\rx", bad_name.c_str()},
-        {UpdateKind::kOtherFile, "../CONFIG.DAT\rx", bad_name.c_str()},
-        {UpdateKind::kOtherFile, "SUBDIR/X\rx", bad_name.c_str()},
-        {UpdateKind::kOtherFile, "C:TEST.ZIP\rx", bad_name.c_str()},
-        {UpdateKind::kOtherFile, "..\rx", bad_name.c_str()},
-        {UpdateKind::kOtherFile, "ABCDEFGHIJKL.ZIP\rx", bad_name.c_str()},  // 16 characters
+        {kOtherFile, "..\\CONFIG.DAT\rx", bad_name.c_str()},
+        {kOtherFile, "../CONFIG.DAT\rx", bad_name.c_str()},
+        {kOtherFile, "SUBDIR/X\rx", bad_name.c_str()},
+        {kOtherFile, "C:TEST.ZIP\rx", bad_name.c_str()},
+        {kOtherFile, "..\rx", bad_name.c_str()},
+        {kOtherFile, "ABCDEFGHIJKL.ZIP\rx", bad_name.c_str()},  // 16 characters
     };
     for (const RefusedInputCase& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -286,7 +295,7 @@ TEST_F(PacketScreen, LinksOnlyToFilesOfTheNetworkDirectory) {
         SCOPED_TRACE(c.name);
         con::reset_console();
         net.write("PQV30.NET", kOldPacket);
-        run(UpdateKind::kOtherFile, std::string(c.name) + "\r" + (c.sent ? "5\r" : "x"));
+        run(kOtherFile, std::string(c.name) + "\r" + (c.sent ? "5\r" : "x"));
         const std::vector<uint8_t> p = packet();
         if (c.sent) {
             EXPECT_EQ(p.size(), kOldPacket.size() + 24 + c.sent);
@@ -303,23 +312,22 @@ TEST_F(PacketScreen, LinksOnlyToFilesOfTheNetworkDirectory) {
 TEST_F(PacketScreen, AnExtendedKeyAtTheNoticeLeavesItsScanCodeForTheNextRead) {
     net.keys().type("NOPE.ZIP\r");
     net.keys().extended_key(con::scan::kPgDn);  // its 0 answers the notice
-    update::send_packet(UpdateKind::kOtherFile);
+    send(kOtherFile);
     EXPECT_EQ(con::getch(), con::scan::kPgDn);
 }
 
 TEST_F(PacketScreen, FifteenCharacterNameIsTaken) {
     net.write("ABCDEFGHIJK.ZIP", pattern_bytes(5));
-    run(UpdateKind::kOtherFile, "ABCDEFGHIJK.ZIP\r5\r");
+    run(kOtherFile, "ABCDEFGHIJK.ZIP\r5\r");
     EXPECT_EQ(packet().size(), 29u);
 }
 
 TEST_F(PacketScreen, EachArchiveTypeSendsItsArchive) {
-    const std::pair<UpdateKind, const char*> archives[] = {{UpdateKind::kFull, "QVUPDATE.FLU"},
-                                                           {UpdateKind::kPartial, "QVUPDATE.PRT"},
-                                                           {UpdateKind::kSubs, "QVUPDATE.SBS"}};
+    const std::pair<char, const char*> archives[] = {
+        {kFull, "QVUPDATE.FLU"}, {kPartial, "QVUPDATE.PRT"}, {kSubs, "QVUPDATE.SBS"}};
     for (const auto& [kind, name] : archives) {
         SCOPED_TRACE(name);
-        const std::vector<uint8_t> body = pattern_bytes(100 + static_cast<size_t>(kind));
+        const std::vector<uint8_t> body = pattern_bytes(100 + static_cast<size_t>(kind - '0'));
         net.write(name, body);
         run(kind, "5\r");
         EXPECT_EQ(walk_packets(packet()).packets.back().body, body);
@@ -330,7 +338,7 @@ TEST_F(PacketScreen, FourGigabytesCannotBeDescribed) {
     net.write("BIG.ZIP", std::vector<uint8_t>{});
     std::filesystem::resize_file(net.host_path("BIG.ZIP"), uint64_t{1} << 32);  // sparse
     net.write("PQV30.NET", kOldPacket);
-    run(UpdateKind::kOtherFile, "BIG.ZIP\rx");
+    run(kOtherFile, "BIG.ZIP\rx");
     EXPECT_NE(con::screen().text().find(
                   "Quorvan:  WWIV\\NET\\BIG.ZIP is 4 GB or more, too large to send."),
               std::string::npos);
@@ -372,7 +380,7 @@ TEST_F(PacketScreen, EarlierContentOfThePacketFileStaysInFront) {
         std::reverse(earlier.begin(), earlier.end());
         net.write("PQV30.NET", earlier);
         net.write("TEST.ZIP", pattern_bytes(500));
-        run(UpdateKind::kOtherFile, "TEST.ZIP\r7\r");
+        run(kOtherFile, "TEST.ZIP\r7\r");
         const std::vector<uint8_t> p = packet();
         ASSERT_EQ(p.size(), earlier_size + 24 + 500);
         EXPECT_TRUE(std::equal(earlier.begin(), earlier.end(), p.begin()));
@@ -389,7 +397,7 @@ TEST_F(PacketScreen, FailedWriteSaysSoAndKeepsTheEarlierPacket) {
     net.write("PQV30.NET", kOldPacket);
     {
         FileSizeLimit limit(10000);
-        run(UpdateKind::kOtherFile, "TEST.ZIP\r5\rx");
+        run(kOtherFile, "TEST.ZIP\r5\rx");
     }
     EXPECT_EQ(row(8), "Quorvan:  Packet not sent: the file is too large.  Press Any Key...");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
@@ -414,7 +422,7 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
             con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
             net.keys().type("TEST.ZIP\r5\r");
             sys::request_termination_for_test(true);
-            update::send_packet(UpdateKind::kOtherFile);
+            send(kOtherFile);
         },
         ::testing::ExitedWithCode(sys::kTerminatedExitCode), "");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});

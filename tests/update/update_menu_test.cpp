@@ -11,6 +11,7 @@
 
 #include "sys/termination.h"
 #include "tests/support/run_program.h"
+#include "tests/update/kind_for_key.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
 #include "update/packing.h"
@@ -265,63 +266,47 @@ TEST_F(UpdateMenu, CleanupWithoutArchivesAndOnTermination) {
     EXPECT_EQ(net.entries(), std::vector<std::string>{"PQV30.NET"});
 }
 
-TEST(PackingCommands, ExactlyAsFormatted) {
-    bbs::mutable_config() = {};
-    NetworkDirectory::set_dir("C:\\WWIV\\NET\\");
-    bbs::mutable_config().grpnum = 5;
-    EXPECT_EQ(
-        update::full_command(1),
-        "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\BBSLIST.* C:\\WWIV\\NET\\CONNECT.*");
-    EXPECT_EQ(
-        update::full_command(2),
-        "PKZIP C:\\WWIV\\NET\\QVUPDATE.FLU C:\\WWIV\\NET\\SUBS.* C:\\WWIV\\NET\\FBACKHDR.NET");
-    EXPECT_EQ(
-        update::part_command(1),
-        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.5 C:\\WWIV\\NET\\CONNECT.5");
-    EXPECT_EQ(
-        update::part_command(2),
-        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.5 C:\\WWIV\\NET\\FBACKHDR.NET");
-    EXPECT_EQ(update::subs_arguments(), "C:\\WWIV\\NET\\QVUPDATE.SBS C:\\WWIV\\NET\\SUBS.*");
-    bbs::mutable_config().grpnum = 0;
-    EXPECT_EQ(
-        update::part_command(1),
-        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\BBSLIST.0 C:\\WWIV\\NET\\CONNECT.0");
-    EXPECT_EQ(
-        update::part_command(2),
-        "PKZIP C:\\WWIV\\NET\\QVUPDATE.PRT C:\\WWIV\\NET\\SUBS.0 C:\\WWIV\\NET\\FBACKHDR.NET");
-
-    // No line is cut, however long the directory (the 68 of the record).
-    const std::string dir = "/" + std::string(66, 'd') + "/";
-    NetworkDirectory::set_dir(dir);
-    bbs::mutable_config().grpnum = 65535;
-    const size_t d = dir.size();
-    EXPECT_EQ(update::full_command(1).size(), 38 + 3 * d);
-    EXPECT_EQ(update::full_command(2).size(), 38 + 3 * d);
-    EXPECT_EQ(update::part_command(1).size(), 36 + 3 * d + 2 * 5);
-    EXPECT_EQ(update::part_command(2).size(), 37 + 3 * d + 5);
-    EXPECT_EQ(update::subs_arguments().size(), 19 + 2 * d);
-    bbs::mutable_config() = {};
-}
-
-// WWIV 5 stores "newnet.dir" without a separator, and sees only lower-case
-// names: the archives are named so, the lists are matched in any case.
-TEST(PackingCommands, Wwiv5DirectoryWithoutSeparator) {
-    bbs::mutable_config() = {};
-    NetworkDirectory::set_dir("newnet.dir");
-    bbs::mutable_config().grpnum = 1;
-    bbs::set_lower_case_new_files(true);
-    EXPECT_EQ(update::full_command(1),
-              "PKZIP newnet.dir/qvupdate.flu newnet.dir/BBSLIST.* newnet.dir/CONNECT.*");
-    EXPECT_EQ(update::full_command(2),
-              "PKZIP newnet.dir/qvupdate.flu newnet.dir/SUBS.* newnet.dir/FBACKHDR.NET");
-    EXPECT_EQ(update::part_command(1),
-              "PKZIP newnet.dir/qvupdate.prt newnet.dir/BBSLIST.1 newnet.dir/CONNECT.1");
-    EXPECT_EQ(update::part_command(2),
-              "PKZIP newnet.dir/qvupdate.prt newnet.dir/SUBS.1 newnet.dir/FBACKHDR.NET");
-    EXPECT_EQ(update::subs_arguments(), "newnet.dir/qvupdate.sbs newnet.dir/SUBS.*");
-    bbs::set_lower_case_new_files(false);
-    EXPECT_EQ(update::subs_arguments(), "newnet.dir/QVUPDATE.SBS newnet.dir/SUBS.*");
-    bbs::mutable_config() = {};
+// What each archiver run is handed, with the group and the directory as
+// they are passed; WWIV 5 stores "newnet.dir" without a separator and sees
+// only lower-case names, so the archives are named so while the lists are
+// matched in any case.
+TEST(ArchiverRequests, FromTheTableWithTheNetworkGiven) {
+    struct Run {
+        std::string archive;
+        std::vector<std::string> patterns;
+    };
+    const auto runs_of = [](char key, const bbs::Network& network) {
+        const update::UpdateKind& kind = update_test::kind_for_key(key);
+        std::vector<Run> runs;
+        for (const update::ArchiverRun run : kind.runs) {
+            const dos::ArchiveRequest r = update::archiver_request(kind, run, network);
+            EXPECT_EQ(r.directory, network.dir);
+            runs.push_back({r.archive, r.patterns});
+        }
+        return runs;
+    };
+    const auto expect_runs = [](const std::vector<Run>& got, const std::vector<Run>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].archive, want[i].archive) << "run " << i;
+            EXPECT_EQ(got[i].patterns, want[i].patterns) << "run " << i;
+        }
+    };
+    const bbs::Network dos_tree{"C:\\WWIV\\NET\\", 5, false};
+    const std::string flu = "C:\\WWIV\\NET\\QVUPDATE.FLU";
+    const std::string prt = "C:\\WWIV\\NET\\QVUPDATE.PRT";
+    expect_runs(runs_of('1', dos_tree),
+                {{flu, {"BBSLIST.*", "CONNECT.*"}}, {flu, {"SUBS.*", "FBACKHDR.NET"}}});
+    expect_runs(runs_of('2', dos_tree),
+                {{prt, {"BBSLIST.5", "CONNECT.5"}}, {prt, {"SUBS.5", "FBACKHDR.NET"}}});
+    expect_runs(runs_of('3', dos_tree), {{"C:\\WWIV\\NET\\QVUPDATE.SBS", {"SUBS.*"}}});
+    expect_runs(runs_of('4', dos_tree), {});
+    expect_runs(runs_of('2', {"C:\\WWIV\\NET\\", 0, false}),
+                {{prt, {"BBSLIST.0", "CONNECT.0"}}, {prt, {"SUBS.0", "FBACKHDR.NET"}}});
+    expect_runs(runs_of('2', {"newnet.dir", 65535, true}),
+                {{"newnet.dir/qvupdate.prt", {"BBSLIST.65535", "CONNECT.65535"}},
+                 {"newnet.dir/qvupdate.prt", {"SUBS.65535", "FBACKHDR.NET"}}});
+    expect_runs(runs_of('3', {"newnet.dir", 1, false}), {{"newnet.dir/QVUPDATE.SBS", {"SUBS.*"}}});
 }
 
 }  // namespace
