@@ -31,11 +31,11 @@ std::string network_dir() {
 }
 
 std::string network_path(std::string_view name) {
-    return this_network().path(name);
+    return this_network().file(name).dos();
 }
 
 std::string created_network_path(std::string_view name) {
-    return this_network().created_path(name);
+    return this_network().created_file(name).dos();
 }
 
 const std::string& host_datadir() {

@@ -25,7 +25,8 @@ void set_lower_case_new_files(bool on);
 // separator).
 std::string network_dir();
 
-// this_network().path(name) and .created_path(name) (bbs/network.h).
+// The DOS paths of this_network().file(name) and .created_file(name)
+// (bbs/network.h), for what is opened by its DOS name later.
 std::string network_path(std::string_view name);
 std::string created_network_path(std::string_view name);
 

@@ -65,27 +65,27 @@ HostRead<T> read_json(FILE* f, const std::string& file, Parse parse) {
 }  // namespace
 
 HostRead<HostConfig> read_host_config() {
-    if (const sys::UniqueFile config_dat = dos::open_for_reading(kConfigDat)) {
+    if (const sys::UniqueFile config_dat = dos::open_for_reading(dos::resolve(kConfigDat))) {
         HostRead<HostConfig> read;
         read.file = kConfigDat;
         read.value =
             host_config_of(decode_configrec(read_up_to(config_dat.get(), configrec::kSize)));
         return read;
     }
-    const sys::UniqueFile config_json = dos::open_for_reading(kConfigJson);
+    const sys::UniqueFile config_json = dos::open_for_reading(dos::resolve(kConfigJson));
     if (!config_json)
         return {.problem = HostProblem::kCannotOpen, .file = kConfigDat, .detail = {}};
     return read_json<HostConfig>(config_json.get(), kConfigJson, parse_config_json);
 }
 
 HostRead<std::vector<NetworkEntry>> read_host_networks(const HostConfig& host) {
-    const std::string json_path = dos::file_in_directory(host.datadir, kNetworksJson);
+    const dos::HostPath datadir = dos::resolve_directory(host.datadir);
+    const dos::HostPath json_path = dos::resolve_in(datadir, kNetworksJson);
     if (const sys::UniqueFile networks_json = dos::open_for_reading(json_path)) {
-        return read_json<std::vector<NetworkEntry>>(networks_json.get(), json_path,
+        return read_json<std::vector<NetworkEntry>>(networks_json.get(), json_path.dos(),
                                                     parse_networks_json);
     }
-    const sys::UniqueFile networks =
-        dos::open_for_reading(dos::file_in_directory(host.datadir, kNetworksDat));
+    const sys::UniqueFile networks = dos::open_for_reading(dos::resolve_in(datadir, kNetworksDat));
     if (!networks) return {.problem = HostProblem::kCannotOpen, .file = kNetworksDat, .detail = {}};
     HostRead<std::vector<NetworkEntry>> read;
     read.file = kNetworksDat;
@@ -97,14 +97,14 @@ HostRead<std::vector<NetworkEntry>> read_host_networks(const HostConfig& host) {
 }
 
 std::optional<quorvan_config_rec> read_qv30_cfg() {
-    const sys::UniqueFile cfg = dos::open_for_reading(kQv30Cfg);
+    const sys::UniqueFile cfg = dos::open_for_reading(dos::resolve(kQv30Cfg));
     if (!cfg) return std::nullopt;
     return decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
 }
 
 bool is_wwiv5_tree() {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(dos::resolve(kConfigJson), ignored);
+    return std::filesystem::is_regular_file(dos::resolve(kConfigJson).host(), ignored);
 }
 
 }  // namespace bbs

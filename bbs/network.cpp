@@ -1,21 +1,34 @@
 #include "bbs/network.h"
 
+#include <optional>
+#include <string>
+
 #include "bbs/config.h"
 #include "dos/ascii_case.h"
-#include "dos/path.h"
 
 namespace bbs {
 
-std::string Network::path(std::string_view name) const {
-    return dos::file_in_directory(dir, name);
+namespace {
+
+const dos::HostPath& resolved_network_dir() {
+    static std::optional<dos::HostPath> resolved;
+    const std::string stored = network_dir();
+    if (!resolved || resolved->dos() != stored) resolved = dos::resolve_directory(stored);
+    return *resolved;
 }
 
-std::string Network::created_path(std::string_view name) const {
-    return path(lower_case_new_files ? dos::lower_case(name) : std::string(name));
+}  // namespace
+
+dos::HostPath Network::file(std::string_view name) const {
+    return dos::resolve_in(dir, name);
+}
+
+dos::HostPath Network::created_file(std::string_view name) const {
+    return file(lower_case_new_files ? dos::lower_case(name) : std::string(name));
 }
 
 Network this_network() {
-    return {network_dir(), config().grpnum, lower_case_new_files()};
+    return {resolved_network_dir(), config().grpnum, lower_case_new_files()};
 }
 
 }  // namespace bbs

@@ -117,13 +117,11 @@ std::vector<SourceFile> files_matching(const std::string& dir, const std::string
 // A file that cannot be read is left out and counted in `left_out`.
 std::vector<SourceFile> collect_files(const ArchiveRequest& request, const Identity& archive,
                                       int& left_out, const ArchiverReport& report) {
-    const std::string dir =
-        request.directory.empty() ? std::string(".") : resolve(request.directory);
     std::vector<SourceFile> files;
     for (const std::string& pattern : request.patterns) {
-        std::vector<SourceFile> found = files_matching(dir, pattern, archive);
+        std::vector<SourceFile> found = files_matching(request.directory.host(), pattern, archive);
         if (found.empty())
-            report("  No file matches " + file_in_directory(request.directory, pattern));
+            report("  No file matches " + file_in_directory(request.directory.dos(), pattern));
         for (SourceFile& f : found) {
             if (const FileCause why = read_problem(f.path); why != FileCause::kNone) {
                 report("  Cannot read " + f.name + " (" + describe(why) + "), left out");
@@ -285,12 +283,12 @@ bool is_archive_or_its_temporary(std::string_view name, std::string_view archive
 
 ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& report) {
     ArchiveResult result;
-    if (request.archive.empty()) return fail(result, "No archive named", report);
+    if (request.archive.host().empty()) return fail(result, "No archive named", report);
     if (request.patterns.empty())
-        return fail(result, "No files named for " + request.archive, report);
+        return fail(result, "No files named for " + request.archive.dos(), report);
 
     ArchiveTarget archive;
-    archive.path = resolve(request.archive);
+    archive.path = request.archive.host();
     archive.name = bare_name(archive.path);
     struct stat st;
     if (::stat(archive.path.c_str(), &st) == 0) archive.identity = {st.st_dev, st.st_ino, true};

@@ -3,7 +3,7 @@
 // replaces entries in the named archive. Nothing is run, no shell, no
 // program: the request is data, never a command line.
 //
-// What it does, in PKZIP's place: every name is resolved through dos/path.h;
+// What it does, in PKZIP's place: the names come resolved (dos/path.h);
 // each file is stored under its bare name as it is on disk, deflated, with
 // its DOS date and time and DOS attributes; an entry of the same name
 // (ignoring case) is replaced and every other entry kept. The archive is
@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dos/path.h"
 
 namespace dos {
 
@@ -43,8 +45,8 @@ using ArchiverReport = std::function<void(const std::string& line)>;
 // What one archiver run packs: the files of `directory` that match any of
 // `patterns`, into `archive`.
 struct ArchiveRequest {
-    std::string archive;    // DOS path
-    std::string directory;  // DOS prefix, as stored; "" is the working directory
+    HostPath archive;
+    HostPath directory;
     std::vector<std::string> patterns;
 };
 

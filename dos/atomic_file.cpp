@@ -106,13 +106,13 @@ WriteStatus AtomicWriter::fail(WriteStatus status, FileCause cause) {
     return status;
 }
 
-WriteStatus AtomicWriter::open(std::string_view dos_path, Replacement replacement) {
+WriteStatus AtomicWriter::open(const HostPath& target, Replacement replacement) {
     abort();
     failed_ = false;
     touched_ = false;
     written_ = 0;
     outcome_ = {};
-    target_path_ = resolve(dos_path);
+    target_path_ = target.host();
     if (target_path_.empty()) return fail(WriteStatus::kCannotCreate, FileCause::kNoName);
     struct stat existing;
     if (::lstat(target_path_.c_str(), &existing) != 0) return open_temporary(replacement, nullptr);
@@ -301,7 +301,7 @@ void AtomicWriter::abort() {
 WriteOutcome write_file_atomically(std::string_view dos_path, std::string_view content,
                                    Replacement replacement) {
     AtomicWriter writer;
-    if (writer.open(dos_path, replacement) == WriteStatus::kOk) {
+    if (writer.open(resolve(dos_path), replacement) == WriteStatus::kOk) {
         writer.write(content.data(), content.size());
         writer.commit();
     }

@@ -17,6 +17,7 @@
 
 #include "dos/file_cause.h"
 #include "dos/old_copy.h"
+#include "dos/path.h"
 #include "sys/owned.h"
 
 namespace dos {
@@ -79,7 +80,7 @@ class AtomicWriter {
     AtomicWriter& operator=(const AtomicWriter&) = delete;
     ~AtomicWriter();  // an uncommitted temporary file is removed
 
-    // Creates the temporary file beside `dos_path` (".qv30-" and six random
+    // Creates the temporary file beside `target` (".qv30-" and six random
     // characters). Its name never matches the network software's P*.NET.
     // An existing target's owner, group and permission bits are given to
     // the new file (see Replacement), a new one gets 0666 less the umask.
@@ -92,7 +93,7 @@ class AtomicWriter {
     // bytes as they are written. Until commit or abort, a hang-up or
     // SIGTERM that ends the program through sys::finish removes the
     // temporary file, or puts the old text back.
-    WriteStatus open(std::string_view dos_path, Replacement replacement = Replacement::kRenameOnly);
+    WriteStatus open(const HostPath& target, Replacement replacement = Replacement::kRenameOnly);
     // Writes all `n` bytes; after one failure every later call fails too,
     // so a caller may check only the commit.
     WriteStatus write(const void* data, size_t n);

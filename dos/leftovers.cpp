@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "dos/ascii_case.h"
-#include "dos/path.h"
 
 namespace dos {
 namespace {
@@ -29,9 +28,8 @@ bool is_stem_and_random_part(std::string_view name, std::string_view stem) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-void remove_leftovers(std::string_view dos_dir,
+void remove_leftovers(const HostPath& dir,
                       const std::function<bool(std::string_view name)>& is_leftover) {
-    const std::string dir = dos_dir.empty() ? std::string(".") : resolve(dos_dir);
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return;
     const int dir_fd = ::dirfd(d);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string_view>
 
+#include "dos/path.h"
+
 namespace dos {
 
 // True when `name` is `stem` (ignoring case) followed by exactly six letters
@@ -15,10 +17,10 @@ namespace dos {
 // temporary files of this program's own patterns, and nothing of anyone else.
 bool is_stem_and_random_part(std::string_view name, std::string_view stem);
 
-// Removes the regular files directly in `dos_dir` ("" for the working
-// directory) whose names `is_leftover` picks. Anything else of such a name
-// (a directory, a symbolic link, a device) is not the program's and stays.
-void remove_leftovers(std::string_view dos_dir,
+// Removes the regular files directly in `dir` whose names `is_leftover`
+// picks. Anything else of such a name (a directory, a symbolic link, a
+// device) is not the program's and stays.
+void remove_leftovers(const HostPath& dir,
                       const std::function<bool(std::string_view name)>& is_leftover);
 
 }  // namespace dos

@@ -141,17 +141,15 @@ bool has_drive_letter(std::string_view path) {
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-}  // namespace
-
-std::string resolve(std::string_view dos_path) {
-    // The program builds its paths as C strings; nothing after a NUL counts.
-    dos_path = dos_path.substr(0, dos_path.find('\0'));
+// The walk of resolve(); `as_directory` when the last part must be
+// a directory (and keeps its separator).
+std::string resolve_host(std::string_view dos_path, bool as_directory) {
     if (dos_path.empty()) return std::string();
 
     bool drive = has_drive_letter(dos_path);
     if (drive) dos_path.remove_prefix(2);
     bool rooted = !dos_path.empty() && is_separator(dos_path.front());
-    bool trailing_separator = !dos_path.empty() && is_separator(dos_path.back());
+    bool trailing_separator = as_directory || (!dos_path.empty() && is_separator(dos_path.back()));
     std::vector<std::string_view> parts = split_components(dos_path);
     size_t directory_count = parts.size() - ((trailing_separator || parts.empty()) ? 0 : 1);
 
@@ -164,6 +162,35 @@ std::string resolve(std::string_view dos_path) {
     Walk w = walk(base, parts, parts.size(), trailing_separator);
     if (trailing_separator && w.path.back() != '/') w.path += '/';
     return w.path;
+}
+
+// The program builds its paths as C strings; nothing after a NUL counts.
+std::string_view up_to_nul(std::string_view s) {
+    return s.substr(0, s.find('\0'));
+}
+
+}  // namespace
+
+HostPath resolve(std::string_view dos_path) {
+    dos_path = up_to_nul(dos_path);
+    return HostPath(std::string(dos_path), resolve_host(dos_path, false));
+}
+
+HostPath resolve_directory(std::string_view dos_dir) {
+    dos_dir = up_to_nul(dos_dir);
+    if (dos_dir.empty()) return HostPath(std::string(), ".");
+    return HostPath(std::string(dos_dir), resolve_host(dos_dir, true));
+}
+
+HostPath resolve_in(const HostPath& dir, std::string_view name) {
+    name = up_to_nul(name);
+    const std::string dos = file_in_directory(dir.dos(), name);
+    if (name.empty()) return HostPath(dos, dir.host());
+    const bool trailing_separator = is_separator(name.back());
+    const std::vector<std::string_view> parts = split_components(name);
+    Walk w = walk(dir.host(), parts, parts.size(), trailing_separator);
+    if (trailing_separator && w.path.back() != '/') w.path += '/';
+    return HostPath(dos, w.path);
 }
 
 std::string file_in_directory(std::string_view dir, std::string_view name) {
@@ -187,7 +214,7 @@ std::optional<std::string> relative_to_working_directory(std::string_view dir) {
     };
     std::error_code ec;
     const fs::path here = working_directory();
-    const fs::path target = fs::absolute(resolve(dir), ec);
+    const fs::path target = fs::absolute(resolve(dir).host(), ec);
     if (ec) return std::nullopt;
     if (auto rel = inside(target, here)) return rel;
     const fs::path real = fs::weakly_canonical(target, ec);
@@ -195,8 +222,8 @@ std::optional<std::string> relative_to_working_directory(std::string_view dir) {
     return inside(real, here);
 }
 
-bool remove_file(std::string_view dos_path) {
-    return ::unlink(resolve(dos_path).c_str()) == 0;
+bool remove_file(const HostPath& path) {
+    return ::unlink(path.c_str()) == 0;
 }
 
 }  // namespace dos

@@ -1,14 +1,35 @@
 // DOS path strings resolved to host files. The configuration stores DOS
 // directory strings ("C:\WWIV\NET\") that are used as prefixes as stored;
 // this layer joins file names to them and turns the resulting strings into
-// host paths.
+// host paths. A host path is a type of its own, made only by resolving, so
+// that an operation resolves its names once and checks and opens the same
+// file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace dos {
+
+// A host path, made only by resolving a DOS path, with the DOS text it was
+// resolved from for the messages (the names as the operator knows them).
+class HostPath {
+  public:
+    const std::string& host() const { return host_; }
+    const char* c_str() const { return host_.c_str(); }
+    const std::string& dos() const { return dos_; }
+
+  private:
+    HostPath(std::string dos, std::string host) : dos_(std::move(dos)), host_(std::move(host)) {}
+    friend HostPath resolve(std::string_view dos_path);
+    friend HostPath resolve_directory(std::string_view dos_dir);
+    friend HostPath resolve_in(const HostPath& dir, std::string_view name);
+
+    std::string dos_;
+    std::string host_;
+};
 
 // `\` and `/` both separate components; each component is matched
 // case-insensitively against what exists (an existing entry of that name
@@ -21,7 +42,17 @@ namespace dos {
 // mean what they mean to the kernel. The string ends at a NUL, as the C
 // strings it is built from do; a trailing separator is kept. A relative
 // path gives a relative result, a drive-letter path an absolute one.
-std::string resolve(std::string_view dos_path);
+HostPath resolve(std::string_view dos_path);
+
+// A directory prefix as stored, resolved as a directory whether or not it
+// ends in a separator; "" is the working directory (host path ".").
+HostPath resolve_directory(std::string_view dos_dir);
+
+// `name` (a file name or a relative path below `dir`) in the directory
+// `dir`, matched as resolve() matches it: resolve_in(resolve_directory(d),
+// n) is the file of resolve(file_in_directory(d, n)), without walking the
+// directory's part again. Its DOS text is file_in_directory(d, n).
+HostPath resolve_in(const HostPath& dir, std::string_view name);
 
 // `name` in the directory `dir`: the directory as stored, then the name. A
 // directory that ends in `\` or `/` is used exactly as it is; one without
@@ -37,6 +68,6 @@ std::string file_in_directory(std::string_view dir, std::string_view name);
 std::optional<std::string> relative_to_working_directory(std::string_view dir);
 
 // Deletes the file; false when it could not be deleted.
-bool remove_file(std::string_view dos_path);
+bool remove_file(const HostPath& path);
 
 }  // namespace dos

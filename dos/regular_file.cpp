@@ -51,9 +51,9 @@ sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cau
     return f;
 }
 
-sys::UniqueFile open_for_reading(std::string_view dos_path, FileCause* cause) {
+sys::UniqueFile open_for_reading(const HostPath& path, FileCause* cause) {
     FileCause why = FileCause::kNone;
-    sys::UniqueFile f = open_regular_stream(resolve(dos_path), why);
+    sys::UniqueFile f = open_regular_stream(path.host(), why);
     if (cause != nullptr) *cause = why;
     return f;
 }

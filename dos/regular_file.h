@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dos/file_cause.h"
+#include "dos/path.h"
 #include "sys/owned.h"
 
 namespace dos {
@@ -20,9 +21,9 @@ sys::UniqueFd open_regular(const std::string& host_path, FileCause& cause);
 // The same as a binary stream.
 sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cause);
 
-// The same by DOS path, as a binary stream; none when it cannot be opened,
-// with `cause` (when given) telling why.
-sys::UniqueFile open_for_reading(std::string_view dos_path, FileCause* cause = nullptr);
+// The same by resolved path, as a binary stream; none when it cannot be
+// opened, with `cause` (when given) telling why.
+sys::UniqueFile open_for_reading(const HostPath& path, FileCause* cause = nullptr);
 
 // True when `host_path` is a regular file (through symbolic links) that this
 // user may not read: what it holds cannot have been seen, so it must not be

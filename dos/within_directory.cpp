@@ -7,25 +7,21 @@
 #include <optional>
 #include <string>
 
-#include "dos/path.h"
-
 namespace dos {
 
 namespace {
 
-std::optional<std::string> real_path(std::string_view dos_path) {
-    // An empty directory prefix is the working directory, where its files are.
-    const std::string host = dos_path.empty() ? std::string(".") : resolve(dos_path);
+std::optional<std::string> real_path(const HostPath& path) {
     char real[PATH_MAX];
-    if (::realpath(host.c_str(), real) == nullptr) return std::nullopt;
+    if (::realpath(path.c_str(), real) == nullptr) return std::nullopt;
     return std::string(real);
 }
 
 }  // namespace
 
-bool opened_within_directory(int fd, std::string_view dos_path, std::string_view dos_dir) {
-    const std::optional<std::string> file = real_path(dos_path);
-    const std::optional<std::string> dir = real_path(dos_dir);
+bool opened_within_directory(int fd, const HostPath& path, const HostPath& dir_path) {
+    const std::optional<std::string> file = real_path(path);
+    const std::optional<std::string> dir = real_path(dir_path);
     if (!file || !dir) return false;
     // The path followed now must still lead to the file that was opened.
     struct stat opened, followed;

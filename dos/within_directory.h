@@ -3,13 +3,13 @@
 // there, but it must not reach a file elsewhere on the system.
 #pragma once
 
-#include <string_view>
+#include "dos/path.h"
 
 namespace dos {
 
-// True when the file open on `fd`, opened by `dos_path`, is the file that
-// path leads to and lies in `dos_dir` or below it. A path that changed
-// between the open and this check, or that cannot be followed, is outside.
-bool opened_within_directory(int fd, std::string_view dos_path, std::string_view dos_dir);
+// True when the file open on `fd`, opened by `path`, is the file that path
+// leads to and lies in `dir` or below it. A path that changed between the
+// open and this check, or that cannot be followed, is outside.
+bool opened_within_directory(int fd, const HostPath& path, const HostPath& dir);
 
 }  // namespace dos

@@ -166,8 +166,9 @@ const char* const cut_load_notice =
     "File longer than the editor holds: only the first part is loaded";
 
 bool load(const char* fname, dos::FileCause* cause) {
-    const std::string host_path = dos::resolve(fname);
-    const sys::UniqueFile file = dos::open_for_reading(fname, cause);
+    const dos::HostPath path = dos::resolve(fname);
+    const std::string& host_path = path.host();
+    const sys::UniqueFile file = dos::open_for_reading(path, cause);
     if (!file) {
         on_disk = stamp_at(host_path);
         return false;
@@ -217,7 +218,7 @@ std::string notice_after_load(bool was_loaded, dos::FileCause cause) {
 }
 
 bool save_would_cut(const char* fname) {
-    return loaded.cut && same_file_as_loaded(dos::resolve(fname));
+    return loaded.cut && same_file_as_loaded(dos::resolve(fname).host());
 }
 
 SaveOutcome save(const char* fname, ChangedFile changed) {
@@ -229,12 +230,13 @@ SaveOutcome save(const char* fname, ChangedFile changed) {
         no_name.write.cause = dos::FileCause::kNoName;
         return no_name;
     }
-    const std::string host_path = dos::resolve(target);
+    const dos::HostPath path = dos::resolve(target);
+    const std::string& host_path = path.host();
     const SaveResult refusal = refusal_to_save(host_path, changed);
     if (refusal != SaveResult::kSaved) return {refusal, {}};
 
     dos::AtomicWriter writer;
-    dos::WriteStatus status = writer.open(target, dos::Replacement::kKeepWhatItHas);
+    dos::WriteStatus status = writer.open(path, dos::Replacement::kKeepWhatItHas);
     // Committed after a failed write too: that settles the old file.
     if (status == dos::WriteStatus::kOk) {
         write_text(writer);

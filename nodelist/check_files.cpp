@@ -67,7 +67,7 @@ CheckedFiles check_files(std::span<const std::string> names) {
         lists,
         [&](size_t i, ListChecker& checker) {
             dos::FileCause cause = dos::FileCause::kNone;
-            if (feed_file(dos::resolve(lists[i].name), checker, cause, buffer)) return true;
+            if (feed_file(dos::resolve(lists[i].name).host(), checker, cause, buffer)) return true;
             reasons[named[i]] = dos::describe(cause);
             return false;
         },
@@ -81,7 +81,7 @@ CheckedFiles check_files(std::span<const std::string> names) {
 }
 
 std::optional<std::vector<std::string>> lists_in_directory(std::string_view dir) {
-    const std::string host_dir = dos::resolve(dir);
+    const std::string host_dir = dos::resolve(dir).host();
     const sys::UniqueDir d(::opendir(host_dir.empty() ? "." : host_dir.c_str()));
     if (!d) return std::nullopt;
     std::vector<std::pair<int, std::string>> found;

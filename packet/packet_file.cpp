@@ -65,9 +65,9 @@ PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
 // The packets already in the file go first, whole and as they are: the
 // network software takes every packet of the file when it runs, and one
 // made earlier in this run or by an earlier run must reach it too.
-PacketStatus copy_earlier_packets(dos::AtomicWriter& writer, std::string_view packet_dos_path) {
+PacketStatus copy_earlier_packets(dos::AtomicWriter& writer, const dos::HostPath& packet_path) {
     dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd fd = dos::open_regular(dos::resolve(packet_dos_path), cause);
+    const sys::UniqueFd fd = dos::open_regular(packet_path.host(), cause);
     // No file, or anything but a regular file, holds no packets; whether it
     // may be replaced is the writer's decision.
     if (!fd.valid())
@@ -89,8 +89,8 @@ std::vector<uint8_t> encode_addresses(std::span<const uint16_t> addresses) {
 
 }  // namespace
 
-PacketBody::OpenStatus PacketBody::open(std::string_view dos_path) {
-    fd_ = dos::open_regular(dos::resolve(dos_path), cause_);
+PacketBody::OpenStatus PacketBody::open(const dos::HostPath& path) {
+    fd_ = dos::open_regular(path.host(), cause_);
     if (!fd_.valid()) return OpenStatus::kCannotOpen;
     struct stat st;
     if (::fstat(fd_.get(), &st) != 0) {
@@ -127,14 +127,14 @@ std::string describe(const PacketOutcome& outcome) {
     return "unknown";
 }
 
-PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec header,
+PacketOutcome write_packet(const dos::HostPath& packet_path, net_header_rec header,
                            std::span<const uint16_t> addresses, const PacketBody& body) {
     header.list_len = static_cast<uint16_t>(addresses.size());
     header.length = body.length();
 
     dos::AtomicWriter writer;
-    PacketStatus s = status_of(writer.open(packet_dos_path));
-    if (s == PacketStatus::kWritten) s = copy_earlier_packets(writer, packet_dos_path);
+    PacketStatus s = status_of(writer.open(packet_path));
+    if (s == PacketStatus::kWritten) s = copy_earlier_packets(writer, packet_path);
     if (s == PacketStatus::kWritten) {
         const auto head = encode(header);
         s = status_of(writer.write(head.data(), head.size()));

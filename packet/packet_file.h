@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "dos/atomic_file.h"
 #include "dos/file_cause.h"
+#include "dos/path.h"
 #include "packet/net_header.h"
 #include "sys/owned.h"
 
@@ -25,7 +25,7 @@ class PacketBody {
     enum class OpenStatus { kOk, kCannotOpen, kTooLarge };
 
     // Only a regular file is taken (see dos/regular_file.h).
-    OpenStatus open(std::string_view dos_path);
+    OpenStatus open(const dos::HostPath& path);
     uint32_t length() const { return length_; }
     int fd() const { return fd_.get(); }
     // Why the latest open gave kCannotOpen.
@@ -55,12 +55,12 @@ struct PacketOutcome {
 // A short text for the message line.
 std::string describe(const PacketOutcome& outcome);
 
-// Adds the packet to the packet file at `packet_dos_path`, after the
+// Adds the packet to the packet file at `packet_path`, after the
 // packets already there. `list_len` and `length` of the header are taken
 // from `addresses` and `body`, so the packet always carries what it claims.
 // Unless the result is kWritten, no temporary file is left and the packet
 // file is untouched.
-PacketOutcome write_packet(std::string_view packet_dos_path, net_header_rec header,
+PacketOutcome write_packet(const dos::HostPath& packet_path, net_header_rec header,
                            std::span<const uint16_t> addresses, const PacketBody& body);
 
 }  // namespace packet

@@ -47,7 +47,7 @@ dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length, const std
         failed.cause = dos::FileCause::kOther;
         return failed;
     }
-    if (writer.open(target) == dos::WriteStatus::kOk &&
+    if (writer.open(dos::resolve(target)) == dos::WriteStatus::kOk &&
         writer.copy_from(fd, static_cast<size_t>(length)) == dos::WriteStatus::kOk)
         writer.commit();
     return writer.outcome();
@@ -60,8 +60,8 @@ Handled refuse(RunContext& r, const std::string& what, const std::string& why,
 }
 
 std::set<uint16_t> coordinators_of(const RunContext& r) {
-    const std::optional<std::string> list =
-        read_whole(dos::resolve(dos::file_in_directory(r.netdir, "bbslist.net")), kLargestOwnList);
+    const std::optional<std::string> list = read_whole(
+        dos::resolve(dos::file_in_directory(r.netdir, "bbslist.net")).host(), kLargestOwnList);
     return list ? coordinators_in(*list) : std::set<uint16_t>{};
 }
 
@@ -106,7 +106,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
 Handled keep_other_file(RunContext& r, const std::string& what, const std::string& id,
                         const packet::PacketInFile& p) {
     const std::string name = "received-" + id + ".dat";
-    const std::string target = dos::resolve(dos::file_in_directory(r.netdir, name));
+    const std::string target = dos::resolve(dos::file_in_directory(r.netdir, name)).host();
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) {
         r.say(what + " is a file kept already as " + name);

@@ -35,13 +35,13 @@ bool ends_in_separator(const std::string& dir) {
 // The file as given, else the name network2 ran into the directory put
 // inside it.
 std::optional<std::string> find_file(const std::string& file, const bbs::NetworkEntry& net) {
-    const std::string as_given = dos::resolve(file);
+    const std::string as_given = dos::resolve(file).host();
     if (exists(as_given)) return as_given;
     if (net.dir.empty() || ends_in_separator(net.dir) || !file.starts_with(net.dir) ||
         file.size() == net.dir.size())
         return std::nullopt;
     const std::string inside =
-        dos::resolve(dos::file_in_directory(net.dir, file.substr(net.dir.size())));
+        dos::resolve(dos::file_in_directory(net.dir, file.substr(net.dir.size()))).host();
     if (exists(inside)) return inside;
     return std::nullopt;
 }
@@ -86,7 +86,7 @@ ChosenNetwork choose_network(const std::string& file, std::optional<int> network
         std::optional<int> holder;
         for (size_t k = 0; k < list.size() && !holder; ++k) {
             const std::optional<std::string> found = find_file(file, list[k]);
-            if (found && same_directory(directory_of(*found), dos::resolve(list[k].dir)))
+            if (found && same_directory(directory_of(*found), dos::resolve(list[k].dir).host()))
                 holder = static_cast<int>(k);
         }
         if (!holder) {

@@ -66,12 +66,13 @@ uint32_t crc32_of(uint32_t crc, const void* data, size_t n) {
 }
 
 void remove_store_leftovers(const Store& store) {
-    dos::remove_leftovers(store.refused(), dos::is_temporary_name);
+    dos::remove_leftovers(dos::resolve_directory(store.refused()), dos::is_temporary_name);
     const sys::UniqueDir d(::opendir(store.backups().c_str()));
     if (!d) return;
     while (const dirent* e = ::readdir(d.get())) {
         if (e->d_name[0] != '.')
-            dos::remove_leftovers(store.backups() + "/" + e->d_name, dos::is_temporary_name);
+            dos::remove_leftovers(dos::resolve_directory(store.backups() + "/" + e->d_name),
+                                  dos::is_temporary_name);
     }
 }
 

@@ -33,7 +33,8 @@ bool keep_replaced(const std::string& target, const std::string& backup_dir, con
     const sys::UniqueFd old = dos::open_regular(target, cause);
     struct stat st;
     dos::AtomicWriter copy;
-    if (!old.valid() || ::fstat(old.get(), &st) != 0 || copy.open(kept) != dos::WriteStatus::kOk ||
+    if (!old.valid() || ::fstat(old.get(), &st) != 0 ||
+        copy.open(dos::resolve(kept)) != dos::WriteStatus::kOk ||
         copy.copy_from(old.get(), static_cast<size_t>(st.st_size)) != dos::WriteStatus::kOk ||
         copy.commit() != dos::WriteStatus::kOk) {
         log("cannot keep the old " + bare_name(target) + ": " +
@@ -58,7 +59,7 @@ void put_back(const std::vector<std::string>& renamed, const std::vector<bool>& 
         struct stat st;
         dos::AtomicWriter back;
         if (!old.valid() || ::fstat(old.get(), &st) != 0 ||
-            back.open(target) != dos::WriteStatus::kOk ||
+            back.open(dos::resolve(target)) != dos::WriteStatus::kOk ||
             back.copy_from(old.get(), static_cast<size_t>(st.st_size)) != dos::WriteStatus::kOk ||
             back.commit() != dos::WriteStatus::kOk)
             log("could not put back the old " + bare_name(target) + "; it is in " + backup_dir);
@@ -71,12 +72,16 @@ std::vector<std::string> targets_of(const std::vector<UpdateFile>& files,
                                     const TakeInPlace& place) {
     std::vector<std::string> targets;
     for (const UpdateFile& f : files) {
-        const std::string existing = dos::resolve(dos::file_in_directory(place.netdir, f.name));
+        const std::string existing =
+            dos::resolve(dos::file_in_directory(place.netdir, f.name)).host();
         if (exists(existing)) {
             targets.push_back(existing);
         } else {
-            targets.push_back(dos::resolve(dos::file_in_directory(
-                place.netdir, place.lower_case_new ? dos::lower_case(f.name) : f.name)));
+            targets.push_back(
+                dos::resolve(dos::file_in_directory(place.netdir, place.lower_case_new
+                                                                      ? dos::lower_case(f.name)
+                                                                      : f.name))
+                    .host());
         }
     }
     return targets;
@@ -90,7 +95,7 @@ bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, con
     std::vector<std::unique_ptr<dos::AtomicWriter>> writers;
     for (size_t i = 0; i < files.size(); ++i) {
         auto writer = std::make_unique<dos::AtomicWriter>();
-        if (writer->open(targets[i]) != dos::WriteStatus::kOk ||
+        if (writer->open(dos::resolve(targets[i])) != dos::WriteStatus::kOk ||
             writer->write(files[i].content.data(), files[i].content.size()) !=
                 dos::WriteStatus::kOk) {
             log("cannot write " + bare_name(targets[i]) + ": " + dos::describe(writer->outcome()));

@@ -3,10 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "bbs/config.h"
+#include "bbs/network.h"
 #include "console/backend.h"
 #include "console/services.h"
-#include "dos/path.h"
 #include "shell/leftovers.h"
 #include "shell/main_menu.h"
 #include "sys/exit_codes.h"
@@ -57,7 +56,7 @@ int run_program() {
     // Two BBS directories may serve one network directory; the network
     // directory is known only now. An empty one is the BBS directory,
     // which is held already.
-    if (!take_run_lock(dos::resolve(bbs::network_path(kLockFile)), "network"))
+    if (!take_run_lock(bbs::this_network().file(kLockFile).host(), "network"))
         return sys::kStartupFailureExitCode;
     remove_leftovers_of_killed_runs();
 

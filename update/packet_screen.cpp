@@ -54,7 +54,7 @@ std::string node_prompt(unsigned k, unsigned count) {
 
 // The input file's DOS path for `kind`, asking for the name of another
 // file; nothing when the operator cancels or types a name that is not plain.
-std::optional<std::string> input_path(const UpdateKind& kind, const bbs::Network& network) {
+std::optional<dos::HostPath> input_path(const UpdateKind& kind, const bbs::Network& network) {
     if (kind.archive != nullptr) return archive_path(kind, network);
 
     con::cprintf("\n\rPlease Enter Filename and Extention (EX: TEST.ZIP) : ");
@@ -66,18 +66,19 @@ std::optional<std::string> input_path(const UpdateKind& kind, const bbs::Network
         show_notice_and_wait("Only a file name of up to 15 characters, no path.");
         return std::nullopt;
     }
-    return network.path(name);
+    return network.file(name);
 }
 
-bool open_body(const std::string& path, packet::PacketBody& body) {
+bool open_body(const dos::HostPath& path, packet::PacketBody& body) {
     switch (body.open(path)) {
         case packet::PacketBody::OpenStatus::kOk:
             return true;
         case packet::PacketBody::OpenStatus::kCannotOpen:
-            show_notice_and_wait("Cannot open " + path + ": " + dos::describe(body.cause()) + ".");
+            show_notice_and_wait("Cannot open " + path.dos() + ": " + dos::describe(body.cause()) +
+                                 ".");
             return false;
         case packet::PacketBody::OpenStatus::kTooLarge:
-            show_notice_and_wait(path + " is 4 GB or more, too large to send.");
+            show_notice_and_wait(path.dos() + " is 4 GB or more, too large to send.");
             return false;
     }
     return false;
@@ -98,14 +99,14 @@ bool is_plain_file_name(const std::string& name) {
 }
 
 void send_packet(const UpdateKind& kind, const bbs::Network& network) {
-    const std::optional<std::string> path = input_path(kind, network);
+    const std::optional<dos::HostPath> path = input_path(kind, network);
     if (!path) return;
     packet::PacketBody body;
     if (!open_body(*path, body)) return;
     // A typed name may be a link, but only to a file of the network
     // directory: nothing else of the system leaves in a packet.
     if (kind.archive == nullptr && !dos::opened_within_directory(body.fd(), *path, network.dir)) {
-        show_notice_and_wait(*path + " leads outside the network directory.");
+        show_notice_and_wait(path->dos() + " leads outside the network directory.");
         return;
     }
 
@@ -133,7 +134,7 @@ void send_packet(const UpdateKind& kind, const bbs::Network& network) {
     }
 
     const packet::PacketOutcome outcome =
-        packet::write_packet(network.created_path(kPacketFile), header, addresses, body);
+        packet::write_packet(network.created_file(kPacketFile), header, addresses, body);
     if (outcome.status == packet::PacketStatus::kCancelled) con::hang_up();
     if (outcome.status != packet::PacketStatus::kWritten) {
         show_notice_and_wait("Packet not sent: " + packet::describe(outcome) + ".");

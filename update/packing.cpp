@@ -20,8 +20,8 @@ void show_progress(const std::string& line) {
 
 }  // namespace
 
-std::string archive_path(const UpdateKind& kind, const bbs::Network& network) {
-    return network.created_path(kind.archive);
+dos::HostPath archive_path(const UpdateKind& kind, const bbs::Network& network) {
+    return network.created_file(kind.archive);
 }
 
 dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,

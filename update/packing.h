@@ -17,8 +17,8 @@ namespace update {
 // written): the screen said so and the archive must not be sent.
 bool pack(const UpdateKind& kind, const bbs::Network& network);
 
-// The DOS path of the archive of `kind` (which has one).
-std::string archive_path(const UpdateKind& kind, const bbs::Network& network);
+// The archive of `kind` (which has one).
+dos::HostPath archive_path(const UpdateKind& kind, const bbs::Network& network);
 
 // What the archiver is handed for one run of `kind`.
 dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,

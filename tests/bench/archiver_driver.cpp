@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: archiver_driver ARCHIVE DIR PATTERN...\n");
         return 2;
     }
-    dos::ArchiveRequest request{argv[1], argv[2], {argv + 3, argv + argc}};
+    dos::ArchiveRequest request{
+        dos::resolve(argv[1]), dos::resolve_directory(argv[2]), {argv + 3, argv + argc}};
     dos::ArchiveResult r =
         dos::run_archiver(request, [](const std::string& line) { std::puts(line.c_str()); });
     return r.archive_written ? 0 : 1;

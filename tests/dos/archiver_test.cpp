@@ -103,8 +103,9 @@ class ArchiverTest : public ::testing::Test {
     dos::ArchiveResult run_in(const std::string& dir, const std::string& archive,
                               std::vector<std::string> patterns) {
         lines_.clear();
-        return dos::run_archiver({dir + archive, dir, std::move(patterns)},
-                                 [this](const std::string& l) { lines_.push_back(l); });
+        return dos::run_archiver(
+            {dos::resolve(dir + archive), dos::resolve_directory(dir), std::move(patterns)},
+            [this](const std::string& l) { lines_.push_back(l); });
     }
     dos::ArchiveResult run(const std::string& archive, std::vector<std::string> patterns) {
         return run_in("NET\\", archive, std::move(patterns));
@@ -121,9 +122,9 @@ class ArchiverTest : public ::testing::Test {
     std::vector<std::string> lines_;
 };
 
-// The full update's two command lines, with the network directory written
-// the three ways a configuration can hold it.
-TEST_F(ArchiverTest, FullUpdatePacksBothLinesIntoOneArchive) {
+// The full update's two runs, with the network directory written the three
+// ways a configuration can hold it.
+TEST_F(ArchiverTest, FullUpdatePacksBothRunsIntoOneArchive) {
     const std::vector<std::string> wanted = {"BBSLIST.-3", "BBSLIST.1234", "BBSLIST.NET",
                                              "CONNECT.5",  "CONNECT.NET",  "FBACKHDR.NET",
                                              "SUBS.10",    "SUBS.5",       "bbslist.5"};

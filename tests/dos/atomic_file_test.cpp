@@ -57,7 +57,7 @@ TEST_F(AtomicFileTest, ReplacingKeepsTheNameOnDiskAndItsMode) {
 TEST_F(AtomicFileTest, TargetStaysWholeUntilCommitAndTempIsNoPacketName) {
     tree_.write("WWIV/NET/PQV30.NET", "old packet");
     dos::AtomicWriter w;
-    ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+    ASSERT_EQ(w.open(dos::resolve("NET\\PQV30.NET")), WriteStatus::kOk);
     ASSERT_EQ(w.write("new ", 4), WriteStatus::kOk);
     EXPECT_EQ(read_file(net() / "PQV30.NET"), "old packet");
     int temps = 0;
@@ -79,11 +79,11 @@ TEST_F(AtomicFileTest, AbortAndDestructionLeaveTheTargetAlone) {
     tree_.write("WWIV/NET/QV30.CFG", "config");
     {
         dos::AtomicWriter w;
-        ASSERT_EQ(w.open("NET\\QV30.CFG"), WriteStatus::kOk);
+        ASSERT_EQ(w.open(dos::resolve("NET\\QV30.CFG")), WriteStatus::kOk);
         w.write("half", 4);
         w.abort();
         EXPECT_EQ(w.commit(), WriteStatus::kCannotCreate);
-        ASSERT_EQ(w.open("NET\\QV30.CFG"), WriteStatus::kOk);
+        ASSERT_EQ(w.open(dos::resolve("NET\\QV30.CFG")), WriteStatus::kOk);
         w.write("half", 4);
     }
     EXPECT_EQ(read_file(net() / "QV30.CFG"), "config");
@@ -123,7 +123,7 @@ TEST_F(AtomicFileTest, OnlyWhatAPlainWriteCouldChangeIsReplaced) {
         struct stat before;
         ASSERT_EQ(::lstat((net() / c.name).c_str(), &before), 0);
         dos::AtomicWriter w;
-        EXPECT_EQ(w.open(std::string("NET\\") + c.name), WriteStatus::kNotReplaced);
+        EXPECT_EQ(w.open(dos::resolve(std::string("NET\\") + c.name)), WriteStatus::kNotReplaced);
         EXPECT_EQ(w.outcome().cause, c.cause);
         EXPECT_EQ(dos::describe(w.outcome()), c.text);
         EXPECT_EQ(w.commit(), WriteStatus::kCannotCreate) << "nothing to commit";
@@ -206,7 +206,7 @@ TEST(TemporaryName, OnlyThePrefixAndSixRandomCharacters) {
 
 TEST_F(AtomicFileTest, MissingDirectoryCannotBeCreated) {
     dos::AtomicWriter w;
-    EXPECT_EQ(w.open("NOWHERE\\QV30.CFG"), WriteStatus::kCannotCreate);
+    EXPECT_EQ(w.open(dos::resolve("NOWHERE\\QV30.CFG")), WriteStatus::kCannotCreate);
     EXPECT_EQ(w.write("x", 1), WriteStatus::kCannotCreate);
     EXPECT_EQ(w.commit(), WriteStatus::kCannotCreate);
 }
@@ -320,7 +320,7 @@ TEST_F(AtomicFileTest, FullDiskLeavesTheOldFileAndNoTemp) {
     std::string big(256 * 1024, 'x');
 
     dos::AtomicWriter w;
-    ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+    ASSERT_EQ(w.open(dos::resolve("NET\\PQV30.NET")), WriteStatus::kOk);
     EXPECT_EQ(w.write(big.data(), big.size()), WriteStatus::kWriteFailed);
     EXPECT_EQ(w.write("more", 4), WriteStatus::kWriteFailed);  // stays failed
     EXPECT_EQ(w.commit(), WriteStatus::kWriteFailed);
@@ -342,7 +342,7 @@ TEST_F(AtomicFileTest, CopyFromAFileInTheKernelOrFromAPipeThroughTheBuffer) {
     {
         int in = ::open((net() / "BODY.ZIP").c_str(), O_RDONLY);
         dos::AtomicWriter w;
-        ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+        ASSERT_EQ(w.open(dos::resolve("NET\\PQV30.NET")), WriteStatus::kOk);
         ASSERT_EQ(w.write("head", 4), WriteStatus::kOk);
         EXPECT_EQ(w.copy_from(in, body.size()), WriteStatus::kOk);
         EXPECT_EQ(w.commit(dos::Durability::kVisible), WriteStatus::kOk);
@@ -354,7 +354,7 @@ TEST_F(AtomicFileTest, CopyFromAFileInTheKernelOrFromAPipeThroughTheBuffer) {
     ASSERT_EQ(::write(pipe_fds[1], body.data(), 1000), 1000);
     ::close(pipe_fds[1]);
     dos::AtomicWriter w;
-    ASSERT_EQ(w.open("NET\\PQV30.NET"), WriteStatus::kOk);
+    ASSERT_EQ(w.open(dos::resolve("NET\\PQV30.NET")), WriteStatus::kOk);
     EXPECT_EQ(w.copy_from(pipe_fds[0], 1000), WriteStatus::kOk);
     EXPECT_EQ(w.copy_from(pipe_fds[0], 1), WriteStatus::kWriteFailed);  // the input ended early
     EXPECT_EQ(w.commit(), WriteStatus::kWriteFailed);
@@ -378,7 +378,7 @@ TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFileOrPutsTheOldTextBack) {
         if (child == 0) {
             sys::install_termination_handlers();
             dos::AtomicWriter w;
-            if (w.open(std::string("NET\\") + name, dos::Replacement::kKeepWhatItHas) !=
+            if (w.open(dos::resolve(std::string("NET\\") + name), dos::Replacement::kKeepWhatItHas) !=
                 WriteStatus::kOk)
                 std::_Exit(1);
             w.write("half a pac", 10);

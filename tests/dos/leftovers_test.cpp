@@ -37,8 +37,8 @@ TEST(Leftovers, OnlyTheProgramsOwnTemporaryFilesGo) {
     tree.make_dir("BBS/NET/.qv30-d1r2c3");
     ASSERT_EQ(::symlink("BBSLIST.NET", tree.at("BBS/NET/.qv30-l1n2k3").c_str()), 0);
 
-    dos::remove_leftovers("", dos::is_temporary_name);
-    dos::remove_leftovers("net\\", [](std::string_view name) {
+    dos::remove_leftovers(dos::resolve_directory(""), dos::is_temporary_name);
+    dos::remove_leftovers(dos::resolve_directory("net\\"), [](std::string_view name) {
         return dos::is_temporary_name(name) ||
                dos::is_archive_or_its_temporary(name, "QVUPDATE.FLU");
     });

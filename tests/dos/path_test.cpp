@@ -66,7 +66,7 @@ TEST_F(PathTest, ResolvesAgainstWhatExists) {
         {"Files"sv, "WWIV/FILES"},
     };
     for (const ResolveCase& c : cases) {
-        std::string got = dos::resolve(c.dos_path);
+        std::string got = dos::resolve(c.dos_path).host();
         std::string expected = c.expected[0] == '/' ? c.expected : tree_.at(c.expected).string();
         fs::path got_abs = fs::absolute(got);
         EXPECT_EQ(fs::weakly_canonical(got_abs), fs::weakly_canonical(expected)) << c.dos_path;
@@ -79,33 +79,56 @@ TEST_F(PathTest, ResolvesAgainstWhatExists) {
 TEST_F(PathTest, DriveLetterPathSearchesUpFromTheWorkingDirectory) {
     // From WWIV/data/deep neither deep, data nor WWIV holds WWIV\NET; the root does.
     fs::current_path(tree_.at("WWIV/data/deep"));
-    EXPECT_EQ(fs::weakly_canonical(dos::resolve("C:\\WWIV\\NET\\BBSLIST.NET")),
+    EXPECT_EQ(fs::weakly_canonical(dos::resolve("C:\\WWIV\\NET\\BBSLIST.NET").host()),
               fs::weakly_canonical(tree_.at("WWIV/net/BBSLIST.NET")));
-    EXPECT_EQ(fs::weakly_canonical(dos::resolve("C:\\DATA\\NETWORKS.DAT")),
+    EXPECT_EQ(fs::weakly_canonical(dos::resolve("C:\\DATA\\NETWORKS.DAT").host()),
               fs::weakly_canonical(tree_.at("WWIV/data/NETWORKS.DAT")));
 }
 
 TEST_F(PathTest, LinuxAbsolutePathsAreMatchedToo) {
     std::string root = tree_.root().string();
-    EXPECT_EQ(fs::weakly_canonical(dos::resolve(root + "/WWIV/NET/bbslist.net")),
+    EXPECT_EQ(fs::weakly_canonical(dos::resolve(root + "/WWIV/NET/bbslist.net").host()),
               fs::weakly_canonical(tree_.at("WWIV/net/BBSLIST.NET")));
     std::string dos_style = root + "\\wwiv\\NET\\";
-    EXPECT_EQ(dos::resolve(dos_style), tree_.at("WWIV/net").string() + "/");
-    EXPECT_EQ(dos::resolve("\\"), "/");
-    EXPECT_EQ(dos::resolve(""), "");
+    EXPECT_EQ(dos::resolve(dos_style).host(), tree_.at("WWIV/net").string() + "/");
+    EXPECT_EQ(dos::resolve("\\").host(), "/");
+    EXPECT_EQ(dos::resolve("").host(), "");
+}
+
+// A directory resolved once and its files resolved inside it give what
+// resolving the joined DOS path gives, and the DOS text of the joined path.
+TEST_F(PathTest, FilesInAResolvedDirectoryAreTheFilesOfTheJoinedPath) {
+    const std::pair<const char*, const char*> cases[] = {{"C:\\WWIV\\NET\\", "bbslist.net"},
+                                                         {"NET\\", "CONNECT.NET"},
+                                                         {"net", "New.Txt"},
+                                                         {"", "config.dat"},
+                                                         {"DATA", "deep\\"},
+                                                         {"Files", "a.txt"},
+                                                         {"C:\\NOWHERE\\", "X.DAT"},
+                                                         {"data/deep", "..\\NETWORKS.DAT"}};
+    for (const auto& [dir, name] : cases) {
+        SCOPED_TRACE(std::string(dir) + " + " + name);
+        const dos::HostPath in = dos::resolve_in(dos::resolve_directory(dir), name);
+        const dos::HostPath joined = dos::resolve(dos::file_in_directory(dir, name));
+        EXPECT_EQ(fs::weakly_canonical(fs::absolute(in.host())),
+                  fs::weakly_canonical(fs::absolute(joined.host())));
+        EXPECT_EQ(fs::path(in.host()).filename(), fs::path(joined.host()).filename());
+        EXPECT_EQ(in.dos(), joined.dos());
+    }
+    EXPECT_EQ(dos::resolve_directory("").host(), ".");
 }
 
 TEST_F(PathTest, ReadAndRemoveGoThroughTheResolver) {
     tree_.write("WWIV/net/New.Txt", "hello");
-    const sys::UniqueFile f = dos::open_for_reading("C:\\WWIV\\NET\\NEW.TXT");
+    const sys::UniqueFile f = dos::open_for_reading(dos::resolve("C:\\WWIV\\NET\\NEW.TXT"));
     ASSERT_NE(f, nullptr);
     char got[6] = {};
     EXPECT_EQ(std::fread(got, 1, 5, f.get()), 5u);
     EXPECT_STREQ(got, "hello");
 
-    EXPECT_TRUE(dos::remove_file("NET\\NEW.TXT"));
+    EXPECT_TRUE(dos::remove_file(dos::resolve("NET\\NEW.TXT")));
     EXPECT_FALSE(fs::exists(tree_.at("WWIV/net/New.Txt")));
-    EXPECT_FALSE(dos::remove_file("NET\\NEW.TXT"));
+    EXPECT_FALSE(dos::remove_file(dos::resolve("NET\\NEW.TXT")));
 }
 
 TEST(FileInDirectory, AddsASeparatorOnlyWhereTheDirectoryLacksOne) {

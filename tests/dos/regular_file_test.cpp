@@ -77,7 +77,7 @@ TEST(RegularFile, EverythingButARegularFileCannotBeOpenedAndNothingWaits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FileCause cause = FileCause::kOther;
-        const sys::UniqueFile f = dos::open_for_reading(c.name, &cause);
+        const sys::UniqueFile f = dos::open_for_reading(dos::resolve(c.name), &cause);
         EXPECT_EQ(cause, c.cause);
         EXPECT_EQ(f != nullptr, c.cause == FileCause::kNone);
     }

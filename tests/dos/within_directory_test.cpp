@@ -28,7 +28,9 @@ TEST(WithinDirectory, EmptyDirectoryIsTheWorkingDirectory) {
         SCOPED_TRACE(c.name);
         const sys::UniqueFd fd(::open(c.name, O_RDONLY));
         ASSERT_TRUE(fd.valid());
-        EXPECT_EQ(dos::opened_within_directory(fd.get(), c.name, ""), c.inside);
+        EXPECT_EQ(dos::opened_within_directory(fd.get(), dos::resolve(c.name),
+                                               dos::resolve_directory("")),
+                  c.inside);
     }
 }
 

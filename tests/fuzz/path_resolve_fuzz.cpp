@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Inside the tree only while resolving: libFuzzer writes its finds
     // relative to its own working directory.
     check(::fchdir(g_tree_fd) == 0);
-    std::string path = dos::resolve(input);
-    std::string again = dos::resolve(input);
+    std::string path = dos::resolve(input).host();
+    std::string again = dos::resolve(input).host();
     check(::fchdir(g_home_fd) == 0);
     std::string as_c_string = input.substr(0, input.find('\0'));
 

@@ -65,13 +65,15 @@ class MemberBbs {
     std::string packed(const Files& files) const {
         const fs::path dir = scratch_.at("coordinator/" + std::to_string(++made_));
         fs::create_directories(dir);
-        std::string specs;
+        std::vector<std::string> names;
         for (const auto& [name, text] : files) {
             put(dir / name, text);
-            specs += " " + (dir / name).string();
+            names.push_back(name);
         }
-        const dos::ArchiveResult r = dos::run_archiver_command(
-            "PKZIP " + (dir / "QVUPDATE.FLU").string() + specs, [](const std::string&) {});
+        const dos::ArchiveResult r =
+            dos::run_archiver({dos::resolve((dir / "QVUPDATE.FLU").string()),
+                               dos::resolve_directory(dir.string()), names},
+                              [](const std::string&) {});
         EXPECT_FALSE(r.failed()) << r.error;
         return test_support::read_file(dir / "QVUPDATE.FLU");
     }
@@ -83,13 +85,14 @@ class MemberBbs {
         fs::create_directories(dir);
         put(dir / "body", body);
         packet::PacketBody b;
-        EXPECT_EQ(b.open((dir / "body").string()), packet::PacketBody::OpenStatus::kOk);
+        EXPECT_EQ(b.open(dos::resolve((dir / "body").string())),
+                  packet::PacketBody::OpenStatus::kOk);
         packet::net_header_rec h;
         h.fromsys = fromsys;
         h.main_type = main_type;
         h.minor_type = 7;
         h.daten = 1798088008 + static_cast<uint32_t>(made_);
-        EXPECT_EQ(packet::write_packet((dir / "PQV30.NET").string(), h, {}, b).status,
+        EXPECT_EQ(packet::write_packet(dos::resolve((dir / "PQV30.NET").string()), h, {}, b).status,
                   packet::PacketStatus::kWritten);
         return test_support::read_file(dir / "PQV30.NET");
     }

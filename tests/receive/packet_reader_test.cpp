@@ -19,16 +19,18 @@ TEST(PacketReader, ReadsWhatTheWriterWroteAndTellsATornTail) {
     const uint16_t list[] = {2, 3};
     for (const char* body_name : {"one.zip", "two.txt"}) {
         packet::PacketBody body;
-        ASSERT_EQ(body.open(dir.at(body_name).string()), packet::PacketBody::OpenStatus::kOk);
+        ASSERT_EQ(body.open(dos::resolve(dir.at(body_name).string())),
+                  packet::PacketBody::OpenStatus::kOk);
         packet::net_header_rec h;
         h.fromsys = 1;
         h.main_type = 27;
         h.minor_type = 7;
         h.daten = 1798088008;
-        ASSERT_EQ(packet::write_packet(
-                      file, h, body_name[0] == 'o' ? list : std::span<const uint16_t>{}, body)
-                      .status,
-                  packet::PacketStatus::kWritten);
+        ASSERT_EQ(
+            packet::write_packet(dos::resolve(file), h,
+                                 body_name[0] == 'o' ? list : std::span<const uint16_t>{}, body)
+                .status,
+            packet::PacketStatus::kWritten);
     }
     std::string bytes = dir.read("PQV30.NET");
     for (size_t cut : {size_t{0}, size_t{10}, size_t{24 + 3}}) {

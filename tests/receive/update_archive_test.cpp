@@ -33,13 +33,15 @@ std::vector<uint8_t> bytes_of(const std::string& text) {
 // directory, as the update service packs one.
 std::vector<uint8_t> packed(const ScratchDir& dir,
                             const std::vector<std::pair<std::string, std::string>>& files) {
-    std::string specs;
+    std::vector<std::string> names;
     for (const auto& [name, content] : files) {
         dir.write("lists/" + name, content);
-        specs += " " + dir.at("lists/" + name).string();
+        names.push_back(name);
     }
-    const dos::ArchiveResult result = dos::run_archiver_command(
-        "PKZIP " + dir.at("QVUPDATE.FLU").string() + specs, [](const std::string&) {});
+    const dos::ArchiveResult result =
+        dos::run_archiver({dos::resolve(dir.at("QVUPDATE.FLU").string()),
+                           dos::resolve_directory(dir.at("lists").string()), names},
+                          [](const std::string&) {});
     EXPECT_FALSE(result.failed()) << result.error;
     return bytes_of(dir.read("QVUPDATE.FLU"));
 }

@@ -346,7 +346,7 @@ TEST_F(PacketScreen, FourGigabytesCannotBeDescribed) {
 
     std::filesystem::resize_file(net.host_path("BIG.ZIP"), (uint64_t{1} << 32) - 1);
     packet::PacketBody body;
-    ASSERT_EQ(body.open("WWIV\\NET\\BIG.ZIP"), packet::PacketBody::OpenStatus::kOk);
+    ASSERT_EQ(body.open(dos::resolve("WWIV\\NET\\BIG.ZIP")), packet::PacketBody::OpenStatus::kOk);
     EXPECT_EQ(body.length(), 0xFFFFFFFFu);
 }
 
@@ -407,10 +407,10 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
     net.write("TEST.ZIP", pattern_bytes(3 << 20));
     net.write("PQV30.NET", kOldPacket);
     packet::PacketBody body;
-    ASSERT_EQ(body.open("WWIV\\NET\\TEST.ZIP"), packet::PacketBody::OpenStatus::kOk);
+    ASSERT_EQ(body.open(dos::resolve("WWIV\\NET\\TEST.ZIP")), packet::PacketBody::OpenStatus::kOk);
     sys::request_termination_for_test(true);
     const packet::PacketStatus s =
-        packet::write_packet("WWIV\\NET\\PQV30.NET", {}, {}, body).status;
+        packet::write_packet(dos::resolve("WWIV\\NET\\PQV30.NET"), {}, {}, body).status;
     sys::request_termination_for_test(false);
     EXPECT_EQ(s, packet::PacketStatus::kCancelled);
     expect_untouched({"PQV30.NET", "TEST.ZIP"});

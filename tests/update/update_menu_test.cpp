@@ -280,8 +280,8 @@ TEST(ArchiverRequests, FromTheTableWithTheNetworkGiven) {
         std::vector<Run> runs;
         for (const update::ArchiverRun run : kind.runs) {
             const dos::ArchiveRequest r = update::archiver_request(kind, run, network);
-            EXPECT_EQ(r.directory, network.dir);
-            runs.push_back({r.archive, r.patterns});
+            EXPECT_EQ(r.directory.dos(), network.dir.dos());
+            runs.push_back({r.archive.dos(), r.patterns});
         }
         return runs;
     };
@@ -292,7 +292,7 @@ TEST(ArchiverRequests, FromTheTableWithTheNetworkGiven) {
             EXPECT_EQ(got[i].patterns, want[i].patterns) << "run " << i;
         }
     };
-    const bbs::Network dos_tree{"C:\\WWIV\\NET\\", 5, false};
+    const bbs::Network dos_tree{dos::resolve_directory("C:\\WWIV\\NET\\"), 5, false};
     const std::string flu = "C:\\WWIV\\NET\\QVUPDATE.FLU";
     const std::string prt = "C:\\WWIV\\NET\\QVUPDATE.PRT";
     expect_runs(runs_of('1', dos_tree),
@@ -301,12 +301,13 @@ TEST(ArchiverRequests, FromTheTableWithTheNetworkGiven) {
                 {{prt, {"BBSLIST.5", "CONNECT.5"}}, {prt, {"SUBS.5", "FBACKHDR.NET"}}});
     expect_runs(runs_of('3', dos_tree), {{"C:\\WWIV\\NET\\QVUPDATE.SBS", {"SUBS.*"}}});
     expect_runs(runs_of('4', dos_tree), {});
-    expect_runs(runs_of('2', {"C:\\WWIV\\NET\\", 0, false}),
+    expect_runs(runs_of('2', {dos::resolve_directory("C:\\WWIV\\NET\\"), 0, false}),
                 {{prt, {"BBSLIST.0", "CONNECT.0"}}, {prt, {"SUBS.0", "FBACKHDR.NET"}}});
-    expect_runs(runs_of('2', {"newnet.dir", 65535, true}),
+    expect_runs(runs_of('2', {dos::resolve_directory("newnet.dir"), 65535, true}),
                 {{"newnet.dir/qvupdate.prt", {"BBSLIST.65535", "CONNECT.65535"}},
                  {"newnet.dir/qvupdate.prt", {"SUBS.65535", "FBACKHDR.NET"}}});
-    expect_runs(runs_of('3', {"newnet.dir", 1, false}), {{"newnet.dir/QVUPDATE.SBS", {"SUBS.*"}}});
+    expect_runs(runs_of('3', {dos::resolve_directory("newnet.dir"), 1, false}),
+                {{"newnet.dir/QVUPDATE.SBS", {"SUBS.*"}}});
 }
 
 }  // namespace
