@@ -43,6 +43,25 @@ struct WriteOutcome {
     std::string old_copy;
 };
 
+// A write's status as a caller's own result type names it: `ok` for kOk,
+// and the enumerators kCannotCreate, kNotReplaced and kWriteFailed, which
+// such a type declares for the three failures. The one mapping of every
+// caller (the editor's save, the packet file).
+template <class Result>
+constexpr Result result_of(WriteStatus status, Result ok) {
+    switch (status) {
+        case WriteStatus::kOk:
+            return ok;
+        case WriteStatus::kCannotCreate:
+            return Result::kCannotCreate;
+        case WriteStatus::kNotReplaced:
+            return Result::kNotReplaced;
+        case WriteStatus::kWriteFailed:
+            break;
+    }
+    return Result::kWriteFailed;
+}
+
 // A short human text for a failed write, naming its cause ("cannot replace
 // the file: it is a device"); it speaks of the old file only when there was
 // one, and names the copy of the old text when that is where it is.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dos/ascii_case.h"
+#include "sys/owned.h"
 
 namespace dos {
 namespace {
@@ -30,18 +31,17 @@ bool is_stem_and_random_part(std::string_view name, std::string_view stem) {
 
 void remove_leftovers(const HostPath& dir,
                       const std::function<bool(std::string_view name)>& is_leftover) {
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return;
-    const int dir_fd = ::dirfd(d);
+    const sys::UniqueDir d(::opendir(dir.c_str()));
+    if (!d) return;
+    const int dir_fd = ::dirfd(d.get());
     std::vector<std::string> doomed;
-    while (const dirent* e = ::readdir(d)) {
+    while (const dirent* e = ::readdir(d.get())) {
         struct stat st;
         if (is_leftover(e->d_name) && ::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(st.st_mode))
             doomed.push_back(e->d_name);
     }
     for (const std::string& name : doomed) ::unlinkat(dir_fd, name.c_str(), 0);
-    ::closedir(d);
 }
 
 }  // namespace dos

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -39,6 +40,11 @@ bool read_whole(const std::string& path, uint64_t size, std::vector<unsigned cha
     char extra;
     return done == size && ::read(fd.get(), &extra, 1) == 0;
 }
+
+struct CompressorFreer {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+using UniqueCompressor = std::unique_ptr<libdeflate_compressor, CompressorFreer>;
 
 // Deflates one file whole. libdeflate takes the file in one piece, so a
 // termination request is seen between files; at the size limit above that
@@ -133,12 +139,11 @@ std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths,
     auto work = [&] {
         // Its tables are large; one per thread serves all its files. Without
         // one, the files this thread would have taken are left to libzip.
-        libdeflate_compressor* compressor = libdeflate_alloc_compressor(level);
-        if (compressor == nullptr) return;
+        const UniqueCompressor compressor(libdeflate_alloc_compressor(level));
+        if (!compressor) return;
         for (size_t k; (k = next++) < chosen.size() && !stop();) {
-            deflate_one(compressor, paths[chosen[k]], sizes[chosen[k]], out[chosen[k]]);
+            deflate_one(compressor.get(), paths[chosen[k]], sizes[chosen[k]], out[chosen[k]]);
         }
-        libdeflate_free_compressor(compressor);
     };
     size_t threads =
         std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), chosen.size());

@@ -113,20 +113,6 @@ SaveResult refusal_to_save(const std::string& host_path, ChangedFile changed) {
     return SaveResult::kSaved;
 }
 
-SaveResult result_of(dos::WriteStatus s) {
-    switch (s) {
-        case dos::WriteStatus::kOk:
-            return SaveResult::kSaved;
-        case dos::WriteStatus::kCannotCreate:
-            return SaveResult::kCannotCreate;
-        case dos::WriteStatus::kNotReplaced:
-            return SaveResult::kNotReplaced;
-        case dos::WriteStatus::kWriteFailed:
-            break;
-    }
-    return SaveResult::kWriteFailed;
-}
-
 // The name save writes to: its argument, or the answer to "Filename: ".
 // False when the name does not fit a name buffer.
 bool take_save_name(const char* fname, std::string& out) {
@@ -243,7 +229,7 @@ SaveOutcome save(const char* fname, ChangedFile changed) {
         status = writer.commit();
     }
     if (status == dos::WriteStatus::kOk) on_disk = stamp_at(host_path);
-    return {result_of(status), writer.outcome()};
+    return {dos::result_of(status, SaveResult::kSaved), writer.outcome()};
 }
 
 std::string describe(const SaveOutcome& outcome) {

@@ -24,17 +24,7 @@ namespace {
 constexpr size_t kCopyPiece = 64 << 20;
 
 PacketStatus status_of(dos::WriteStatus s) {
-    switch (s) {
-        case dos::WriteStatus::kOk:
-            return PacketStatus::kWritten;
-        case dos::WriteStatus::kCannotCreate:
-            return PacketStatus::kCannotCreate;
-        case dos::WriteStatus::kNotReplaced:
-            return PacketStatus::kNotReplaced;
-        case dos::WriteStatus::kWriteFailed:
-            break;
-    }
-    return PacketStatus::kWriteFailed;
+    return dos::result_of(s, PacketStatus::kWritten);
 }
 
 // A copy that failed because the file shrank under us is not a full disk.
