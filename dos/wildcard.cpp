@@ -5,6 +5,10 @@
 namespace dos {
 namespace {
 
+// The parts of a DOS file name.
+constexpr size_t kNameLength = 8;
+constexpr size_t kExtensionLength = 3;
+
 bool is_wildcard(char c) {
     return c == '*' || c == '?';
 }
@@ -48,7 +52,16 @@ Parts split_at_first_dot(std::string_view s) {
 
 }  // namespace
 
+bool is_dos_name(std::string_view name) {
+    const Parts n = split_at_first_dot(name);
+    return !n.name.empty() && n.name.size() <= kNameLength &&
+           n.extension.size() <= kExtensionLength &&
+           n.extension.find('.') == std::string_view::npos;
+}
+
 bool dos_wildcard_match(std::string_view filespec, std::string_view name) {
+    const bool wild = filespec.find_first_of("*?") != std::string_view::npos;
+    if (wild && !is_dos_name(name)) return false;
     Parts s = split_at_first_dot(filespec);
     Parts n = split_at_first_dot(name);
     return match_part(s.name, n.name) && match_part(s.extension, n.extension);

@@ -126,6 +126,11 @@ void send_packet(const UpdateKind& kind, const bbs::Network& network) {
     if (header.tosys == 0) {
         const auto count = ask_number("\n\rNumber of Nodes to Update : ");
         if (!count) return;
+        // A packet with no address goes to the coordinator's own system.
+        if (*count == 0) {
+            show_notice_and_wait("No nodes to update: nothing sent.");
+            return;
+        }
         for (unsigned k = 1; k <= *count; ++k) {
             const auto node = ask_number(node_prompt(k, *count));
             if (!node) return;

@@ -16,7 +16,7 @@ TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
         {"BBSLIST.*", "BBSLIST.NET", true},
         {"BBSLIST.*", "bbslist.5", true},
         {"BBSLIST.*", "BBSLIST.-3", true},
-        {"BBSLIST.*", "BBSLIST.1234", true},
+        {"BBSLIST.*", "BBSLIST.123", true},
         {"BBSLIST.*", "BBSLIST", true},
         {"BBSLIST.*", "BBSLISTX.NET", false},
         {"BBSLIST.*", "BBSLIS.NET", false},
@@ -26,11 +26,17 @@ TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
         {"CONNECT.5", "CONNECT.55", false},
         {"CONNECT.5", "CONNECT", false},
         {"FBACKHDR.NET", "FBackHdr.Net", true},
-        // Extension split at the first dot, on both sides.
-        {"BBSLIST.*", "BBSLIST.NET.OLD", true},
+        // Wildcards take DOS 8.3 names only: no Linux backup of a list.
+        {"BBSLIST.*", "BBSLIST.1234", false},
+        {"BBSLIST.*", "bbslist.net~", false},
+        {"BBSLIST.*", "BBSLIST.NET.bak", false},
+        {"CONNECT.*", "connect.net.orig", false},
+        {"*.*", "CONNECTED.NET", false},
+        {"*.NET.*", "BBSLIST.NET.OLD", false},
+        // A filespec without wildcards takes the name it spells, of any length.
+        {"BBSLIST.1000", "bbslist.1000", true},
         {"BBSLIST.NET", "BBSLIST.NET.OLD", false},
         {"*.OLD", "BBSLIST.NET.OLD", false},
-        {"*.NET.*", "BBSLIST.NET.OLD", true},
         // No dot in the filespec: only names without an extension.
         {"*", "README", true},
         {"*", "README.TXT", false},
@@ -68,6 +74,13 @@ TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
         EXPECT_EQ(dos::dos_wildcard_match(c.filespec, c.name), c.matches)
             << c.filespec << " against " << c.name;
     }
+}
+
+TEST(DosWildcard, DosNamesAreEightDotThree) {
+    for (const char* good : {"BBSLIST.NET", "A", "FBACKHDR", "SUBS.5", "X.", "12345678.123"})
+        EXPECT_TRUE(dos::is_dos_name(good)) << good;
+    for (const char* bad : {"", ".NET", "BBSLISTXX.NET", "BBSLIST.NETX", "A.B.C", "bbslist.net~"})
+        EXPECT_FALSE(dos::is_dos_name(bad)) << bad;
 }
 
 TEST(DosWildcard, PathologicalPatternsStayFast) {

@@ -94,8 +94,11 @@ class EscapeInjection : public ::testing::TestWithParam<std::string> {
 
     // Offered in this order; the last one is taken.
     const std::vector<std::string> kNetworkNames = {kCsi, kDcs, kLoneEsc, kC1, kOsc};
-    const std::vector<std::string> kFileNames = {"BBSLIST." + kOscBel, "SUBS." + kDcs,
-                                                 "CONNECT." + kLoneEsc};
+    // DOS names, which are all the update's wildcards take: three bytes of
+    // extension hold a request the terminal answers, a full reset, and a
+    // C1 request.
+    const std::vector<std::string> kFileNames = {"BBSLIST." + kEsc + "[c", "SUBS." + kEsc + "c",
+                                                 "CONNECT." + kC1Csi + "c"};
     ScratchBbs bbs;
 };
 

@@ -40,7 +40,17 @@ bool reference_part(std::string_view p, std::string_view t) {
     return m[0][0];
 }
 
+// One to eight characters, then nothing or a dot and up to three more
+// without another dot.
+bool dos_name(std::string_view name) {
+    size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return !name.empty() && name.size() <= 8;
+    return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3 &&
+           name.find('.', dot + 1) == std::string_view::npos;
+}
+
 bool reference(std::string_view filespec, std::string_view name) {
+    if (filespec.find_first_of("*?") != std::string_view::npos && !dos_name(name)) return false;
     size_t s = filespec.find('.');
     size_t n = name.find('.');
     std::string_view spec_ext = s == std::string_view::npos ? "" : filespec.substr(s + 1);

@@ -88,7 +88,6 @@ const AddressCase kAddressCases[] = {
     {"one node, 40000 bytes", "5\r", 5, {}, 40000},
     {"node list", "0\r3\r2\r7\r12\r", 0, {2, 7, 12}, 300},
     {"one node", "2\r", 2, {}, 300},
-    {"list of none", "0\r0\r", 0, {}, 300},
     {"highest numbers", "0\r1\r65535\r", 0, {65535}, 1},
     {"empty file", "65535\r", 65535, {}, 0},
 };
@@ -314,6 +313,17 @@ TEST_F(PacketScreen, AnExtendedKeyAtTheNoticeLeavesItsScanCodeForTheNextRead) {
     net.keys().extended_key(con::scan::kPgDn);  // its 0 answers the notice
     send(kOtherFile);
     EXPECT_EQ(con::getch(), con::scan::kPgDn);
+}
+
+// A count of 0 would send a packet to nobody, which the network software
+// delivers to this system: nothing is written, and one key goes back.
+TEST_F(PacketScreen, CountZeroSendsNothing) {
+    net.write("TEST.ZIP", pattern_bytes(5));
+    net.write("PQV30.NET", kOldPacket);
+    run(kOtherFile, "TEST.ZIP\r0\r0\rx");
+    EXPECT_EQ(row(con::screen().cursor_y),
+              "Quorvan:  No nodes to update: nothing sent.  Press Any Key...");
+    expect_untouched({"PQV30.NET", "TEST.ZIP"});
 }
 
 TEST_F(PacketScreen, FifteenCharacterNameIsTaken) {

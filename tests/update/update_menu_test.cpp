@@ -185,6 +185,19 @@ INSTANTIATE_TEST_SUITE_P(, UpdateMenuDirForms,
                                            DirForm::kDosDrive),
                          update_test::param_name);
 
+// What Linux tools leave beside a list is no DOS name, so no update packs
+// it and sends it to the whole group.
+TEST_F(UpdateMenu, BackupsOfTheListsAreNotPacked) {
+    fill_node_lists(net);
+    for (const char* backup : {"bbslist.net~", "BBSLIST.NET.bak", "connect.net.orig"})
+        net.write(backup, "old");
+    run("1x5\rq");
+    EXPECT_EQ(
+        entries_of(net.host_path("QVUPDATE.FLU")),
+        (std::vector<std::string>{"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET",
+                                  "FBACKHDR.NET", "SUBS.5", "SUBS.7", "bbslist.7", "connect.7"}));
+}
+
 TEST_F(UpdateMenu, SecondFullUpdateRefreshesTheSameArchive) {
     fill_node_lists(net);
     run("1x5\rq");
