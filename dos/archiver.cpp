@@ -12,14 +12,15 @@
 #include <memory>
 #include <vector>
 
+#include "dos/archive_temporary.h"
 #include "dos/ascii_case.h"
 #include "dos/atomic_file.h"
 #include "dos/file_cause.h"
-#include "dos/leftovers.h"
 #include "dos/path.h"
 #include "dos/predeflate.h"
 #include "dos/regular_file.h"
 #include "dos/wildcard.h"
+#include "dos/within_directory.h"
 #include "sys/owned.h"
 #include "sys/termination.h"
 
@@ -44,9 +45,11 @@ constexpr int kDeflateLevel = 6;
 // whole and deflated as it streams: its default, about as small as the above.
 constexpr int kStreamingLevel = 6;
 
+// A file to pack, opened when it was checked: every later read is of the
+// file that passed the check.
 struct SourceFile {
-    std::string path;  // host path
     std::string name;  // bare name as on disk, the entry's name
+    sys::UniqueFd fd;
     struct stat st;
 };
 
@@ -65,22 +68,16 @@ std::string bare_name(const std::string& host_path) {
     return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
 }
 
-// Whether the file can be read; kNone when it can.
-FileCause read_problem(const std::string& path) {
-    FileCause cause = FileCause::kNone;
-    open_regular(path, cause);
-    return cause;
-}
-
-// libzip reads a streamed file by itself when it writes the archive; handing
-// it the stream of a file opened here keeps that read to a regular file too.
+// libzip reads a streamed file by itself when it writes the archive; it
+// gets a stream of the file opened and checked here.
 zip_source_t* streamed_source(zip_t* za, const SourceFile& f, std::string& error) {
-    FileCause cause = FileCause::kNone;
-    sys::UniqueFile stream = open_regular_stream(f.path, cause);
+    sys::UniqueFd copy(::fcntl(f.fd.get(), F_DUPFD_CLOEXEC, 0));
+    sys::UniqueFile stream(copy.valid() ? ::fdopen(copy.get(), "rb") : nullptr);
     if (!stream) {
-        error = describe(cause);
+        error = describe(cause_of_errno(errno));
         return nullptr;
     }
+    copy.release();  // the stream closes it
     zip_source_t* src = zip_source_filep(za, stream.get(), 0, -1);
     if (src == nullptr) {
         error = zip_strerror(za);
@@ -90,44 +87,64 @@ zip_source_t* streamed_source(zip_t* za, const SourceFile& f, std::string& error
     return src;
 }
 
-// The regular files of one pattern in `dir` (a host path), in name order.
-// Names starting with a dot are not DOS names (and hide our own temporary
-// files); the archive itself is never packed into itself.
-std::vector<SourceFile> files_matching(const std::string& dir, const std::string& pattern,
-                                       const Identity& archive) {
-    std::vector<SourceFile> found;
+// The names in `dir` that `pattern` takes, in name order. Names starting
+// with a dot are not DOS names (and hide our own temporary files).
+std::vector<std::string> names_matching(const std::string& dir, const std::string& pattern) {
+    std::vector<std::string> names;
     const sys::UniqueDir d(::opendir(dir.c_str()));
-    if (!d) return found;
+    if (!d) return names;
     while (const dirent* e = ::readdir(d.get())) {
-        std::string name = e->d_name;
-        if (name.empty() || name[0] == '.' || !dos_wildcard_match(pattern, name)) continue;
-        SourceFile f{dir + (dir.back() == '/' ? "" : "/") + name, name, {}};
-        if (::stat(f.path.c_str(), &f.st) != 0 || !S_ISREG(f.st.st_mode)) continue;
-        if (same_file(f.st, archive)) continue;
-        found.push_back(std::move(f));
+        const std::string name = e->d_name;
+        if (!name.empty() && name[0] != '.' && dos_wildcard_match(pattern, name))
+            names.push_back(name);
     }
-    std::sort(found.begin(), found.end(),
-              [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
-    return found;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Opens the entry `name` of `dir` when it is a regular file there, or a
+// link to one in `dir` or below. Anything else is no file of the directory:
+// it is left out and named (kind). A file that should be packed and cannot
+// be read is left out too, and fails the run (unreadable).
+enum class Check { kTaken, kNoFileOfTheDirectory, kUnreadable };
+Check open_entry(const HostPath& dir, const std::string& name, SourceFile& f,
+                 const ArchiverReport& report) {
+    const HostPath path = resolve_in(dir, name);
+    FileCause cause = FileCause::kNone;
+    f = {name, open_regular(path.host(), cause), {}};
+    if (!f.fd.valid() && (is_kind_of_file(cause) || cause == FileCause::kMissing)) {
+        report("  Left out " + name + ": it " + describe(cause));
+        return Check::kNoFileOfTheDirectory;
+    }
+    if (!f.fd.valid() || ::fstat(f.fd.get(), &f.st) != 0) {
+        if (f.fd.valid()) cause = cause_of_errno(errno);
+        report("  Cannot read " + name + " (" + describe(cause) + "), left out");
+        return Check::kUnreadable;
+    }
+    if (!opened_within_directory(f.fd.get(), path, dir)) {
+        report("  Left out " + name + ": it leads outside the directory");
+        return Check::kNoFileOfTheDirectory;
+    }
+    return Check::kTaken;
 }
 
 // Gathers the files of every pattern. A file named twice is packed once; of
 // two files whose names differ only in case the later one wins, as it would
-// replace the earlier entry in the archive anyway.
-// A file that cannot be read is left out and counted in `left_out`.
+// replace the earlier entry in the archive anyway; the archive itself is
+// never packed into itself. A file that cannot be read is left out and
+// counted in `left_out`.
 std::vector<SourceFile> collect_files(const ArchiveRequest& request, const Identity& archive,
                                       int& left_out, const ArchiverReport& report) {
     std::vector<SourceFile> files;
     for (const std::string& pattern : request.patterns) {
-        std::vector<SourceFile> found = files_matching(request.directory.host(), pattern, archive);
-        if (found.empty())
+        const std::vector<std::string> names = names_matching(request.directory.host(), pattern);
+        if (names.empty())
             report("  No file matches " + file_in_directory(request.directory.dos(), pattern));
-        for (SourceFile& f : found) {
-            if (const FileCause why = read_problem(f.path); why != FileCause::kNone) {
-                report("  Cannot read " + f.name + " (" + describe(why) + "), left out");
-                ++left_out;
-                continue;
-            }
+        for (const std::string& name : names) {
+            SourceFile f;
+            const Check check = open_entry(request.directory, name, f, report);
+            if (check == Check::kUnreadable) ++left_out;
+            if (check != Check::kTaken || same_file(f.st, archive)) continue;
             auto same_entry = std::find_if(files.begin(), files.end(), [&](const SourceFile& g) {
                 return equal_ignoring_case(g.name, f.name);
             });
@@ -218,6 +235,8 @@ struct ArchiveTarget {
     std::string path;   // host path
     std::string name;   // bare name, for the report
     Identity identity;  // of the archive already there, if any
+    sys::UniqueFd old;  // the archive already there, opened
+    struct stat old_st;
     std::string left_alone() const {
         return name + (identity.known ? " left as it was" : " not made");
     }
@@ -228,13 +247,26 @@ ArchiveResult cancel(ArchiveResult r, const ArchiveTarget& archive, const Archiv
     return fail(r, "Packing cancelled; " + archive.left_alone(), report);
 }
 
-// Hands the files to libzip, which writes the archive beside the old one and
-// renames it into place only when it is complete.
+// Hands the files to libzip, which updates a copy of the archive
+// (dos/archive_temporary.h); the copy is renamed over the archive only when
+// it is complete.
 ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<SourceFile>& files,
                             std::vector<Predeflated>& pre, const ArchiverReport& report) {
     ArchiveResult result;
+    ArchiveTemporary copy;
+    const std::string dir = archive.path.substr(0, archive.path.size() - archive.name.size());
+    const FileCause not_copied =
+        archive.old.valid()
+            ? copy.create(dir, archive.old.get(), static_cast<uint64_t>(archive.old_st.st_size),
+                          archive.old_st.st_mode & 07777)
+            : copy.create(dir, -1, 0, 0);
+    if (not_copied != FileCause::kNone)
+        return fail(result,
+                    "Cannot write " + archive.name + ": " + describe(not_copied) + "; " +
+                        archive.left_alone(),
+                    report);
     int zip_error = 0;
-    UniqueZip za(zip_open(archive.path.c_str(), ZIP_CREATE, &zip_error));
+    UniqueZip za(zip_open(copy.path().c_str(), ZIP_CREATE, &zip_error));
     if (!za) {
         zip_error_t e;
         zip_error_init_with_code(&e, zip_error);
@@ -264,6 +296,11 @@ ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<Sour
     }
 
     za.release();  // zip_close freed it
+    if (const FileCause why = copy.put_in_place(archive.path); why != FileCause::kNone)
+        return fail(
+            result,
+            "Cannot write " + archive.name + ": " + describe(why) + "; " + archive.left_alone(),
+            report);
 
     result.archive_written = true;
     result.files_added = static_cast<int>(files.size());
@@ -276,11 +313,6 @@ ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<Sour
 
 }  // namespace
 
-bool is_archive_or_its_temporary(std::string_view name, std::string_view archive_name) {
-    return equal_ignoring_case(name, archive_name) ||
-           is_stem_and_random_part(name, std::string(archive_name) + ".");
-}
-
 ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& report) {
     ArchiveResult result;
     if (request.archive.host().empty()) return fail(result, "No archive named", report);
@@ -292,11 +324,15 @@ ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& 
     archive.name = bare_name(archive.path);
     struct stat st;
     if (::stat(archive.path.c_str(), &st) == 0) archive.identity = {st.st_dev, st.st_ino, true};
-    // libzip reads an existing archive before it renames the new one over
-    // it: only a regular file is read, and only what a plain write could
-    // have changed is replaced.
+    // The archive there is copied for libzip to update: only a regular file
+    // is read, and only what a plain write could have changed is replaced.
     FileCause refusal = archive.identity.known ? cause_of_type(st.st_mode) : FileCause::kNone;
     if (refusal == FileCause::kNone) refusal = refusal_to_replace(archive.path);
+    if (refusal == FileCause::kNone && archive.identity.known) {
+        archive.old = open_regular(archive.path, refusal);
+        if (archive.old.valid() && ::fstat(archive.old.get(), &archive.old_st) != 0)
+            refusal = cause_of_errno(errno);
+    }
     if (refusal != FileCause::kNone)
         return fail(result,
                     "Cannot write " + archive.name + ": " +
@@ -312,10 +348,9 @@ ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& 
         return fail(result, "Nothing to pack; " + archive.left_alone(), report);
     }
 
-    std::vector<std::string> paths;
-    for (const SourceFile& f : files) paths.push_back(f.path);
-    std::vector<Predeflated> pre =
-        predeflate_files(paths, kDeflateLevel, sys::termination_requested);
+    std::vector<int> fds;
+    for (const SourceFile& f : files) fds.push_back(f.fd.get());
+    std::vector<Predeflated> pre = predeflate_files(fds, kDeflateLevel, sys::termination_requested);
     if (sys::termination_requested()) return cancel(result, archive, report);
     result = write_archive(archive, files, pre, report);
     result.files_left_out = left_out;

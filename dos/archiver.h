@@ -56,10 +56,4 @@ struct ArchiveRequest {
 // run.
 ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& report);
 
-// Whether `name` is the archive `archive_name` (ignoring case) or the
-// temporary file libzip writes beside it before renaming it over the archive
-// ("<archive name>." and six random characters): what a run killed while
-// it packed leaves behind.
-bool is_archive_or_its_temporary(std::string_view name, std::string_view archive_name);
-
 }  // namespace dos

@@ -13,8 +13,6 @@
 #include <system_error>
 #include <thread>
 
-#include "dos/regular_file.h"
-
 namespace dos {
 namespace {
 
@@ -24,21 +22,18 @@ constexpr uint64_t kLargestInMemory = 64ull << 20;
 // What all files held in memory at once may add up to.
 constexpr uint64_t kMemoryBudget = 512ull << 20;
 
-bool read_whole(const std::string& path, uint64_t size, std::vector<unsigned char>& out) {
-    FileCause ignored = FileCause::kNone;
-    const sys::UniqueFd fd = open_regular(path, ignored);
-    if (!fd.valid()) return false;
+bool read_whole(int fd, uint64_t size, std::vector<unsigned char>& out) {
     out.resize(size);
     uint64_t done = 0;
     while (done < size) {
-        ssize_t n = ::read(fd.get(), out.data() + done, size - done);
+        ssize_t n = ::pread(fd, out.data() + done, size - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<uint64_t>(n);
     }
     // A file that grew or shrank since it was measured is left to libzip.
     char extra;
-    return done == size && ::read(fd.get(), &extra, 1) == 0;
+    return done == size && ::pread(fd, &extra, 1, static_cast<off_t>(size)) == 0;
 }
 
 struct CompressorFreer {
@@ -51,10 +46,9 @@ using UniqueCompressor = std::unique_ptr<libdeflate_compressor, CompressorFreer>
 // takes about a second at most. A file that would not shrink is stored: the
 // output has room for one byte less than the input, and libdeflate says
 // when the stream does not fit.
-void deflate_one(libdeflate_compressor* compressor, const std::string& path, uint64_t size,
-                 Predeflated& out) {
+void deflate_one(libdeflate_compressor* compressor, int fd, uint64_t size, Predeflated& out) {
     std::vector<unsigned char> input;
-    if (!read_whole(path, size, input)) return;
+    if (!read_whole(fd, size, input)) return;
     out.data.resize(size - 1);
     const size_t written = libdeflate_deflate_compress(compressor, input.data(), input.size(),
                                                        out.data.data(), out.data.size());
@@ -120,15 +114,15 @@ zip_int64_t serve(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cm
 
 }  // namespace
 
-std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths, int level,
+std::vector<Predeflated> predeflate_files(const std::vector<int>& fds, int level,
                                           const std::function<bool()>& stop) {
-    std::vector<Predeflated> out(paths.size());
-    std::vector<uint64_t> sizes(paths.size(), 0);
+    std::vector<Predeflated> out(fds.size());
+    std::vector<uint64_t> sizes(fds.size(), 0);
     std::vector<size_t> chosen;
     uint64_t budget = kMemoryBudget;
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < fds.size(); ++i) {
         struct stat st;
-        if (::stat(paths[i].c_str(), &st) != 0) continue;
+        if (::fstat(fds[i], &st) != 0) continue;
         sizes[i] = static_cast<uint64_t>(st.st_size);
         if (sizes[i] == 0) out[i].outcome = Predeflated::Outcome::kStore;
         if (sizes[i] == 0 || sizes[i] > kLargestInMemory || sizes[i] > budget) continue;
@@ -142,7 +136,7 @@ std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths,
         const UniqueCompressor compressor(libdeflate_alloc_compressor(level));
         if (!compressor) return;
         for (size_t k; (k = next++) < chosen.size() && !stop();) {
-            deflate_one(compressor.get(), paths[chosen[k]], sizes[chosen[k]], out[chosen[k]]);
+            deflate_one(compressor.get(), fds[chosen[k]], sizes[chosen[k]], out[chosen[k]]);
         }
     };
     size_t threads =

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace dos {
@@ -29,11 +28,11 @@ struct Predeflated {
     uint32_t crc = 0;
 };
 
-// Deflates each file at libdeflate's `level` (1-12) with up to one thread
-// per core. Files
-// above a size limit, or past a total that keeps memory in bounds, are left
-// for libzip to stream. Stops early when `stop` says so.
-std::vector<Predeflated> predeflate_files(const std::vector<std::string>& paths, int level,
+// Deflates each open file (read from its start, without moving its offset)
+// at libdeflate's `level` (1-12) with up to one thread per core. Files above
+// a size limit, or past a total that keeps memory in bounds, are left for
+// libzip to stream. Stops early when `stop` says so.
+std::vector<Predeflated> predeflate_files(const std::vector<int>& fds, int level,
                                           const std::function<bool()>& stop);
 
 // A zip source serving a kDeflated file's data; it takes the data over. On

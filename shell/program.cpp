@@ -58,13 +58,15 @@ int run_program() {
     // which is held already.
     if (!take_run_lock(bbs::this_network().file(kLockFile).host(), "network"))
         return sys::kStartupFailureExitCode;
-    remove_leftovers_of_killed_runs();
 
     if (const terminal::TerminalProblem problem = terminal::start_full_screen();
         problem != terminal::TerminalProblem::kNone) {
         con::printf("%s\n", terminal::describe(problem, std::getenv("TERM")).c_str());
         return sys::kNoTerminalExitCode;
     }
+    // Only a run that goes on sweeps: one that ends at the terminal check
+    // changes nothing.
+    remove_leftovers_of_killed_runs();
     title_screen();
     main_menu();
     ui::reset_screen();

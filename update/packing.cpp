@@ -4,6 +4,8 @@
 
 #include "console/backend.h"
 #include "console/services.h"
+#include "dos/archive_temporary.h"
+#include "dos/ascii_case.h"
 #include "dos/path.h"
 #include "sys/termination.h"
 #include "ui/screen_text.h"
@@ -31,27 +33,30 @@ dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,
 
 // The two messages around the archiver's runs, then the key wait. A run
 // that fails ends the packing there: the archive lacks what was named, so it
-// must not be sent. The archiver stops when the program is told to end; then
-// the program ends here, through the clean-up, rather than wait for a key.
+// must not be sent; nor is one that no run wrote (no file matched), which
+// would be missing or an earlier one. The archiver stops when the program
+// is told to end; then the program ends here, through the clean-up, rather
+// than wait for a key.
 bool pack(const UpdateKind& kind, const bbs::Network& network) {
     ui::reset_screen();
     con::clrscr();
     con::printf("Quorvan:  Compressing Update File...\n");
     con::refresh();
-    bool packed = true;
+    bool failed = false;
+    bool written = false;
     for (const ArchiverRun run : kind.runs) {
         const dos::ArchiveResult result =
             dos::run_archiver(archiver_request(kind, run, network), show_progress);
         if (result.cancelled) con::hang_up();
-        if (result.failed()) {
-            packed = false;
-            break;
-        }
+        failed = result.failed();
+        if (failed) break;
+        written = written || result.archive_written;
     }
-    con::printf(packed ? "\nQuorvan:  Compression Complete.  Press Any Key...\n"
-                       : "\nQuorvan:  Compression Failed.  Nothing Sent.  Press Any Key...\n");
+    con::printf(failed     ? "\nQuorvan:  Compression Failed.  Nothing Sent.  Press Any Key...\n"
+                : !written ? "\nQuorvan:  Nothing Packed.  Nothing Sent.  Press Any Key...\n"
+                           : "\nQuorvan:  Compression Complete.  Press Any Key...\n");
     con::getch();
-    return packed;
+    return written && !failed;
 }
 
 void cleanup() {
@@ -63,9 +68,12 @@ void cleanup() {
 
 bool is_leftover_archive(std::string_view name) {
     const std::span<const UpdateKind> kinds = update_kinds();
-    return std::any_of(kinds.begin(), kinds.end(), [&](const UpdateKind& kind) {
-        return kind.archive != nullptr && dos::is_archive_or_its_temporary(name, kind.archive);
-    });
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [&](const UpdateKind& kind) {
+                           return kind.archive != nullptr &&
+                                  dos::equal_ignoring_case(name, kind.archive);
+                       }) ||
+           dos::is_archiver_temporary(name);
 }
 
 void register_cleanup_on_termination() {

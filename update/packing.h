@@ -28,9 +28,10 @@ dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,
 // never made). The packet and any file sent as another file stay.
 void cleanup();
 
-// True for the name of an update archive or of the archiver's temporary
-// file beside one: what a killed run leaves in the network directory and the
-// start removes (so an archive is only ever one this run made).
+// True for the name of an update archive or of one of packing's
+// temporaries (dos/archive_temporary.h): what a killed run leaves in the
+// network directory and the start removes (so an archive is only ever one
+// this run made).
 bool is_leftover_archive(std::string_view name);
 
 // Makes a hang-up or SIGTERM run cleanup() too, so no stale archive is left

@@ -9,6 +9,7 @@
 #include <map>
 #include <thread>
 
+#include "dos/archive_temporary.h"
 #include "sys/termination.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
@@ -298,6 +299,8 @@ TEST_F(ArchiverTest, SpecialFilesAreNeitherReadNorReplaced) {
     EXPECT_FALSE(packed.failed()) << "what is no regular file is not one of the files";
     EXPECT_EQ(names_of(read_archive(net("SUBS.ZIP"))),
               (std::vector<std::string>{"SUBS.10", "SUBS.5"}));
+    EXPECT_TRUE(reported("Left out SUBS.PIP: it is a named pipe"));
+    EXPECT_TRUE(reported("Left out SUBS.LNK: it is a named pipe"));
 
     for (const char* archive : {"SUBS.PIP", "SUBS.LNK"}) {
         SCOPED_TRACE(archive);
@@ -311,13 +314,45 @@ TEST_F(ArchiverTest, SpecialFilesAreNeitherReadNorReplaced) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-TEST(ArchiverLeftover, IsTheArchiveOrItsNameAndSixRandomCharacters) {
-    EXPECT_TRUE(dos::is_archive_or_its_temporary("QVUPDATE.FLU.a1B2c3", "QVUPDATE.FLU"));
-    EXPECT_TRUE(dos::is_archive_or_its_temporary("qvupdate.flu.a1B2c3", "QVUPDATE.FLU"));
-    EXPECT_TRUE(dos::is_archive_or_its_temporary("qvupdate.flu", "QVUPDATE.FLU"));
-    EXPECT_FALSE(dos::is_archive_or_its_temporary("QVUPDATE.FLU.a1B2c", "QVUPDATE.FLU"));
-    EXPECT_FALSE(dos::is_archive_or_its_temporary("QVUPDATE.FLU.bak", "QVUPDATE.FLU"));
-    EXPECT_FALSE(dos::is_archive_or_its_temporary("QVUPDATE.PRT.a1B2c3", "QVUPDATE.FLU"));
+// Packing's temporaries have names of the program's own: none is left
+// beside the archive under a name a user may have chosen.
+// Only the files of the directory are packed, by the rule of a file sent
+// alone: a link may lead to a file there, but what leads out of it, or to
+// nothing, is left out and named, and the rest is packed.
+TEST_F(ArchiverTest, LinksOutOfTheDirectoryAreLeftOutAndNamed) {
+    tree_.write("SHADOW", "secret");
+    fs::create_symlink(tree_.root() / "SHADOW", net("SUBS.EVL"));
+    fs::create_symlink("../../SHADOW", net("CONNECT.1"));
+    fs::create_symlink("SUBS.5", net("SUBS.IN"));
+    fs::create_symlink("NOWHERE", net("SUBS.GON"));
+    const dos::ArchiveResult r = run("QVUPDATE.FLU", {"SUBS.*", "CONNECT.*"});
+    EXPECT_FALSE(r.failed());
+    const auto entries = read_archive(net("QVUPDATE.FLU"));
+    EXPECT_EQ(names_of(entries), (std::vector<std::string>{"CONNECT.5", "CONNECT.NET", "SUBS.10",
+                                                           "SUBS.5", "SUBS.IN"}));
+    EXPECT_EQ(entries.at("SUBS.IN").content, "SUBS 5\r\n");
+    EXPECT_TRUE(reported("Left out SUBS.EVL: it leads outside the directory"));
+    EXPECT_TRUE(reported("Left out CONNECT.1: it leads outside the directory"));
+    EXPECT_TRUE(reported("Left out SUBS.GON: it does not exist"));
+    for (const auto& [name, e] : entries) EXPECT_NE(e.content, "secret") << name;
+}
+
+TEST(ArchiverLeftover, OnlyTheProgramsOwnNames) {
+    for (const char* name : {".qv30z-a1B2c3", ".qv30z-a1B2c3.Zz9yY8"})
+        EXPECT_TRUE(dos::is_archiver_temporary(name)) << name;
+    for (const char* name :
+         {"QVUPDATE.FLU.a1B2c3", "qvupdate.flu", ".qv30z-a1B2c", ".qv30z-a1B2c3.bak",
+          ".qv30z-a1B2c3.Zz9yY8x", ".QV30Z-a1B2c3", ".qv30-a1B2c3"})
+        EXPECT_FALSE(dos::is_archiver_temporary(name)) << name;
+}
+
+TEST_F(ArchiverTest, PackingLeavesNothingButTheArchive) {
+    const auto before = test_support::count_entries_starting(net(), "");
+    ASSERT_TRUE(run("QVUPDATE.FLU", {"SUBS.*"}).archive_written);
+    ASSERT_TRUE(run("QVUPDATE.FLU", {"CONNECT.5"}).archive_written);
+    EXPECT_EQ(test_support::count_entries_starting(net(), ""), before + 1);
+    EXPECT_EQ(names_of(read_archive(net("QVUPDATE.FLU"))),
+              (std::vector<std::string>{"CONNECT.5", "SUBS.10", "SUBS.5"}));
 }
 
 TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {
@@ -364,11 +399,19 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
         .read(noise.data(), static_cast<std::streamsize>(noise.size()));
     put("BIG.DAT", noise);
 
-    // Requests termination once libzip's temporary archive shows up.
+    // Requests termination once libzip's temporary archive shows up beside
+    // the copy it updates.
+    const auto libzip_writing = [&] {
+        for (const auto& e : fs::directory_iterator(net())) {
+            const std::string name = e.path().filename().string();
+            if (name.starts_with(".qv30z-") && name.size() == 20) return true;
+        }
+        return false;
+    };
     std::atomic<bool> stop{false};
     std::thread watcher([&] {
         while (!stop) {
-            if (test_support::count_entries_starting(net(), "QVUPDATE.FLU.") > 0) {
+            if (libzip_writing()) {
                 sys::request_termination_for_test(true);
                 return;
             }
@@ -383,7 +426,7 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
     EXPECT_FALSE(r.archive_written);
     EXPECT_TRUE(reported("cancelled"));
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
-    EXPECT_EQ(test_support::count_entries_starting(net(), "QVUPDATE.FLU."), 0);
+    EXPECT_EQ(test_support::count_entries_starting(net(), ".qv30z-"), 0);
 
     // A request already there when the run starts cancels before anything is written.
     r = run("QVUPDATE.PRT", {"SUBS.5"});

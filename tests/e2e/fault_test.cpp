@@ -135,7 +135,7 @@ std::vector<WrittenFile> written_files() {
         "NET/QVUPDATE.FLU",
         MountAt::kNetworkDir,
         "NET",
-        "QVUPDATE.FLU.",  // libzip's temporary archive beside the old one
+        ".qv30z-",  // the copy of the archive libzip updates, and libzip's beside it
         [](const ScratchBbs& bbs) { bbs.configure(); },
         // A first full update makes the earlier archive; the test then
         // changes a node list, so the second one differs.

@@ -99,18 +99,20 @@ TEST(OneRun, TheNextStartRemovesWhatAKilledRunLeft) {
     ScratchBbs bbs;
     bbs.configure();
     bbs.put("QV30.LCK", std::string("999999\n"));
-    for (const char* leftover : {".qv30-Ab12Cd", "DATA/.qv30-Ef34Gh", "NET/.qv30-Ij56Kl",
-                                 "NET/QVUPDATE.FLU", "NET/QVUPDATE.PRT.Mn78Op", "NET/qvupdate.sbs"})
+    for (const char* leftover :
+         {".qv30-Ab12Cd", "DATA/.qv30-Ef34Gh", "NET/.qv30-Ij56Kl", "NET/QVUPDATE.FLU",
+          "NET/.qv30z-Mn78Op", "NET/.qv30z-Mn78Op.Qr90St", "NET/qvupdate.sbs"})
         bbs.put(leftover, std::string(100000, 'h'));
-    const std::vector<std::string> foreign = {"NET/.qv30-notours", "NET/QVUPDATE.ZIP",
-                                              "NET/QVUPDATE.FLU.bak", "DATA/.qv30-Ef34G"};
+    // A user's own names beside an archive, such as a dated copy, stay too.
+    const std::vector<std::string> foreign = {"NET/.qv30-notours",       "NET/QVUPDATE.ZIP",
+                                              "NET/QVUPDATE.FLU.bak",    "NET/QVUPDATE.PRT.Mn78Op",
+                                              "NET/QVUPDATE.FLU.241225", "DATA/.qv30-Ef34G"};
     for (const std::string& name : foreign) bbs.put(name, std::string("someone else's"));
     std::vector<std::string> expected_net = bbs.entries("NET");
     std::erase_if(expected_net, [](const std::string& n) {
-        return n == ".qv30-Ij56Kl" || n.starts_with("QVUPDATE.FLU") ||
-               n.starts_with("QVUPDATE.PRT") || n == "qvupdate.sbs";
+        return n == ".qv30-Ij56Kl" || n.starts_with(".qv30z-") || n == "QVUPDATE.FLU" ||
+               n == "qvupdate.sbs";
     });
-    expected_net.push_back("QVUPDATE.FLU.bak");
     expected_net.push_back("QV30.LCK");  // the running start's lock of the network directory
     std::sort(expected_net.begin(), expected_net.end());
 

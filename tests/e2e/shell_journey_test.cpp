@@ -217,12 +217,15 @@ std::string unwrapped(const e2e::VtScreen& s) {
 TEST_P(UnusableTerminals, NameTheCauseAndExitWithTwo) {
     write_host(bbs);
     bbs.write("QV30.CFG", test_support::qv30_cfg({}));
+    // What looks like a killed run's leftover: a start that ends here sweeps nothing.
+    bbs.write(".qv30-Ab12Cd", std::vector<uint8_t>{'x'});
     PtyOptions options = in_bbs();
     options.term = GetParam().term;
     PtySession s({QV30_BINARY}, options);
     EXPECT_EQ(exit_code(s.wait_exit()), 2);
     s.pump(milliseconds(50));
     EXPECT_EQ(unwrapped(s.screen()), GetParam().message);
+    EXPECT_TRUE(bbs.exists(".qv30-Ab12Cd"));
 }
 
 const std::string kSetTerm = "set TERM to xterm-256color or to your terminal's type";

@@ -68,7 +68,7 @@ std::vector<Place> places() {
              expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
              s.send("5\r");
              expect_text(s, "Update  Sub-System");
-             bbs.arm_stop("write", "QVUPDATE.FLU.");
+             bbs.arm_stop("write", ".qv30z-");
              s.send("1");
              ASSERT_TRUE(s.wait_until([&] { return bbs.stopped(); }, kPatience))
                  << s.screen().text();

@@ -208,13 +208,25 @@ TEST_F(UpdateMenu, SecondFullUpdateRefreshesTheSameArchive) {
               std::vector<std::string>{"changed"});
 }
 
-TEST_F(UpdateMenu, NothingToPackEndsAtTheMissingArchive) {
+// Nothing packed is no "Complete", and nothing is sent: neither a missing
+// archive nor one an earlier update of the run left.
+TEST_F(UpdateMenu, NothingToPackSendsNothing) {
     net.write("PQV30.NET", "old");
-    EXPECT_THROW(run("3x"), con::KeysExhausted);  // ends at the notice's key wait
-    EXPECT_NE(con::screen().text().find("Cannot open WWIV\\NET\\QVUPDATE.SBS: does not exist."),
-              std::string::npos);
-    EXPECT_EQ(net.read("PQV30.NET"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+    EXPECT_THROW(run("3"), con::KeysExhausted);  // ends at the key wait
+    int last = con::kRows - 1;
+    while (last > 0 && row(last).empty()) --last;
+    EXPECT_EQ(row(last), "Quorvan:  Nothing Packed.  Nothing Sent.  Press Any Key...");
+    EXPECT_EQ(row(last - 2), "  Nothing to pack; QVUPDATE.SBS not made");
+    EXPECT_EQ(con::screen().text().find("Complete"), std::string::npos);
+    run("3xq");  // no node is asked for
     EXPECT_FALSE(net.exists("QVUPDATE.SBS"));
+
+    fill_node_lists(net);
+    run("3x5\rq");
+    const auto packets = net.read("PQV30.NET");
+    for (const char* subs : {"SUBS.5", "SUBS.7"}) std::filesystem::remove(net.host_path(subs));
+    run("3xq");  // the archive of the first stays, but is not sent again
+    EXPECT_EQ(net.read("PQV30.NET"), packets);
 }
 
 // An archive the archiver cannot update (not a ZIP, or read-only) fails
