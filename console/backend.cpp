@@ -1,6 +1,7 @@
 #include "console/backend.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "console/memory_backend.h"
 
@@ -17,6 +18,13 @@ Backend* current_backend = nullptr;
 HangupHandler current_hangup_handler = nullptr;
 
 }  // namespace
+
+std::optional<KeyWord> Backend::read_key_within(const Screen& screen,
+                                                std::chrono::milliseconds limit) {
+    present(screen);
+    std::this_thread::sleep_for(limit);
+    return std::nullopt;
+}
 
 Backend& backend() {
     return current_backend ? *current_backend : default_backend();

@@ -2,6 +2,8 @@
 // terminal, plain standard input and output, or memory (tests).
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "console/keys.h"
@@ -16,6 +18,12 @@ class Backend {
     // Waits for one key. Shows the screen first, so a whole batch of output
     // reaches the terminal as one frame.
     virtual KeyWord read_key(const Screen& screen) = 0;
+
+    // The same, waiting at most `limit`: nothing when no key came. For a
+    // wait that watches something else meanwhile (a file of the network
+    // software). A backend without keys of its own just lets the time pass.
+    virtual std::optional<KeyWord> read_key_within(const Screen& screen,
+                                                   std::chrono::milliseconds limit);
 
     // Brings the display up to date without waiting (progress lines of a long
     // operation).

@@ -16,6 +16,18 @@ KeyWord MemoryBackend::read_key(const Screen& screen) {
     return k;
 }
 
+std::optional<KeyWord> MemoryBackend::read_key_within(const Screen& screen,
+                                                      std::chrono::milliseconds) {
+    if (before_key) before_key(screen);
+    if (keys_.empty()) {
+        if (while_waiting) while_waiting();
+        return std::nullopt;
+    }
+    const KeyWord k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
 bool MemoryBackend::read_plain_line(std::string& line) {
     if (plain_lines_.empty()) return false;
     line = std::move(plain_lines_.front());

@@ -33,6 +33,11 @@ class MemoryBackend : public Backend {
     size_t keys_left() const { return keys_.size(); }
 
     KeyWord read_key(const Screen& screen) override;
+    // The next key if one is left; else nothing at once, after
+    // `while_waiting` (what a test lets happen meanwhile).
+    std::optional<KeyWord> read_key_within(const Screen& screen,
+                                           std::chrono::milliseconds limit) override;
+    std::function<void()> while_waiting;
     // Sees the screen at every key wait, before the key is taken: after the
     // previous key was handled.
     std::function<void(const Screen&)> before_key;

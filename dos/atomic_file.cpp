@@ -224,6 +224,12 @@ WriteStatus AtomicWriter::copy_from(int in_fd, size_t n) {
     return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
 }
 
+WriteStatus AtomicWriter::sync() {
+    if (!fd_.valid()) return WriteStatus::kCannotCreate;
+    if (!failed_ && ::fsync(fd_.get()) != 0) fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
+    return failed_ ? WriteStatus::kWriteFailed : WriteStatus::kOk;
+}
+
 WriteStatus AtomicWriter::commit(Durability durability) {
     if (!fd_.valid()) return WriteStatus::kCannotCreate;
     return way_ == Way::kInPlace ? commit_in_place() : commit_rename(durability);

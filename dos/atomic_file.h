@@ -120,6 +120,10 @@ class AtomicWriter {
     // kernel where it can (dos/fd_copy.h). An input that ends early is a
     // failure like a failed write.
     WriteStatus copy_from(int in_fd, size_t n);
+    // Syncs what was written so far to the disk. A commit after it need
+    // not sync again (Durability::kVisible), so a last check between the
+    // two comes right before the rename, not a long sync before it.
+    WriteStatus sync();
     // Syncs (unless told not to) and renames over the target, then syncs
     // the directory; written in place, cuts the target to what was written,
     // syncs it (always) and removes the copy. On failure the temporary file is

@@ -52,23 +52,69 @@ PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
     return copy_pieces(writer, body.fd(), body.length());
 }
 
+// What lies at the packet file's name, as the copy saw it.
+struct FileState {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    timespec ctime{};
+};
+
+FileState state_of(const struct stat& st) {
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool same_state(const FileState& a, const FileState& b) {
+    if (!a.exists || !b.exists) return a.exists == b.exists;
+    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && same_time(a.mtime, b.mtime) &&
+           same_time(a.ctime, b.ctime);
+}
+
+FileState state_at(const dos::HostPath& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? state_of(st) : FileState{};
+}
+
+PacketOutcome refused(dos::FileCause cause) {
+    PacketOutcome outcome{PacketStatus::kNotReplaced, {}};
+    outcome.write.status = dos::WriteStatus::kNotReplaced;
+    outcome.write.cause = cause;
+    outcome.write.old_file_kept = true;
+    return outcome;
+}
+
 // The packets already in the file go first, whole and as they are: the
 // network software takes every packet of the file when it runs, and one
-// made earlier in this run or by an earlier run must reach it too.
-PacketStatus copy_earlier_packets(dos::AtomicWriter& writer, const dos::HostPath& packet_path) {
-    dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd fd = dos::open_regular(packet_path.host(), cause);
-    // No file, or anything but a regular file, holds no packets; whether it
-    // may be replaced is the writer's decision.
-    if (!fd.valid())
-        return dos::is_kind_of_file(cause) ? PacketStatus::kWritten
-                                           : PacketStatus::kEarlierUnreadable;
+// made earlier in this run or by an earlier run must reach it too. The file
+// itself is read, never what a link names (the writer refused links when
+// it opened; one put there since is refused here).
+PacketOutcome copy_earlier_packets(dos::AtomicWriter& writer, const dos::HostPath& packet_path,
+                                   FileState& copied) {
+    copied = {};
+    const sys::UniqueFd fd(
+        ::open(packet_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT) return {PacketStatus::kWritten, {}};
+        if (errno == ELOOP) return refused(dos::FileCause::kSymbolicLink);
+        return {PacketStatus::kEarlierUnreadable, {}};
+    }
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return PacketStatus::kEarlierUnreadable;
+    if (::fstat(fd.get(), &st) != 0) return {PacketStatus::kEarlierUnreadable, {}};
+    copied = state_of(st);
+    // Anything but a regular file holds no packets, and the writer has
+    // refused to replace it already.
+    if (!S_ISREG(st.st_mode)) return {PacketStatus::kWritten, {}};
+    if (st.st_nlink > 1) return refused(dos::FileCause::kSeveralLinks);
     const PacketStatus s = copy_pieces(writer, fd.get(), static_cast<uint64_t>(st.st_size));
     // A file that shrank under us was being taken: what is left of it is
     // not whole packets.
-    return s == PacketStatus::kReadFailed ? PacketStatus::kEarlierUnreadable : s;
+    return {s == PacketStatus::kReadFailed ? PacketStatus::kEarlierUnreadable : s, {}};
 }
 
 std::vector<uint8_t> encode_addresses(std::span<const uint16_t> addresses) {
@@ -113,18 +159,33 @@ std::string describe(const PacketOutcome& outcome) {
             return "PQV30.NET cannot be read to keep its packets";
         case PacketStatus::kCancelled:
             return "cancelled";
+        case PacketStatus::kGivenUp:
+            return "given up waiting for the network software";
+        case PacketStatus::kKeptChanging:
+            return "PQV30.NET kept changing while it was copied";
     }
     return "unknown";
 }
 
-PacketOutcome write_packet(const dos::HostPath& packet_path, net_header_rec header,
-                           std::span<const uint16_t> addresses, const PacketBody& body) {
-    header.list_len = static_cast<uint16_t>(addresses.size());
-    header.length = body.length();
+namespace {
 
+// How often the append starts again when the packet file changed under
+// the copy: the network software takes it once a run, so a second attempt
+// nearly always finds it still.
+constexpr int kAttempts = 5;
+
+// One attempt: the earlier packets, the new one, synced, and renamed into
+// place unless the file changed meanwhile (then kKeptChanging, for another
+// attempt).
+PacketOutcome append_once(const dos::HostPath& packet_path, const net_header_rec& header,
+                          std::span<const uint16_t> addresses, const PacketBody& body,
+                          const WaitForNetworkSoftware& wait) {
     dos::AtomicWriter writer;
-    PacketStatus s = status_of(writer.open(packet_path));
-    if (s == PacketStatus::kWritten) s = copy_earlier_packets(writer, packet_path);
+    FileState copied;
+    PacketOutcome outcome{status_of(writer.open(packet_path)), {}};
+    if (outcome.status == PacketStatus::kWritten)
+        outcome = copy_earlier_packets(writer, packet_path, copied);
+    PacketStatus& s = outcome.status;
     if (s == PacketStatus::kWritten) {
         const auto head = encode(header);
         s = status_of(writer.write(head.data(), head.size()));
@@ -134,12 +195,32 @@ PacketOutcome write_packet(const dos::HostPath& packet_path, net_header_rec head
         s = status_of(writer.write(list.data(), list.size()));
     }
     if (s == PacketStatus::kWritten) s = copy_body(writer, body);
-    // Renamed straight from the page cache: the network software sees the
-    // old packet or the new one whole either way, and a large packet is not
-    // kept waiting for the disk.
+    // On the disk before the rename, so that a power cut after it cannot
+    // lose the earlier packets the new file carries.
+    if (s == PacketStatus::kWritten) s = status_of(writer.sync());
+    if (s == PacketStatus::kWritten && !wait()) s = PacketStatus::kGivenUp;
+    if (s == PacketStatus::kWritten && !same_state(state_at(packet_path), copied))
+        s = PacketStatus::kKeptChanging;
     if (s == PacketStatus::kWritten) s = status_of(writer.commit(dos::Durability::kVisible));
     if (s != PacketStatus::kWritten) writer.abort();
-    return {s, writer.outcome()};
+    if (outcome.write.status == dos::WriteStatus::kOk) outcome.write = writer.outcome();
+    return outcome;
+}
+
+}  // namespace
+
+PacketOutcome write_packet(const dos::HostPath& packet_path, net_header_rec header,
+                           std::span<const uint16_t> addresses, const PacketBody& body,
+                           const WaitForNetworkSoftware& wait) {
+    header.list_len = static_cast<uint16_t>(addresses.size());
+    header.length = body.length();
+    PacketOutcome outcome{PacketStatus::kKeptChanging, {}};
+    for (int attempt = 0; attempt < kAttempts && outcome.status == PacketStatus::kKeptChanging;
+         ++attempt) {
+        if (!wait()) return {PacketStatus::kGivenUp, {}};
+        outcome = append_once(packet_path, header, addresses, body, wait);
+    }
+    return outcome;
 }
 
 }  // namespace packet

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -45,6 +46,8 @@ enum class PacketStatus {
     kReadFailed,         // the body file gave fewer bytes than it measured
     kEarlierUnreadable,  // PQV30.NET exists but its packets cannot be read
     kCancelled,          // the program was told to end while copying
+    kGivenUp,            // the operator gave up waiting for the network software
+    kKeptChanging,       // PQV30.NET changed under every copy of it
 };
 
 struct PacketOutcome {
@@ -55,12 +58,29 @@ struct PacketOutcome {
 // A short text for the message line.
 std::string describe(const PacketOutcome& outcome);
 
-// Adds the packet to the packet file at `packet_path`, after the
-// packets already there. `list_len` and `length` of the header are taken
-// from `addresses` and `body`, so the packet always carries what it claims.
+// WWIV 5's network1 marks its run with this file in the network directory:
+// while it runs it reads each P*.NET and then removes it by name.
+inline constexpr char kNetworkSoftwareBusy[] = "network1.bsy";
+
+// Waits while the network software is at work; false when the operator
+// gave up (nothing is sent then).
+using WaitForNetworkSoftware = std::function<bool()>;
+
+// Adds the packet to the packet file at `packet_path`, after the packets
+// already there. `list_len` and `length` of the header are taken from
+// `addresses` and `body`, so the packet always carries what it claims.
+//
+// Beside the network software: `wait` is asked before the packet file is
+// read and again right before the rename; then the file must still be the
+// one that was copied (the same inode, size, mtime and ctime, or still
+// none), else the network software took or changed it meanwhile and the
+// append starts again from the file that is there now. The packet is
+// written only once it is in place. PQV30.NET is never read through a
+// symbolic link, and one with more than one hard link is refused.
 // Unless the result is kWritten, no temporary file is left and the packet
 // file is untouched.
 PacketOutcome write_packet(const dos::HostPath& packet_path, net_header_rec header,
-                           std::span<const uint16_t> addresses, const PacketBody& body);
+                           std::span<const uint16_t> addresses, const PacketBody& body,
+                           const WaitForNetworkSoftware& wait);
 
 }  // namespace packet

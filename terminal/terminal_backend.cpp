@@ -192,4 +192,25 @@ KeyWord TerminalBackend::read_key(const Screen& screen) {
     }
 }
 
+std::optional<KeyWord> TerminalBackend::read_key_within(const Screen& screen,
+                                                        std::chrono::milliseconds limit) {
+    present(screen);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        if (sys::termination_requested()) hang_up();
+        if (g_resized || continued()) {
+            present(screen);
+            continue;
+        }
+        if (!large_enough()) {
+            drop_keys_at_size_notice(screen);
+            continue;
+        }
+        const TerminalKey k = read_terminal_key(input_, *decoder_, reader_must_wake, until);
+        if (k.status == TerminalKey::Status::kKey) return k.key;
+        if (k.status == TerminalKey::Status::kGone) hang_up();
+    }
+    return std::nullopt;
+}
+
 }  // namespace terminal

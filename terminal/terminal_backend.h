@@ -34,6 +34,8 @@ class TerminalBackend : public con::Backend {
     bool is_open() const { return open_; }
 
     con::KeyWord read_key(const con::Screen& screen) override;
+    std::optional<con::KeyWord> read_key_within(const con::Screen& screen,
+                                                std::chrono::milliseconds limit) override;
     void present(const con::Screen& screen) override;
     void bell() override { bell_pending_ = true; }
 

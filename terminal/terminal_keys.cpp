@@ -5,7 +5,9 @@
 
 namespace terminal {
 
-TerminalKey read_terminal_key(InputReader& input, const KeyDecoder& decoder, bool (*wake)()) {
+TerminalKey read_terminal_key(InputReader& input, const KeyDecoder& decoder, bool (*wake)(),
+                              std::optional<std::chrono::steady_clock::time_point> until) {
+    using std::chrono::milliseconds;
     std::string& pending = input.pending();
     for (;;) {
         std::optional<std::chrono::milliseconds> wait;  // none: until a key comes
@@ -18,7 +20,14 @@ TerminalKey read_terminal_key(InputReader& input, const KeyDecoder& decoder, boo
                 if (r.status == DecodeStatus::kKey) return {TerminalKey::Status::kKey, r.key};
                 continue;
             }
-            wait = std::max(kEscapeTimeout - quiet, std::chrono::milliseconds(0));
+            wait = std::max(kEscapeTimeout - quiet, milliseconds(0));
+        }
+        if (until) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= *until) return {TerminalKey::Status::kWoken, 0};
+            // Rounded up, so the wait does not end just short of `until`.
+            const auto left = std::chrono::ceil<milliseconds>(*until - now);
+            wait = wait ? std::min(*wait, left) : left;
         }
         switch (input.fill(wait, wake)) {
             case InputReader::Fill::kData:

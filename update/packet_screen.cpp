@@ -1,5 +1,8 @@
 #include "update/packet_screen.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -29,6 +32,9 @@ constexpr uint16_t kMainTypeNetworkUpdate = 27;
 // Packets are stamped three hours behind the clock: every packet this program
 // has sent carried its time that way, and the receiving boards read it so.
 constexpr int64_t kDatenOffsetSeconds = 10800;
+
+// How often a wait for the network software looks whether it is done.
+constexpr std::chrono::milliseconds kBusyPoll{200};
 
 // The name of another file is held in 15 characters.
 constexpr size_t kMaxFileName = 15;
@@ -82,6 +88,26 @@ bool open_body(const dos::HostPath& path, packet::PacketBody& body) {
             return false;
     }
     return false;
+}
+
+bool network_software_at_work(const bbs::Network& network) {
+    struct stat st;
+    return ::lstat(network.file(packet::kNetworkSoftwareBusy).c_str(), &st) == 0;
+}
+
+// Waits while WWIV's network software runs, so that it neither takes the
+// packet file while it is copied nor removes the new one it never read. Esc
+// gives up.
+bool wait_for_network_software(const bbs::Network& network) {
+    if (!network_software_at_work(network)) return true;
+    con::cprintf("\n\rQuorvan:  Waiting while the network software runs (%s); Esc gives up.",
+                 packet::kNetworkSoftwareBusy);
+    for (;;) {
+        const std::optional<con::KeyWord> key =
+            con::backend().read_key_within(con::screen(), kBusyPoll);
+        if (key && con::key_char(*key) == con::ch::kEsc) return false;
+        if (!network_software_at_work(network)) return true;
+    }
 }
 
 void draw_selection_screen() {
@@ -139,7 +165,8 @@ void send_packet(const UpdateKind& kind, const bbs::Network& network) {
     }
 
     const packet::PacketOutcome outcome =
-        packet::write_packet(network.created_file(kPacketFile), header, addresses, body);
+        packet::write_packet(network.created_file(kPacketFile), header, addresses, body,
+                             [&network] { return wait_for_network_software(network); });
     if (outcome.status == packet::PacketStatus::kCancelled) con::hang_up();
     if (outcome.status != packet::PacketStatus::kWritten) {
         show_notice_and_wait("Packet not sent: " + packet::describe(outcome) + ".");

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,6 +163,40 @@ TEST_P(UpdateJourney, SigtermMidUpdateRemovesTheArchives) {
     EXPECT_EQ(left,
               (std::vector<std::string>{"BBSLIST.5", "BBSLIST.NET", "CONNECT.5", "CONNECT.NET",
                                         "FBACKHDR.NET", "PQV30.NET", "SUBS.5", "SUBS.7"}));
+}
+
+// Beside WWIV's network software: while network1.bsy is there the screen
+// says that it waits; the packet is written once it is gone. Esc gives up
+// and nothing is sent.
+TEST_P(UpdateJourney, WaitsForTheNetworkSoftware) {
+    write("TEST.ZIP", std::string(1000, 'z'));
+    write("network1.bsy", "");
+    PtySession s({QV30_BINARY}, options);
+    open_update_menu(s);
+    const auto send_file = [&] {
+        s.send("4");
+        ASSERT_TRUE(s.wait_for_text("Please Enter Filename and Extention (EX: TEST.ZIP) :"));
+        s.send("TEST.ZIP\r");
+        ASSERT_TRUE(s.wait_for_text("Enter Node Number to Update, 0 for Multiple Nodes :"));
+        s.send("5\r");
+        ASSERT_TRUE(s.wait_for_text(
+            "Quorvan:  Waiting while the network software runs (network1.bsy); Esc gives up."));
+    };
+    send_file();
+    s.pump(std::chrono::milliseconds(500));
+    EXPECT_FALSE(bbs.exists(std::string(kNet) + "PQV30.NET"));
+    std::filesystem::remove(path("network1.bsy"));
+    ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    EXPECT_EQ(read("PQV30.NET").size(), 24u + 1000);
+
+    const std::vector<uint8_t> sent = read("PQV30.NET");
+    write("network1.bsy", "");
+    send_file();
+    s.send("\x1b");
+    ASSERT_TRUE(s.wait_for_text("given up waiting for the network"));
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    EXPECT_EQ(read("PQV30.NET"), sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(, UpdateJourney,

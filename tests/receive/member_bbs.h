@@ -92,7 +92,9 @@ class MemberBbs {
         h.main_type = main_type;
         h.minor_type = 7;
         h.daten = 1798088008 + static_cast<uint32_t>(made_);
-        EXPECT_EQ(packet::write_packet(dos::resolve((dir / "PQV30.NET").string()), h, {}, b).status,
+        EXPECT_EQ(packet::write_packet(dos::resolve((dir / "PQV30.NET").string()), h, {}, b,
+                                       [] { return true; })
+                      .status,
                   packet::PacketStatus::kWritten);
         return test_support::read_file(dir / "PQV30.NET");
     }

@@ -26,11 +26,11 @@ TEST(PacketReader, ReadsWhatTheWriterWroteAndTellsATornTail) {
         h.main_type = 27;
         h.minor_type = 7;
         h.daten = 1798088008;
-        ASSERT_EQ(
-            packet::write_packet(dos::resolve(file), h,
-                                 body_name[0] == 'o' ? list : std::span<const uint16_t>{}, body)
-                .status,
-            packet::PacketStatus::kWritten);
+        ASSERT_EQ(packet::write_packet(dos::resolve(file), h,
+                                       body_name[0] == 'o' ? list : std::span<const uint16_t>{},
+                                       body, [] { return true; })
+                      .status,
+                  packet::PacketStatus::kWritten);
     }
     std::string bytes = dir.read("PQV30.NET");
     for (size_t cut : {size_t{0}, size_t{10}, size_t{24 + 3}}) {

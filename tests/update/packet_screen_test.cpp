@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,14 @@ using update_test::u32_at;
 using update_test::walk_packets;
 
 const std::vector<uint8_t> kOldPacket = {'o', 'l', 'd'};
+
+// The screen's rows one after another, so a notice the screen wrapped
+// reads whole.
+std::string flat_screen() {
+    std::string text;
+    for (int y = 0; y < con::kRows; ++y) text += con::screen().row_text(y);
+    return text;
+}
 
 // The kinds by their update menu keys.
 constexpr char kFull = '1';
@@ -420,7 +429,9 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
     ASSERT_EQ(body.open(dos::resolve("WWIV\\NET\\TEST.ZIP")), packet::PacketBody::OpenStatus::kOk);
     sys::request_termination_for_test(true);
     const packet::PacketStatus s =
-        packet::write_packet(dos::resolve("WWIV\\NET\\PQV30.NET"), {}, {}, body).status;
+        packet::write_packet(dos::resolve("WWIV\\NET\\PQV30.NET"), {}, {}, body, [] {
+            return true;
+        }).status;
     sys::request_termination_for_test(false);
     EXPECT_EQ(s, packet::PacketStatus::kCancelled);
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
@@ -436,6 +447,109 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
         },
         ::testing::ExitedWithCode(sys::kTerminatedExitCode), "");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
+}
+
+// PQV30.NET is never read through a link: a symbolic link (here to a file
+// outside, or to the network software's own P1.NET) or a file with more
+// than one hard link is refused with its cause, and what it names is left
+// as it was.
+TEST_F(PacketScreen, APacketFileThatIsALinkIsRefused) {
+    net.write("TEST.ZIP", pattern_bytes(5));
+    net.write("P1.NET", kOldPacket);
+    const struct {
+        const char* what;
+        void (*make)(const NetworkDirectory&);
+        const char* cause;
+    } cases[] = {
+        {"symbolic link",
+         [](const NetworkDirectory& n) {
+             std::filesystem::create_symlink("P1.NET", n.host_path("PQV30.NET"));
+         },
+         "PQV30.NET is a symbolic link"},
+        {"hard link",
+         [](const NetworkDirectory& n) {
+             std::filesystem::create_hard_link(n.host_path("P1.NET"), n.host_path("PQV30.NET"));
+         },
+         "PQV30.NET has more than one hard link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(net.host_path("PQV30.NET"));
+        c.make(net);
+        run(kOtherFile, "TEST.ZIP\r5\rx");
+        EXPECT_NE(flat_screen().find(std::string("Quorvan:  Packet not sent: ") + c.cause +
+                                     ".  Press Any Key..."),
+                  std::string::npos)
+            << con::screen().text();
+        EXPECT_EQ(net.read("P1.NET"), kOldPacket);
+        EXPECT_EQ(net.entries(), (std::vector<std::string>{"P1.NET", "PQV30.NET", "TEST.ZIP"}));
+    }
+}
+
+// While WWIV's network1.bsy is there the packet screen waits and says so;
+// once it is gone the packet is written, and Esc gives up with nothing sent.
+TEST_F(PacketScreen, WaitsWhileTheNetworkSoftwareIsAtWork) {
+    net.write("TEST.ZIP", pattern_bytes(5));
+    net.write("PQV30.NET", kOldPacket);
+    net.write("network1.bsy", "");
+    const std::string waiting =
+        "Quorvan:  Waiting while the network software runs (network1.bsy); Esc gives up.";
+
+    int polls = 0;
+    net.keys().while_waiting = [&] {
+        if (++polls == 3) std::filesystem::remove(net.host_path("network1.bsy"));
+    };
+    run(kOtherFile, "TEST.ZIP\r5\r");
+    EXPECT_EQ(polls, 3);
+    EXPECT_NE(con::screen().text().find(waiting), std::string::npos) << con::screen().text();
+    EXPECT_EQ(packet().size(), kOldPacket.size() + 24 + 5);
+
+    const std::vector<uint8_t> sent = packet();
+    net.write("network1.bsy", "");
+    net.keys().while_waiting = nullptr;
+    run(kOtherFile, "TEST.ZIP\r5\r\x1bx");
+    EXPECT_NE(flat_screen().find("Quorvan:  Packet not sent: given up waiting for the network "
+                                 "software.  Press Any Key..."),
+              std::string::npos)
+        << con::screen().text();
+    EXPECT_EQ(packet(), sent);
+    EXPECT_EQ(net.entries(), (std::vector<std::string>{"PQV30.NET", "TEST.ZIP", "network1.bsy"}));
+}
+
+// The network software takes PQV30.NET (reads it, then removes it by name)
+// or another packet lands in it while the copy runs: the append starts
+// again from the file that is there now, so no taken packet comes back and
+// none added is lost.
+TEST_F(PacketScreen, APacketFileChangedDuringTheCopyIsCopiedAgain) {
+    net.write("TEST.ZIP", pattern_bytes(7));
+    packet::PacketBody body;
+    ASSERT_EQ(body.open(dos::resolve("WWIV\\NET\\TEST.ZIP")), packet::PacketBody::OpenStatus::kOk);
+    const dos::HostPath packet_path = dos::resolve("WWIV\\NET\\PQV30.NET");
+    const std::vector<uint8_t> other = {'n', 'e', 'w', 'e', 'r'};
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::vector<uint8_t> before_the_packet;
+    } cases[] = {
+        {"taken", [&] { std::filesystem::remove(net.host_path("PQV30.NET")); }, {}},
+        {"another packet added", [&] { net.write("PQV30.NET", other); }, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        net.write("PQV30.NET", kOldPacket);
+        int calls = 0;
+        const packet::PacketOutcome outcome = packet::write_packet(packet_path, {}, {}, body, [&] {
+            if (++calls == 2) c.meanwhile();  // right before the first rename
+            return true;
+        });
+        EXPECT_EQ(outcome.status, packet::PacketStatus::kWritten);
+        EXPECT_EQ(calls, 4);  // the first attempt, then the second
+        std::vector<uint8_t> expected = c.before_the_packet;
+        const std::vector<uint8_t> whole = packet();
+        ASSERT_EQ(whole.size(), expected.size() + 24 + 7);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), whole.begin()));
+        EXPECT_EQ(net.entries(), (std::vector<std::string>{"PQV30.NET", "TEST.ZIP"}));
+    }
 }
 
 TEST(PlainFileName, OnlyNamesInsideTheDirectory) {
