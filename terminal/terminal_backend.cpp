@@ -171,32 +171,10 @@ void TerminalBackend::drop_keys_at_size_notice(const Screen& screen) {
     }
 }
 
-KeyWord TerminalBackend::read_key(const Screen& screen) {
+std::optional<KeyWord> TerminalBackend::wait_for_key(
+    const Screen& screen, std::optional<std::chrono::steady_clock::time_point> until) {
     present(screen);
-    for (;;) {
-        if (sys::termination_requested()) hang_up();
-        if (g_resized || continued()) {
-            present(screen);
-            continue;
-        }
-        if (!large_enough()) {
-            drop_keys_at_size_notice(screen);
-            continue;
-        }
-        const TerminalKey k = read_terminal_key(input_, *decoder_, reader_must_wake);
-        if (k.status == TerminalKey::Status::kKey) return k.key;
-        if (k.status == TerminalKey::Status::kGone) {
-            // The terminal is gone without a hang-up signal: as if one came.
-            hang_up();
-        }
-    }
-}
-
-std::optional<KeyWord> TerminalBackend::read_key_within(const Screen& screen,
-                                                        std::chrono::milliseconds limit) {
-    present(screen);
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
+    while (!until || std::chrono::steady_clock::now() < *until) {
         if (sys::termination_requested()) hang_up();
         if (g_resized || continued()) {
             present(screen);
@@ -208,9 +186,21 @@ std::optional<KeyWord> TerminalBackend::read_key_within(const Screen& screen,
         }
         const TerminalKey k = read_terminal_key(input_, *decoder_, reader_must_wake, until);
         if (k.status == TerminalKey::Status::kKey) return k.key;
-        if (k.status == TerminalKey::Status::kGone) hang_up();
+        if (k.status == TerminalKey::Status::kGone) {
+            // The terminal is gone without a hang-up signal: as if one came.
+            hang_up();
+        }
     }
     return std::nullopt;
+}
+
+KeyWord TerminalBackend::read_key(const Screen& screen) {
+    return *wait_for_key(screen, std::nullopt);  // without a time limit only a key ends it
+}
+
+std::optional<KeyWord> TerminalBackend::read_key_within(const Screen& screen,
+                                                        std::chrono::milliseconds limit) {
+    return wait_for_key(screen, std::chrono::steady_clock::now() + limit);
 }
 
 }  // namespace terminal

@@ -5,6 +5,7 @@
 // on a hang-up, SIGTERM or a crash.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,9 @@ class TerminalBackend : public con::Backend {
     void follow_size();
     void draw_size_notice(std::string& frame);
     void drop_keys_at_size_notice(const con::Screen& screen);
+    // A key, or nothing once `until` has passed.
+    std::optional<con::KeyWord> wait_for_key(
+        const con::Screen& screen, std::optional<std::chrono::steady_clock::time_point> until);
     void restore_terminal(const std::string& last_bytes);
 
     InputReader& input_;
