@@ -378,8 +378,8 @@ TEST_F(AtomicFileTest, TerminationRemovesTheTemporaryFileOrPutsTheOldTextBack) {
         if (child == 0) {
             sys::install_termination_handlers();
             dos::AtomicWriter w;
-            if (w.open(dos::resolve(std::string("NET\\") + name), dos::Replacement::kKeepWhatItHas) !=
-                WriteStatus::kOk)
+            if (w.open(dos::resolve(std::string("NET\\") + name),
+                       dos::Replacement::kKeepWhatItHas) != WriteStatus::kOk)
                 std::_Exit(1);
             w.write("half a pac", 10);
             ::raise(SIGTERM);

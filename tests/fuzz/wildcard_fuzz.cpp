@@ -73,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : spec_up) c = upper(c);
     for (char& c : name_low) c = lower(c);
     check(dos::dos_wildcard_match(spec_up, name_low) == matches);
-    check(dos::dos_wildcard_match("*.*", name));
-    check(dos::dos_wildcard_match(name, name_low));
+    check(dos::dos_wildcard_match("*.*", name) == dos::is_dos_name(name));
+    if (name.find_first_of("*?") == std::string::npos || dos::is_dos_name(name))
+        check(dos::dos_wildcard_match(name, name_low));
     if (filespec.size() <= 64 && name.size() <= 64) check(reference(filespec, name) == matches);
     return 0;
 }
