@@ -87,21 +87,6 @@ zip_source_t* streamed_source(zip_t* za, const SourceFile& f, std::string& error
     return src;
 }
 
-// The names in `dir` that `pattern` takes, in name order. Names starting
-// with a dot are not DOS names (and hide our own temporary files).
-std::vector<std::string> names_matching(const std::string& dir, const std::string& pattern) {
-    std::vector<std::string> names;
-    const sys::UniqueDir d(::opendir(dir.c_str()));
-    if (!d) return names;
-    while (const dirent* e = ::readdir(d.get())) {
-        const std::string name = e->d_name;
-        if (!name.empty() && name[0] != '.' && dos_wildcard_match(pattern, name))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Opens the entry `name` of `dir` when it is a regular file there, or a
 // link to one in `dir` or below. Anything else is no file of the directory:
 // it is left out and named (kind). A file that should be packed and cannot
@@ -137,7 +122,7 @@ std::vector<SourceFile> collect_files(const ArchiveRequest& request, const Ident
                                       int& left_out, const ArchiverReport& report) {
     std::vector<SourceFile> files;
     for (const std::string& pattern : request.patterns) {
-        const std::vector<std::string> names = names_matching(request.directory.host(), pattern);
+        const std::vector<std::string> names = names_matching(request.directory, pattern);
         if (names.empty())
             report("  No file matches " + file_in_directory(request.directory.dos(), pattern));
         for (const std::string& name : names) {
@@ -312,6 +297,30 @@ ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<Sour
 }
 
 }  // namespace
+
+std::vector<std::string> names_matching(const HostPath& dir, const std::string& pattern) {
+    std::vector<std::string> names;
+    const sys::UniqueDir d(::opendir(dir.c_str()));
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string name = e->d_name;
+        if (!name.empty() && name[0] != '.' && dos_wildcard_match(pattern, name))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> files_to_pack(const ArchiveRequest& request) {
+    Identity archive;
+    struct stat st;
+    if (::stat(request.archive.c_str(), &st) == 0) archive = {st.st_dev, st.st_ino, true};
+    int left_out = 0;
+    std::vector<std::string> names;
+    for (const SourceFile& f : collect_files(request, archive, left_out, [](const std::string&) {}))
+        names.push_back(f.name);
+    return names;
+}
 
 ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& report) {
     ArchiveResult result;

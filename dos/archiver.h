@@ -50,6 +50,16 @@ struct ArchiveRequest {
     std::vector<std::string> patterns;
 };
 
+// The names in `dir` that `pattern` takes, in name order: what a request
+// with that pattern considers before it checks each entry. Names starting
+// with a dot are not DOS names (and hide the program's temporary files).
+std::vector<std::string> names_matching(const HostPath& dir, const std::string& pattern);
+
+// The names of the files the request would pack: the entries its patterns
+// take that are files of the directory, without the archive itself. What
+// would be left out is not named.
+std::vector<std::string> files_to_pack(const ArchiveRequest& request);
+
 // Packs the request. A pattern that matches nothing is reported and the
 // others still count; when none matches anything, the archive is neither
 // made nor changed. A termination request (sys/termination.h) cancels the

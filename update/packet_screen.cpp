@@ -14,11 +14,13 @@
 #include "console/services.h"
 #include "dos/file_cause.h"
 #include "dos/within_directory.h"
+#include "nodelist/check.h"
 #include "packet/net_header.h"
 #include "packet/packet_file.h"
 #include "sys/clock.h"
 #include "ui/number_prompt.h"
 #include "ui/screen_text.h"
+#include "update/list_check.h"
 #include "update/operator_io.h"
 #include "update/packing.h"
 
@@ -135,6 +137,8 @@ void send_packet(const UpdateKind& kind, const bbs::Network& network) {
         show_notice_and_wait(path->dos() + " leads outside the network directory.");
         return;
     }
+    if (kind.archive == nullptr && nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path}))
+        return;
 
     draw_selection_screen();
     const auto tosys = ask_number("\n\rEnter Node Number to Update, 0 for Multiple Nodes : ");
@@ -163,6 +167,10 @@ void send_packet(const UpdateKind& kind, const bbs::Network& network) {
             addresses.push_back(*node);
         }
     }
+
+    const std::vector<uint16_t> destinations =
+        header.tosys != 0 ? std::vector<uint16_t>{header.tosys} : addresses;
+    if (!destinations_may_be_sent(destinations, header.fromsys, network)) return;
 
     const packet::PacketOutcome outcome =
         packet::write_packet(network.created_file(kPacketFile), header, addresses, body,

@@ -5,6 +5,7 @@
 #include "bbs/network.h"
 #include "ui/menu.h"
 #include "ui/screen_text.h"
+#include "update/list_check.h"
 #include "update/packet_screen.h"
 #include "update/packing.h"
 #include "update/update_kinds.h"
@@ -13,11 +14,15 @@ namespace update {
 
 namespace {
 
-// A kind with an archive packs it first and sends it only when packing
-// went well; the others send the file the operator names.
+// A kind with an archive checks the node lists it would pack, packs them
+// and sends the archive only when packing went well; the others send the
+// file the operator names.
 void run_update(const UpdateKind& kind) {
     const bbs::Network network = bbs::this_network();
-    if (kind.archive == nullptr || pack(kind, network)) send_packet(kind, network);
+    if (kind.archive != nullptr &&
+        (!lists_may_be_sent(node_lists_of(kind, network)) || !pack(kind, network)))
+        return;
+    send_packet(kind, network);
 }
 
 }  // namespace

@@ -167,12 +167,20 @@ TEST_P(EscapeInjection, EveryScreenShowsTheBytesAndObeysNone) {
     s.send("u");
     expect_text(s, "Update  Sub-System");
     s.send("1");
+    // Its node lines are no lines WWIV reads as meant: the errors, by file
+    // and line, and the question.
+    expect_text(s, "Send anyway [Y/N]? ");
+    expect_row_shows(s, "BBSLIST.NET:1: error: ");
+    expect_terminal_unchanged(s, "list errors");
+    s.send("y");
     expect_text(s, "Quorvan:  Compression Complete.  Press Any Key...");
     for (const std::string& name : kFileNames) expect_row_shows(s, glyphs(name));
     expect_terminal_unchanged(s, "packing");
     s.send("x");
     expect_text(s, "Enter Node Number to Update, 0 for Multiple Nodes :");
     s.send("5\r");
+    expect_text(s, "Quorvan:  Not in BBSLIST.NET: @5.");
+    s.send("y");
 
     if (HasFatalFailure()) return;
 

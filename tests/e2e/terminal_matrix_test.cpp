@@ -267,7 +267,9 @@ std::vector<ViewStep> view_journey() {
         {"first node", "30\r", "Enter Node 1 of 30 :", 9, 0},
         {"prompt reaches row 24", numbered_answers(1, 15), "Enter Node 16 of 30 :", 24, 1},
         {"prompts scroll", numbered_answers(16, 25), "Enter Node 26 of 30 :", 24, 1},
-        {"packet written", numbered_answers(26, 30), "Update  Sub-System", -1, 0},
+        // The demo's BBSLIST.NET lists nodes 1 to 3, and 1 is this system.
+        {"unknown nodes asked about", numbered_answers(26, 30), "Send anyway [Y/N]? ", 24, 1},
+        {"packet written", "y", "Update  Sub-System", -1, 0},
         {"main menu at last", "q", "Main Menu", 18, 0},
     };
 }

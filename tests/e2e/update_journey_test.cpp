@@ -199,6 +199,35 @@ TEST_P(UpdateJourney, WaitsForTheNetworkSoftware) {
     EXPECT_EQ(read("PQV30.NET"), sent);
 }
 
+// A full update with a BBSLIST.NET that WWIV's network3 would stop on: the
+// error and the question before anything is packed; N sends nothing, Y
+// packs and sends as without the check.
+TEST_P(UpdateJourney, AListWithAnErrorIsAskedAbout) {
+    write("BBSLIST.NET", "@2 *555-555-0002 #9600 \"Two\"\r\n@3 *555-555-0003\r\n");
+    PtySession s({QV30_BINARY}, options);
+    open_update_menu(s);
+    s.send("1");
+    ASSERT_TRUE(s.wait_for_text("Send anyway [Y/N]? "));
+    EXPECT_TRUE(s.screen().contains("Quorvan:  The node lists to send have errors:"));
+    EXPECT_TRUE(s.screen().contains("BBSLIST.NET:2: error: the line ends with the phone"));
+    s.send("n");
+    ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    EXPECT_FALSE(bbs.exists(std::string(kNet) + "QVUPDATE.FLU"));
+
+    s.send("1");
+    ASSERT_TRUE(s.wait_for_text("Send anyway [Y/N]? "));
+    s.send("y");
+    ASSERT_TRUE(s.wait_for_text("Quorvan:  Compression Complete.  Press Any Key..."));
+    s.send("x");
+    ASSERT_TRUE(s.wait_for_text("Enter Node Number to Update, 0 for Multiple Nodes :"));
+    s.send("2\r");
+    ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
+    const update_test::PacketFile file = update_test::walk_packets(read("PQV30.NET"));
+    ASSERT_EQ(file.packets.size(), 1u);
+    EXPECT_EQ(file.packets[0].tosys, 2);
+    EXPECT_EQ(file.packets[0].body, read("QVUPDATE.FLU"));
+}
+
 INSTANTIATE_TEST_SUITE_P(, UpdateJourney,
                          ::testing::Values(DirForm::kLinuxAbsolute, DirForm::kDosRelative,
                                            DirForm::kDosDrive),

@@ -218,11 +218,15 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
 
 TEST_F(PacketScreen, RefusalAsksTheSamePromptOnTheNextRows) {
     net.write("TEST.ZIP", pattern_bytes(3));
-    run(kOtherFile, "TEST.ZIP\r0\r2\r1\rzz\r2\r");
+    run(kOtherFile, "TEST.ZIP\r0\r2\r1\rzz\r2\ry");
     EXPECT_EQ(row(9), "Enter Node 1 of 2 : 1");
     EXPECT_EQ(row(10), "Enter Node 2 of 2 : zz");
     EXPECT_EQ(row(11), "Please enter a number from 0 to 65535.");
     EXPECT_EQ(row(12), "Enter Node 2 of 2 : 2");
+    // Node 1 is this system (sysnum 1): asked about before the packet is written.
+    EXPECT_EQ(row(13), "Quorvan:  @1 is this system's own node.");
+    EXPECT_EQ(row(14), "Send anyway [Y/N]?");
+    EXPECT_EQ(walk_packets(packet()).packets.size(), 1u);
 }
 
 TEST_F(PacketScreen, EscAtAnyNumberPromptCancels) {

@@ -1,0 +1,147 @@
+// An update's node lists checked before anything is packed, and its
+// destinations looked up in BBSLIST.NET before the packet is written:
+// errors and unknown nodes are asked about, warnings and known nodes pass
+// without a word.
+#include "update/list_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/update/network_dir.h"
+#include "tests/update/packet_reader.h"
+#include "update/update_menu.h"
+
+namespace {
+
+using update_test::NetworkDirectory;
+using update_test::row;
+
+// Lists as WWIV reads them, for nodes 1 (this system), 5 and 7.
+const std::string kBbsList =
+    "@1 *555-555-0001 #9600 \"One\"\r\n"
+    "@5 *555-555-0005 #9600 \"Five\"\r\n"
+    "@7 *555-555-0007 #9600 \"Seven\"\r\n";
+const std::string kConnect = "@1 5=1 7=1\r\n@5 1=1\r\n@7 1=1\r\n";
+// Its second line ends with the phone: WWIV's network3 stops there.
+const std::string kBrokenBbsList = "@1 *555-555-0001 #9600 \"One\"\r\n@2 *555-555-0002\r\n";
+
+class ListCheck : public ::testing::Test {
+  protected:
+    ListCheck() {
+        net.write("BBSLIST.NET", kBbsList);
+        net.write("CONNECT.NET", kConnect);
+        net.write("BBSLIST.5", kBbsList);
+        net.write("CONNECT.5", kConnect);
+        net.write("SUBS.5", "subs\r\n");
+        net.write("FBACKHDR.NET", "header\r\n");
+        net.write("TEST.ZIP", "zip");
+    }
+    void run(const std::string& keys) {
+        net.keys().type(keys);
+        update::update_menu();
+        EXPECT_EQ(net.keys().keys_left(), 0u);
+    }
+    // Runs the keys up to a wait that has no key left.
+    void run_to_wait(const std::string& keys) {
+        net.keys().type(keys);
+        EXPECT_THROW(update::update_menu(), con::KeysExhausted);
+    }
+    size_t packets() const {
+        return update_test::walk_packets(net.read("PQV30.NET").value_or(std::vector<uint8_t>{}))
+            .packets.size();
+    }
+
+    NetworkDirectory net;
+};
+
+TEST_F(ListCheck, AListWithAnErrorIsAskedAboutBeforeAnythingIsPacked) {
+    net.write("BBSLIST.NET", kBrokenBbsList);
+    run_to_wait("1");
+    EXPECT_EQ(row(0), "Quorvan:  The node lists to send have errors:");
+    // Cut to its row.
+    EXPECT_EQ(row(1),
+              "BBSLIST.NET:2: error: the line ends with the phone (WWIV's network3 stops on th");
+    EXPECT_EQ(row(2), "");
+    EXPECT_EQ(row(3), "Send anyway [Y/N]?");
+
+    for (const char* no : {"n", "N", "\x1b"}) {
+        SCOPED_TRACE(no);
+        run(std::string("1") + no + "q");
+        EXPECT_FALSE(net.exists("QVUPDATE.FLU"));
+        EXPECT_FALSE(net.exists("PQV30.NET"));
+    }
+    run("1yx2\rq");  // Y goes on as without the question
+    EXPECT_EQ(packets(), 1u);
+    EXPECT_TRUE(net.exists("QVUPDATE.FLU"));
+}
+
+TEST_F(ListCheck, ErrorsBeyondTheScreenAreCounted) {
+    std::string text;
+    for (int n = 1; n <= 30; ++n) text += "@" + std::to_string(n) + " *555-555-0001\r\n";
+    net.write("BBSLIST.5", text);
+    run_to_wait("2");
+    EXPECT_EQ(row(1).substr(0, 22), "BBSLIST.5:1: error: th");
+    EXPECT_EQ(row(20).substr(0, 23), "BBSLIST.5:20: error: th");
+    EXPECT_EQ(row(21), "and 10 more");
+    EXPECT_EQ(row(23), "Send anyway [Y/N]?");
+    EXPECT_EQ(con::screen().cursor_y, 23);
+}
+
+// A partial update checks only its own group's lists; warnings (a
+// connect.net without a node's line) and the subs lists never ask.
+TEST_F(ListCheck, OnlyTheListsToSendAndOnlyTheirErrors) {
+    net.write("BBSLIST.7", kBrokenBbsList);
+    net.write("CONNECT.5", "@1 5=1\r\n");
+    net.write("SUBS.5", "@2 *555-555-0002\r\n");
+    run("2x5\rq");
+    EXPECT_EQ(packets(), 1u);
+    run_to_wait("1");
+    EXPECT_EQ(row(1).substr(0, 20), "BBSLIST.7:2: error: ");
+}
+
+TEST_F(ListCheck, ANodeListSentAsAFileIsCheckedToo) {
+    net.write("BBSLIST.5", kBrokenBbsList);
+    run("4BBSLIST.5\rnq");
+    EXPECT_FALSE(net.exists("PQV30.NET"));
+    run("4BBSLIST.5\ry5\rq");
+    EXPECT_EQ(packets(), 1u);
+    run("4TEST.ZIP\r5\rq");  // no node list's name, no check
+    EXPECT_EQ(packets(), 2u);
+}
+
+TEST_F(ListCheck, UnknownNodesAndTheOwnNodeAreAskedAbout) {
+    run_to_wait("4TEST.ZIP\r0\r4\r5\r9\r1\r9\r");
+    const int y = con::screen().cursor_y;
+    EXPECT_EQ(row(y - 2), "Quorvan:  @1 is this system's own node.");
+    EXPECT_EQ(row(y - 1), "Quorvan:  Not in BBSLIST.NET: @9.");
+    EXPECT_EQ(row(y), "Send anyway [Y/N]?");
+    run("4TEST.ZIP\r9\rnq");
+    run("4TEST.ZIP\r9\r\x1bq");
+    EXPECT_FALSE(net.exists("PQV30.NET"));
+    run("4TEST.ZIP\r9\ryq");
+    run("4TEST.ZIP\r7\rq");  // a known node: no question
+    EXPECT_EQ(packets(), 2u);
+}
+
+TEST_F(ListCheck, ManyUnknownNodesFitOneRow) {
+    std::string keys = "4TEST.ZIP\r0\r40\r";
+    for (int n = 100; n < 140; ++n) keys += std::to_string(n) + "\r";
+    run_to_wait(keys);
+    const std::string shown = row(con::screen().cursor_y - 1);
+    EXPECT_TRUE(shown.starts_with("Quorvan:  Not in BBSLIST.NET: @100, @101, ")) << shown;
+    EXPECT_TRUE(shown.ends_with(" more.")) << shown;
+    EXPECT_LE(shown.size(), 79u);
+}
+
+// Without a BBSLIST.NET that lists a node, no node can be told unknown.
+TEST_F(ListCheck, ABbsListWithoutNodesTellsNothing) {
+    net.write("BBSLIST.NET", "~1234567890\r\n; no nodes yet\r\n");
+    run("4TEST.ZIP\r9\rq");
+    std::filesystem::remove(net.host_path("BBSLIST.NET"));
+    run("4TEST.ZIP\r9\rq");
+    EXPECT_EQ(packets(), 2u);
+}
+
+}  // namespace

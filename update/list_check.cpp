@@ -1,0 +1,150 @@
+#include "update/list_check.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "console/screen.h"
+#include "console/services.h"
+#include "dos/archiver.h"
+#include "dos/regular_file.h"
+#include "nodelist/check.h"
+#include "nodelist/check_files.h"
+#include "ui/screen_text.h"
+#include "update/packing.h"
+
+namespace update {
+
+namespace {
+
+constexpr char kSendAnyway[] = "Send anyway [Y/N]? ";
+constexpr char kBbsList[] = "BBSLIST.NET";
+// The error screen: a heading, the errors, a blank row and the question.
+constexpr size_t kErrorRows = static_cast<size_t>(con::kRows) - 4;
+// A row of the screen, so that one error never takes two.
+constexpr size_t kRowWidth = static_cast<size_t>(con::kLastColumn);
+// Of the nodes not in BBSLIST.NET, as many are named as fit one row with
+// "Quorvan:  Not in BBSLIST.NET: " before them and " and 65535 more." after.
+constexpr size_t kNodesWidth = 32;
+
+// Y goes on; any other key, Esc and N among them, does not. Like the
+// program's other Y/N questions it reads one key code.
+bool answered_yes() {
+    const int key = con::getch();
+    return key == 'y' || key == 'Y';
+}
+
+// One error as a row: its file by the bare name, cut to the row.
+std::string error_row(nodelist::Finding f, const std::string& name) {
+    f.file = name;
+    std::string row = nodelist::format_finding(f);
+    if (row.size() > kRowWidth) row.resize(kRowWidth);
+    return row;
+}
+
+bool ask_after_errors(const std::vector<std::string>& rows) {
+    ui::reset_screen();
+    con::clrscr();
+    con::printf("Quorvan:  The node lists to send have errors:\n");
+    const bool cut = rows.size() > kErrorRows;
+    const size_t shown = cut ? kErrorRows - 1 : rows.size();
+    for (size_t i = 0; i < shown; ++i) con::printf("%s\n", rows[i].c_str());
+    if (cut) con::printf("and %zu more\n", rows.size() - shown);
+    con::printf("\n%s", kSendAnyway);
+    return answered_yes();
+}
+
+// The nodes of the network's BBSLIST.NET: each line that starts with @
+// (after blanks) gives the number that follows it. Nothing when the file
+// cannot be read or lists no node, so that nothing can be told unknown.
+std::optional<std::vector<bool>> nodes_of_bbslist(const bbs::Network& network) {
+    const sys::UniqueFile file = dos::open_for_reading(network.file(kBbsList));
+    if (!file) return std::nullopt;
+    std::vector<bool> listed(65536, false);
+    bool any = false;
+    bool line_start = true;
+    for (int c = std::fgetc(file.get()); c != EOF; c = std::fgetc(file.get())) {
+        if (c == '\n') {
+            line_start = true;
+        } else if (line_start && c == '@') {
+            unsigned long node = 0;
+            while ((c = std::fgetc(file.get())) >= '0' && c <= '9' && node <= 65535)
+                node = node * 10 + static_cast<unsigned long>(c - '0');
+            if (node >= 1 && node <= 65534) any = listed[node] = true;
+            line_start = c == '\n';
+            if (c == EOF) break;
+        } else if (c != ' ' && c != '\t') {
+            line_start = false;
+        }
+    }
+    if (!any) return std::nullopt;
+    return listed;
+}
+
+// "@7, @12 and 3 more", as much as fits its part of the row.
+std::string nodes_text(const std::vector<uint16_t>& nodes) {
+    std::string text;
+    size_t named = 0;
+    for (; named < nodes.size(); ++named) {
+        const std::string next = (named ? ", @" : "@") + std::to_string(nodes[named]);
+        if (named > 0 && text.size() + next.size() > kNodesWidth) break;
+        text += next;
+    }
+    if (named < nodes.size()) text += " and " + std::to_string(nodes.size() - named) + " more";
+    return text;
+}
+
+}  // namespace
+
+std::vector<dos::HostPath> node_lists_of(const UpdateKind& kind, const bbs::Network& network) {
+    std::vector<std::string> names;
+    for (const ArchiverRun run : kind.runs) {
+        for (const std::string& name : dos::files_to_pack(archiver_request(kind, run, network))) {
+            if (nodelist::list_kind(name) &&
+                std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+        }
+    }
+    std::vector<dos::HostPath> lists;
+    for (const std::string& name : names) lists.push_back(network.file(name));
+    return lists;
+}
+
+bool lists_may_be_sent(const std::vector<dos::HostPath>& lists) {
+    if (lists.empty()) return true;
+    std::vector<std::string> paths;
+    std::map<std::string, std::string> name_of;
+    for (const dos::HostPath& list : lists) {
+        paths.push_back(list.host());
+        name_of[list.host()] = list.dos().substr(list.dos().find_last_of("\\/") + 1);
+    }
+    std::vector<std::string> rows;
+    for (const nodelist::Finding& f : nodelist::check_files(paths).findings) {
+        if (f.severity == nodelist::Severity::kError) rows.push_back(error_row(f, name_of[f.file]));
+    }
+    return rows.empty() || ask_after_errors(rows);
+}
+
+bool destinations_may_be_sent(std::span<const uint16_t> destinations, uint16_t own_node,
+                              const bbs::Network& network) {
+    const std::optional<std::vector<bool>> listed = nodes_of_bbslist(network);
+    bool to_own_node = false;
+    std::vector<uint16_t> unknown;
+    for (const uint16_t node : destinations) {
+        if (node == own_node) {
+            to_own_node = true;
+        } else if (listed && !(*listed)[node] &&
+                   std::find(unknown.begin(), unknown.end(), node) == unknown.end()) {
+            unknown.push_back(node);
+        }
+    }
+    if (!to_own_node && unknown.empty()) return true;
+    if (to_own_node) con::cprintf("\n\rQuorvan:  @%u is this system's own node.", own_node);
+    if (!unknown.empty())
+        con::cprintf("\n\rQuorvan:  Not in %s: %s.", kBbsList, nodes_text(unknown).c_str());
+    con::cprintf("\n\r%s", kSendAnyway);
+    return answered_yes();
+}
+
+}  // namespace update

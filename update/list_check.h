@@ -1,0 +1,34 @@
+// Before an update leaves: the node lists it sends, checked as WWIV's
+// network software reads them (nodelist/), and the nodes the packet goes
+// to, looked up in the network's BBSLIST.NET. Either asks "Send anyway
+// [Y/N]? " when something is wrong; with clean lists and known nodes
+// nothing is shown at all.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "bbs/network.h"
+#include "dos/path.h"
+#include "update/update_kinds.h"
+
+namespace update {
+
+// The node lists among the files that the runs of `kind` would pack.
+std::vector<dos::HostPath> node_lists_of(const UpdateKind& kind, const bbs::Network& network);
+
+// Checks the node lists together. With an error, a screen of its own lists
+// the errors (as many as fit, then "and N more"; each file by its bare
+// name) and asks; true when there is none or the operator answered Y.
+// Warnings never stop an update.
+bool lists_may_be_sent(const std::vector<dos::HostPath>& lists);
+
+// Names, below the prompts, the destinations that are this system's own
+// node or that the network's BBSLIST.NET does not list (when it lists any
+// node and can be read) and asks; true when there are none or the operator
+// answered Y.
+bool destinations_may_be_sent(std::span<const uint16_t> destinations, uint16_t own_node,
+                              const bbs::Network& network);
+
+}  // namespace update
