@@ -17,8 +17,6 @@ struct ConsoleState {
     std::string input_line;  // standard input: the line being consumed
     size_t input_pos = 0;
     int input_given_up_by = 0;  // the key that gave up the last typed line
-    NumberEntry last_cscanf;
-    NumberEntry last_scanf;
 };
 
 ConsoleState& state();

@@ -1,8 +1,9 @@
-// getch and bioskey: one key from the backend, an extended key's scan code
-// kept for the next getch.
+// getch and read_key: one key from the backend; getch hands out an extended
+// key in two halves and keeps the scan code for its next call.
 #include "console/backend.h"
 #include "console/console_state.h"
 #include "console/services.h"
+#include "console/typed_input.h"
 
 namespace con {
 
@@ -29,14 +30,19 @@ int getch() {
     return key_char(k);
 }
 
-int bioskey(int /*cmd*/) {
+KeyWord read_key() {
     ConsoleState& st = state();
     if (st.pending_scan >= 0) {
-        const int scan_code = st.pending_scan;
+        const auto scan_code = static_cast<uint8_t>(st.pending_scan);
         st.pending_scan = -1;
-        return scan_code << 8;
+        return ascii(scan_code);
     }
     return read_key_shown(st.screen);
+}
+
+DosCodes dos_codes(KeyWord key) {
+    if (key_char(key) != 0) return DosCodes{{key_char(key), 0}, 1};
+    return DosCodes{{0, key_scan(key)}, 2};
 }
 
 }  // namespace con

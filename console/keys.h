@@ -1,5 +1,5 @@
 // PC keyboard codes. A key word is scan code * 256 + character code, as
-// bioskey(0) returns it; the character code is 0 for an extended key.
+// the BIOS keyboard call returns it; the character code is 0 for an extended key.
 #pragma once
 
 #include <cstdint>

@@ -1,14 +1,13 @@
-// Standard input: scanf and gets over whole lines, typed key by key or read
+// Standard input: numbers and gets over whole lines, typed key by key or read
 // whole from the plain backend.
 #include <cctype>
-#include <cstdio>
 #include <optional>
-#include <string_view>
 
 #include "console/backend.h"
 #include "console/console_state.h"
 #include "console/number_parser.h"
 #include "console/services.h"
+#include "console/typed_input.h"
 
 namespace con {
 
@@ -26,11 +25,9 @@ constexpr size_t kMaxInputLine = 255;
 std::optional<std::string> read_typed_line(int& given_up_by) {
     std::string line;
     for (;;) {
-        const int c = getch();
-        if (c == 0) {
-            getch();  // its scan code
-            continue;
-        }
+        const KeyWord k = read_key();
+        const int c = key_char(k);
+        if (c == 0) continue;
         if (c == ch::kEnter) {
             stdout_write("\n");
             return line;
@@ -77,19 +74,12 @@ bool fill_input_line() {
 
 }  // namespace
 
-int scanf(const char* fmt, ...) {
+InputNumber read_input_number() {
     ConsoleState& st = state();
-    va_list ap;
-    va_start(ap, fmt);
-    unsigned* out = (std::string_view(fmt) == "%u") ? va_arg(ap, unsigned*) : nullptr;
-    va_end(ap);
-    if (!out) return 0;
-
     // Blanks and line ends before the number are skipped, across lines.
     for (;;) {
         if (!fill_input_line()) {
-            st.last_scanf = NumberEntry{.terminator = st.input_given_up_by};
-            return EOF;
+            return {st.input_given_up_by != 0 ? EntryEnd::kCancelled : EntryEnd::kEndOfInput};
         }
         while (st.input_pos < st.input_line.size() &&
                std::isspace(static_cast<unsigned char>(st.input_line[st.input_pos])))
@@ -101,16 +91,9 @@ int scanf(const char* fmt, ...) {
     size_t p = st.input_pos;
     if (NumberParser::is_sign(line[p])) number.sign(line[p++]);
     while (p < line.size() && NumberParser::is_digit(line[p])) number.digit(line[p++]);
-    const NumberEntry e = number.entry(0);
-    st.last_scanf = e;
-    if (!e.has_digits) return 0;  // the text stays pending, as scanf leaves it
+    if (!number.has_digits()) return {EntryEnd::kTaken, false, 0};  // the text stays pending
     st.input_pos = p;
-    *out = static_cast<unsigned>(e.value);
-    return 1;
-}
-
-NumberEntry last_scanf_entry() {
-    return state().last_scanf;
+    return {EntryEnd::kTaken, true, number.value()};
 }
 
 void discard_input_line() {

@@ -1,8 +1,6 @@
-// The value of a typed number, built digit by digit: the console's cscanf
-// and standard input's scanf read numbers the same way.
+// The value of a typed number, built digit by digit: the full screen's and
+// standard input's numbers are read the same way.
 #pragma once
-
-#include "console/services.h"
 
 namespace con {
 
@@ -17,9 +15,7 @@ class NumberParser {
         if (value_ < kNumberCeiling) value_ = value_ * 10 + (c - '0');
     }
     bool has_digits() const { return has_digits_; }
-    NumberEntry entry(int terminator) const {
-        return NumberEntry{has_digits_, negative_ ? -value_ : value_, terminator};
-    }
+    long long value() const { return negative_ ? -value_ : value_; }
 
   private:
     // Entries far beyond 16 bits stop growing here, so callers can still

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/services.h"
+#include "console/typed_input.h"
 #include "editor/buffer.h"
 #include "editor/commands.h"
 #include "editor/display.h"
@@ -94,7 +95,7 @@ bool is_f1(con::KeyWord key) {
 void refuse_long_name() {
     edit_clrscr();
     show_notice("File name longer than 79 characters: not opened.  Press a key.");
-    con::getch();
+    con::getch();  // a key as at every DOS wait: an extended key's scan code stays
 }
 
 }  // namespace
@@ -120,7 +121,7 @@ void edit(const char* fname) {
     gotoxy(0, 0);
 
     for (;;) {
-        const con::KeyWord key = static_cast<con::KeyWord>(con::bioskey(0));
+        const con::KeyWord key = con::read_key();
         if (!is_f1(key)) withdraw_overwrite_offer();
         dispatch(key);
         gotoxy(scrnx, scrny);

@@ -39,11 +39,11 @@ class GroupNumber {
     int16_t ask() {
         // The rest of an entry after its number goes with it: none of it may
         // reach the editor as typing.
-        const ui::NumberRules rules{INT16_MIN, INT16_MAX,
-                                    "Please enter a group number from -32768 to 32767.",
-                                    ui::AfterDigits::kDropped, last_};
+        const ui::NumberPrompt how{{INT16_MIN, INT16_MAX, con::AfterDigits::kDropped},
+                                   "Please enter a group number from -32768 to 32767.",
+                                   last_};
         // Without Esc cancelling, the prompt always ends with a number.
-        last_ = ui::ask_number("\n\r[Group Number]> ", rules);
+        last_ = ui::ask_number("\n\r[Group Number]> ", how);
         return static_cast<int16_t>(*last_);
     }
 
@@ -54,7 +54,7 @@ class GroupNumber {
 // A path the editor cannot keep whole is not cut to another file's name.
 void refuse_long_path() {
     con::cprintf("\n\rThe path is longer than 79 characters: not opened.  Press a key.");
-    con::getch();
+    con::getch();  // a key as at every DOS wait: an extended key's scan code stays
 }
 
 void edit_file(const MenuFile& file, GroupNumber& group) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "console/services.h"
+#include "console/typed_input.h"
 #include "editor/commands.h"
 #include "editor/display.h"
 #include "editor/state.h"
@@ -42,21 +43,24 @@ void edit_gets(char* str) {
     bool shown[kNameSize];
     size_t len = 0;
     for (;;) {
-        const int c = con::getch();
-        if (c == kEnter) {
-            str[len] = '\0';
-            return;
+        // An extended key is stored as its two DOS codes, as it always was,
+        // so an answer read as a string ends where one was pressed.
+        for (const uint8_t c : con::dos_codes(con::read_key())) {
+            if (c == kEnter) {
+                str[len] = '\0';
+                return;
+            }
+            if (c == kBackspace) {
+                if (len > 0 && shown[--len]) con::cprintf("\b \b");
+                continue;
+            }
+            if (len == kNameSize - 1) {
+                con::bell();
+                continue;
+            }
+            str[len] = static_cast<char>(c);
+            shown[len++] = echo(c);
         }
-        if (c == kBackspace) {
-            if (len > 0 && shown[--len]) con::cprintf("\b \b");
-            continue;
-        }
-        if (len == kNameSize - 1) {
-            con::bell();
-            continue;
-        }
-        str[len] = static_cast<char>(c);
-        shown[len++] = echo(c);
     }
 }
 

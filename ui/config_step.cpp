@@ -1,6 +1,5 @@
 #include "ui/config_step.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "bbs/host_files.h"
 #include "bbs/records.h"
 #include "console/services.h"
+#include "console/typed_input.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
 #include "ui/screen_text.h"
@@ -69,6 +69,8 @@ std::optional<bbs::NetworkEntry> pick_network(const std::vector<bbs::NetworkEntr
             continue;
         }
         con::printf("Configure for this network [Y/N]? ");
+        // getch on purpose: an extended key's 0 answers N here and its scan
+        // code the next network's question, as it always did.
         if (is_yes(con::getch())) {
             net.dir = *dir;
             return net;
@@ -98,27 +100,32 @@ bool offer_host_networks(const bbs::HostConfig& host, std::optional<bbs::Network
 
 // What is wrong with a typed entry, or nullptr when it is a number the field
 // can hold.
-const char* number_problem(int scanned, const con::NumberEntry& entry) {
-    if (scanned != 1 || !entry.has_digits) return "That is not a number";
+const char* number_problem(const con::InputNumber& entry) {
+    if (!entry.has_digits) return "That is not a number";
     if (entry.value < 0) return "A negative number is not allowed";
     // Group numbers and minor types are stored as unsigned 16-bit values.
     if (entry.value > std::numeric_limits<uint16_t>::max()) return "That number is too large";
     return nullptr;
 }
 
+// A number 0-65535 from the first-run dialogue, or how the input ended.
+struct AnsweredNumber {
+    con::EntryEnd end = con::EntryEnd::kTaken;
+    uint16_t value = 0;
+};
+
 // Asks `prompt` until a number 0-65535 is typed. A refused entry takes the
 // rest of its line with it, so the prompt waits for a fresh line; a good one
-// leaves the rest of the line for the next prompt. Nothing at end of input,
-// or when the operator gives the input up (Ctrl-C or Esc on a terminal).
-std::optional<uint16_t> ask_number(const char* prompt) {
+// leaves the rest of the line for the next prompt. Ends early at end of
+// input, or when the operator gives the input up (Ctrl-C or Esc on a
+// terminal).
+AnsweredNumber ask_number(const char* prompt) {
     for (;;) {
         con::printf("%s", prompt);
-        unsigned typed = 0;
-        const int scanned = con::scanf("%u", &typed);
-        if (scanned == EOF) return std::nullopt;
-        const con::NumberEntry entry = con::last_scanf_entry();
-        const char* problem = number_problem(scanned, entry);
-        if (!problem) return static_cast<uint16_t>(entry.value);
+        const con::InputNumber entry = con::read_input_number();
+        if (entry.end != con::EntryEnd::kTaken) return {entry.end};
+        const char* problem = number_problem(entry);
+        if (!problem) return {con::EntryEnd::kTaken, static_cast<uint16_t>(entry.value)};
         con::printf("%s; please type 0 to 65535.\n", problem);
         con::discard_input_line();
     }
@@ -143,7 +150,7 @@ void save_configuration() {
     con::printf("\nUnable to write QV30.CFG (%s).  This run uses the values typed.\n",
                 dos::describe(outcome).c_str());
     con::printf("Press Any Key...\n");
-    con::getch();
+    con::getch();  // a key as at every DOS wait: an extended key's scan code stays
 }
 
 ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
@@ -156,20 +163,21 @@ ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
     }
     take_network(host, *net);
 
-    const std::optional<uint16_t> group = ask_number("\nEnter your group number, 0 for 'NET' : ");
-    const std::optional<uint16_t> minor =
-        group ? ask_number("Enter your minor type (less than 65535): ") : std::nullopt;
-    if (!minor) {
-        const bool given_up = con::last_scanf_entry().terminator != 0;
+    const AnsweredNumber group = ask_number("\nEnter your group number, 0 for 'NET' : ");
+    const AnsweredNumber minor = group.end == con::EntryEnd::kTaken
+                                     ? ask_number("Enter your minor type (less than 65535): ")
+                                     : group;
+    if (minor.end != con::EntryEnd::kTaken) {
+        const bool given_up = minor.end == con::EntryEnd::kCancelled;
         con::printf("\n%s  QV30.CFG was not written.\n", given_up ? "Cancelled." : "End of input.");
         return ConfigStep::kFailed;
     }
-    bbs::mutable_config().grpnum = *group;
-    bbs::mutable_config().minortype = *minor;
+    bbs::mutable_config().grpnum = group.value;
+    bbs::mutable_config().minortype = minor.value;
     save_configuration();
 
     con::printf("%s Configuration Complete.  Press Any Key...\n", kTitle);
-    con::getch();
+    con::getch();  // a DOS wait: an extended key's scan code reaches the title screen
     return ConfigStep::kConfigured;
 }
 

@@ -73,6 +73,8 @@ void draw_menu(const Menu& menu) {
 void run_menu(const Menu& menu) {
     for (;;) {
         draw_menu(menu);
+        // getch on purpose: an extended key is two keys here, and PgDn's scan
+        // code 81, Q's code, leaves the menu as it always did.
         const int key = con::getch();
         for (const MenuItem& item : menu.items) {
             if (!picks(item, key)) continue;

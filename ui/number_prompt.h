@@ -5,27 +5,18 @@
 
 #include <optional>
 
+#include "console/typed_input.h"
+
 namespace ui {
 
-enum class AfterDigits {
-    // Text after the number refuses the entry; it is taken up to its Enter,
-    // echoed, and Esc anywhere cancels the prompt.
-    kRefused,
-    // Text after the number, up to its Enter, goes with it unseen, so none of
-    // it reaches the next screen as typing.
-    kDropped,
-};
-
-struct NumberRules {
-    long long min;
-    long long max;
-    const char* refusal;  // shown on a new row before the prompt comes again
-    AfterDigits after_digits;
+struct NumberPrompt {
+    con::NumberRules rules;
+    const char* refusal;                      // shown on a new row before the prompt comes again
     std::optional<long long> without_digits;  // what an entry without digits gives; none: refused
 };
 
 // Prints `prompt` and reads a number by the rules; nothing when the operator
-// cancels with Esc (kRefused only).
-std::optional<long long> ask_number(const char* prompt, const NumberRules& rules);
+// cancels with Esc (AfterDigits::kRefused only).
+std::optional<long long> ask_number(const char* prompt, const NumberPrompt& how);
 
 }  // namespace ui

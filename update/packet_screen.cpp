@@ -12,6 +12,7 @@
 #include "bbs/config.h"
 #include "console/backend.h"
 #include "console/services.h"
+#include "console/typed_input.h"
 #include "dos/file_cause.h"
 #include "dos/within_directory.h"
 #include "nodelist/check.h"
@@ -41,14 +42,15 @@ constexpr std::chrono::milliseconds kBusyPoll{200};
 // The name of another file is held in 15 characters.
 constexpr size_t kMaxFileName = 15;
 // Room for the typed name: enough to tell a name that is too long.
-constexpr int kNameInputWidth = 79;
+constexpr size_t kNameInputWidth = 79;
 
 // Asks `prompt` until a number from 0 to 65535 is typed; nothing when the
 // operator presses Esc.
 std::optional<uint16_t> ask_number(const std::string& prompt) {
-    constexpr ui::NumberRules kAddress{0, std::numeric_limits<uint16_t>::max(),
-                                       "Please enter a number from 0 to 65535.",
-                                       ui::AfterDigits::kRefused, std::nullopt};
+    constexpr ui::NumberPrompt kAddress{
+        {0, std::numeric_limits<uint16_t>::max(), con::AfterDigits::kRefused},
+        "Please enter a number from 0 to 65535.",
+        std::nullopt};
     const std::optional<long long> n = ui::ask_number(prompt.c_str(), kAddress);
     if (!n) return std::nullopt;
     return static_cast<uint16_t>(*n);
@@ -66,10 +68,9 @@ std::optional<dos::HostPath> input_path(const UpdateKind& kind, const bbs::Netwo
     if (kind.archive != nullptr) return archive_path(kind, network);
 
     con::cprintf("\n\rPlease Enter Filename and Extention (EX: TEST.ZIP) : ");
-    char typed[kNameInputWidth + 1] = {};
-    con::cscanf("%79s", typed);
-    const std::string name = typed;
-    if (name.find(static_cast<char>(con::ch::kEsc)) != std::string::npos) return std::nullopt;
+    const con::TypedWord typed = con::read_word(kNameInputWidth);
+    if (typed.end != con::EntryEnd::kTaken) return std::nullopt;
+    const std::string& name = typed.word;
     if (!is_plain_file_name(name)) {
         show_notice_and_wait("Only a file name of up to 15 characters, no path.");
         return std::nullopt;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "console/memory_backend.h"
+#include "console/typed_input.h"
 
 namespace {
 
@@ -96,80 +99,103 @@ TEST_F(ConsoleServices, ClearAndClearToEndOfLine) {
     EXPECT_EQ(screen().at(40, 12).attr, 0x17);
 }
 
-TEST_F(ConsoleServices, GetchSplitsExtendedKeysBioskeyDoesNot) {
+TEST_F(ConsoleServices, GetchSplitsExtendedKeysReadKeyDoesNot) {
     keys().extended_key(con::scan::kPgDn);
     keys().type("a");
     keys().extended_key(con::scan::kF1);
+    keys().extended_key(con::scan::kUp);
     EXPECT_EQ(con::getch(), 0);
     EXPECT_EQ(con::getch(), 81);
     EXPECT_EQ(con::getch(), 'a');
-    EXPECT_EQ(con::bioskey(0), 59 << 8);
-}
-
-TEST_F(ConsoleServices, CscanfNumbersAndWords) {
-    struct Case {
-        const char* typed;
-        int converted;
-        int value;
-        const char* echo;
-        int left;  // keys not consumed
-    };
-    const Case cases[] = {
-        {"  \r7\r", 1, 7, "7", 0},  // blanks and Enter skipped, Enter consumed
-        {"-3\r", 1, -3, "-3", 0},   {"007\r", 1, 7, "007", 0},
-        {"12 34", 1, 12, "12 ", 2},  // the blank ends the field and goes with it
-        {"ab\r9", 0, 0, "ab", 1},    // a bad entry is read to its line end
-    };
-    for (const Case& c : cases) {
-        con::ScopedMemoryConsole fresh;
-        fresh.keys().type(c.typed);
-        int v = 0;
-        EXPECT_EQ(con::cscanf("%d", &v), c.converted) << c.typed;
-        EXPECT_EQ(v, c.value) << c.typed;
-        EXPECT_EQ(screen().row_text(0).substr(0, strlen(c.echo)), c.echo) << c.typed;
-        EXPECT_EQ(fresh.keys().keys_left(), static_cast<size_t>(c.left)) << c.typed;
+    EXPECT_EQ(con::read_key(), con::extended(con::scan::kF1));
+    EXPECT_EQ(con::getch(), 0);
+    EXPECT_EQ(con::read_key(), con::ascii(con::scan::kUp)) << "the half getch left";
+    for (const auto& [key, codes] :
+         {std::pair{con::ascii('x'), std::vector<uint8_t>{'x'}},
+          std::pair{con::extended(con::scan::kF1), std::vector<uint8_t>{0, con::scan::kF1}}}) {
+        const con::DosCodes d = con::dos_codes(key);
+        EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.end()), codes);
     }
 }
 
-TEST_F(ConsoleServices, CscanfReportsEntriesBeyondSixteenBitsAndEsc) {
-    keys().type("70000\r");
-    unsigned u = 0;
-    EXPECT_EQ(con::cscanf("%u", &u), 1);
-    EXPECT_EQ(con::last_number_entry().value, 70000);
-    keys().key(con::ascii(27));
-    EXPECT_EQ(con::cscanf("%u", &u), 0);
-    EXPECT_EQ(con::last_number_entry().terminator, 27);
+using Kind = con::TypedNumber::Kind;
+
+TEST_F(ConsoleServices, NumbersByTheirRules) {
+    struct Case {
+        const char* typed;
+        con::AfterDigits after;
+        Kind kind;
+        long long value;
+        const char* echo;
+        int left;  // keys not consumed
+    };
+    constexpr auto kRefused = con::AfterDigits::kRefused;
+    constexpr auto kDropped = con::AfterDigits::kDropped;
+    const Case cases[] = {
+        {"  \r7\r", kRefused, Kind::kNumber, 7, "7", 0},  // blanks and Enter skipped
+        {"-3\r", kDropped, Kind::kNumber, -3, "-3", 0},
+        {"007\r", kRefused, Kind::kNumber, 7, "007", 0},
+        {"12 34", kRefused, Kind::kNumber, 12, "12 ", 2},      // the blank ends it, goes with it
+        {"12 34\rx", kDropped, Kind::kNumber, 12, "12 ", 1},   // the rest of the line unseen
+        {"12ab\rx", kRefused, Kind::kRefused, 12, "12ab", 1},  // taken up to its Enter
+        {"12ab\rx", kDropped, Kind::kNumber, 12, "12a", 1},
+        {"ab\r9", kRefused, Kind::kNoDigits, 0, "ab", 1},    // read to its line end
+        {"100\r", kRefused, Kind::kRefused, 100, "100", 0},  // beyond the rules' 99
+        {"-\r", kDropped, Kind::kNoDigits, 0, "-", 0},
+        {"\x1b", kRefused, Kind::kCancelled, 0, "", 0},
+        {"5x\x1b", kRefused, Kind::kCancelled, 0, "5x", 0},
+        {"\x1b", kDropped, Kind::kNoDigits, 0, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        con::ScopedMemoryConsole fresh;
+        fresh.keys().type(c.typed);
+        const con::TypedNumber n = con::read_number({-99, 99, c.after});
+        EXPECT_EQ(n.kind, c.kind);
+        if (c.kind != Kind::kCancelled) {
+            EXPECT_EQ(n.value, c.value);
+        }
+        EXPECT_EQ(screen().row_text(0).substr(0, strlen(c.echo) + 1), std::string(c.echo) + " ");
+        EXPECT_EQ(fresh.keys().keys_left(), static_cast<size_t>(c.left));
+    }
 }
 
-TEST_F(ConsoleServices, CscanfStringHonoursWidth) {
+TEST_F(ConsoleServices, WordHonoursWidthAndEsc) {
     keys().type("  TEST.ZIP\r");
-    char name[16];
-    EXPECT_EQ(con::cscanf("%15s", name), 1);
-    EXPECT_STREQ(name, "TEST.ZIP");
+    EXPECT_EQ(con::read_word(15).word, "TEST.ZIP");
     keys().type("ABCDEFGHIJKLMNOPQRS ");
-    con::cscanf("%15s", name);
-    EXPECT_STREQ(name, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(con::read_word(15).word, "ABCDEFGHIJKLMNO");
+    keys().type(
+        "AB\x1b"
+        "C\r");
+    EXPECT_EQ(con::read_word(15).end, con::EntryEnd::kCancelled);
+    keys().type("AB");
+    keys().extended_key(con::scan::kLeft);
+    keys().type("C\r");
+    EXPECT_EQ(con::read_word(15).word, "AB") << "it ends at an extended key's 0";
 }
 
-// Two numbers read with scanf "%u"; 0 for a read that fails.
-std::pair<unsigned, unsigned> scan_two_numbers() {
-    unsigned a = 0, b = 0;
-    if (con::scanf("%u", &a) != 1) a = 0;
-    if (con::scanf("%u", &b) != 1) b = 0;
-    return {a, b};
+// Two numbers read from standard input; 0 for a read that fails.
+std::pair<long long, long long> read_two_numbers() {
+    const con::InputNumber a = con::read_input_number();
+    const con::InputNumber b = con::read_input_number();
+    return {a.has_digits ? a.value : 0, b.has_digits ? b.value : 0};
 }
 
-TEST_F(ConsoleServices, ScanfLeavesRestOfLineForNextRead) {
+TEST_F(ConsoleServices, InputNumberLeavesRestOfLineForNextRead) {
     con::ScopedMemoryConsole plain(true);
     plain.keys().plain_input_line("5 9");
-    EXPECT_EQ(scan_two_numbers(), std::make_pair(5u, 9u));
+    EXPECT_EQ(read_two_numbers(), std::make_pair(5LL, 9LL));
     plain.keys().plain_input_line("abc");
-    unsigned a = 0;
-    EXPECT_EQ(con::scanf("%u", &a), 0);
-    EXPECT_EQ(con::scanf("%u", &a), 0);  // the letters stay pending
-    EXPECT_EQ(con::scanf("%u", &a), 0);
+    for (int i = 0; i < 3; ++i) {  // the letters stay pending
+        const con::InputNumber n = con::read_input_number();
+        EXPECT_EQ(n.end, con::EntryEnd::kTaken);
+        EXPECT_FALSE(n.has_digits);
+    }
     con::discard_input_line();
-    EXPECT_EQ(con::scanf("%u", &a), EOF);
+    EXPECT_EQ(con::read_input_number().end, con::EntryEnd::kEndOfInput);
+    plain.keys().plain_input_line("-70000");
+    EXPECT_EQ(con::read_input_number().value, -70000);
 }
 
 TEST_F(ConsoleServices, ScreenLineInputEchoesAndEdits) {
@@ -187,7 +213,7 @@ TEST_F(ConsoleServices, LineTypedBeforeTheFullScreenEchoesToStandardOutput) {
     terminal.keys().type("12\b3");
     terminal.keys().extended_key(con::scan::kUp);  // no character: not typed
     terminal.keys().type(" 4\r");
-    EXPECT_EQ(scan_two_numbers(), std::make_pair(13u, 4u));
+    EXPECT_EQ(read_two_numbers(), std::make_pair(13LL, 4LL));
     EXPECT_EQ(terminal.keys().plain_output(), "12\b \b3 4\n");
 }
 
@@ -198,9 +224,7 @@ TEST_F(ConsoleServices, CtrlCAndEscGiveUpALineOnlyBeforeTheFullScreen) {
             con::ScopedMemoryConsole terminal(true, con::PlainInput::kTypedKeys);
             terminal.keys().type("12");
             terminal.keys().key(con::ascii(key));
-            unsigned a = 0;
-            EXPECT_EQ(con::scanf("%u", &a), EOF);
-            EXPECT_EQ(con::last_scanf_entry().terminator, key);
+            EXPECT_EQ(con::read_input_number().end, con::EntryEnd::kCancelled);
         }
         con::ScopedMemoryConsole full_screen;
         full_screen.keys().key(con::ascii(key));
@@ -210,9 +234,7 @@ TEST_F(ConsoleServices, CtrlCAndEscGiveUpALineOnlyBeforeTheFullScreen) {
         EXPECT_EQ(line, std::string(1, static_cast<char>(key)) + "x");
     }
     con::ScopedMemoryConsole plain(true);
-    unsigned a = 0;
-    EXPECT_EQ(con::scanf("%u", &a), EOF);  // input that simply ends
-    EXPECT_EQ(con::last_scanf_entry().terminator, 0);
+    EXPECT_EQ(con::read_input_number().end, con::EntryEnd::kEndOfInput);  // it simply ends
 }
 
 TEST_F(ConsoleServices, BiosScrollsWindowWithFillAttribute) {

@@ -13,6 +13,7 @@
 
 #include "console/backend.h"
 #include "console/services.h"
+#include "console/typed_input.h"
 #include "sys/exit_codes.h"
 #include "sys/termination.h"
 #include "terminal/full_screen.h"
@@ -56,7 +57,7 @@ int run_full_screen() {
     unsigned key = 0;
     for (int count = 0;; ++count) {
         draw(key, count);
-        key = static_cast<unsigned>(con::bioskey(0));
+        key = static_cast<unsigned>(con::read_key());
         if (key == 'q') break;
         if (key == 'c') raise(SIGSEGV);  // crash on purpose: the terminal must come back
     }
