@@ -15,8 +15,8 @@ std::string the_host_datadir;
 const quorvan_config_rec& config() {
     return the_config;
 }
-quorvan_config_rec& mutable_config() {
-    return the_config;
+void install_config(const quorvan_config_rec& rec) {
+    the_config = rec;
 }
 
 bool lower_case_new_files() {

@@ -11,9 +11,10 @@ namespace bbs {
 
 // The configuration of this run, as the configuration step left it.
 const quorvan_config_rec& config();
-// The record the configuration step fills (and tests set up); nothing else
-// changes it.
-quorvan_config_rec& mutable_config();
+// Puts in place, whole, the record the configuration step built from
+// QV30.CFG or the first-run dialogue: the one way the configuration
+// changes (tests set theirs up the same way).
+void install_config(const quorvan_config_rec& rec);
 
 // Whether config.json lies in the main directory: the tree is WWIV 5's,
 // which opens the files of a network directory by their lower-case names

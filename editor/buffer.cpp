@@ -23,34 +23,6 @@ constexpr int kNotStored = -1;
 // Saving goes out in chunks of this size, so the text is not copied whole.
 constexpr size_t kSaveChunk = 4096;
 
-// Which file the text in buf came from, so that a text cut short at loading
-// can never be written back over the rest of that file.
-struct LoadedFile {
-    bool cut = false;
-    // The file held LF bytes and no CR: a text file written on Linux (WWIV 5
-    // writes callout.net so). Each LF ended a line, and saving writes each
-    // line end back as LF; dropping those LFs, as for a DOS file, would run
-    // all its lines into one.
-    bool lf_line_ends = false;
-    bool known = false;  // dev/ino hold the file's identity
-    dev_t dev = 0;
-    ino_t ino = 0;
-};
-LoadedFile loaded;
-
-// A file as it was on disk when the text was loaded from it or saved to it
-// (or found missing), so that F1 can tell when another program - another
-// editor on the same list - has written it since.
-struct DiskStamp {
-    std::string path;  // host path; "" when there is none
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-};
-DiskStamp on_disk;
-
 DiskStamp stamp_of(const std::string& path, const struct stat& st) {
     return {path, true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
 }
@@ -67,9 +39,9 @@ bool same_stamp(const DiskStamp& a, const DiskStamp& b) {
                          a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec);
 }
 
-bool changed_on_disk(const std::string& host_path) {
-    return !on_disk.path.empty() && host_path == on_disk.path &&
-           !same_stamp(on_disk, stamp_at(host_path));
+bool changed_on_disk(const EditorState& ed, const std::string& host_path) {
+    return !ed.on_disk.path.empty() && host_path == ed.on_disk.path &&
+           !same_stamp(ed.on_disk, stamp_at(host_path));
 }
 
 // The character a file byte becomes in the text, or kNotStored.
@@ -98,17 +70,19 @@ bool storable_bytes_follow(FILE* f, bool lf_line_ends) {
     return false;
 }
 
-bool same_file_as_loaded(const std::string& host_path) {
+bool same_file_as_loaded(const EditorState& ed, const std::string& host_path) {
+    const LoadedFile& loaded = ed.loaded;
     struct stat st;
     return loaded.known && ::stat(host_path.c_str(), &st) == 0 && st.st_dev == loaded.dev &&
            st.st_ino == loaded.ino;
 }
 
 // What keeps the text from being written over `host_path`, if anything.
-SaveResult refusal_to_save(const std::string& host_path, ChangedFile changed) {
-    if (loaded.cut && same_file_as_loaded(host_path)) return SaveResult::kWouldCutFile;
+SaveResult refusal_to_save(const EditorState& ed, const std::string& host_path,
+                           ChangedFile changed) {
+    if (ed.loaded.cut && same_file_as_loaded(ed, host_path)) return SaveResult::kWouldCutFile;
     if (dos::exists_unreadable(host_path)) return SaveResult::kUnreadableFile;
-    if (changed == ChangedFile::kKeep && changed_on_disk(host_path))
+    if (changed == ChangedFile::kKeep && changed_on_disk(ed, host_path))
         return SaveResult::kChangedOnDisk;
     return SaveResult::kSaved;
 }
@@ -126,17 +100,17 @@ bool take_save_name(const char* fname, std::string& out) {
 }
 
 // Stops at the first failure; the writer keeps it for the commit.
-void write_text(dos::AtomicWriter& writer) {
+void write_text(const EditorState& ed, dos::AtomicWriter& writer) {
     char chunk[kSaveChunk];
     size_t used = 0;
-    for (const char* p = buf; p < endloc; ++p) {
+    for (const char* p = ed.buf; p < ed.endloc; ++p) {
         if (used + 2 > sizeof chunk) {
             if (writer.write(chunk, used) != dos::WriteStatus::kOk) return;
             used = 0;
         }
         if (*p != kCR) {
             chunk[used++] = *p;
-        } else if (loaded.lf_line_ends) {
+        } else if (ed.loaded.lf_line_ends) {
             chunk[used++] = static_cast<char>(kLineFeed);
         } else {
             chunk[used++] = kCR;
@@ -151,51 +125,53 @@ void write_text(dos::AtomicWriter& writer) {
 const char* const cut_load_notice =
     "File longer than the editor holds: only the first part is loaded";
 
-bool load(const char* fname, dos::FileCause* cause) {
+bool load(EditorState& ed, const char* fname, dos::FileCause* cause) {
     const dos::HostPath path = dos::resolve(fname);
     const std::string& host_path = path.host();
     const sys::UniqueFile file = dos::open_for_reading(path, cause);
     if (!file) {
-        on_disk = stamp_at(host_path);
+        ed.on_disk = stamp_at(host_path);
         return false;
     }
     FILE* f = file.get();
 
     const bool lf_line_ends = has_lf_line_ends(f);
-    char* p = buf;
+    char* p = ed.buf;
     int c = 0;
-    while (p < buf + kMaxText && (c = std::getc(f)) != EOF) {
+    while (p < ed.buf + kMaxText && (c = std::getc(f)) != EOF) {
         const int stored = text_byte(c, lf_line_ends);
         if (stored != kNotStored) *p++ = static_cast<char>(stored);
     }
     *p = '\0';
+    LoadedFile& loaded = ed.loaded;
     loaded.lf_line_ends = lf_line_ends;
     // A read error also leaves only part of the file: treat it like one
     // that did not fit, so the part is never saved over the whole.
-    loaded.cut = (p == buf + kMaxText && storable_bytes_follow(f, lf_line_ends)) || std::ferror(f);
+    loaded.cut =
+        (p == ed.buf + kMaxText && storable_bytes_follow(f, lf_line_ends)) || std::ferror(f);
     struct stat st;
     loaded.known = ::fstat(fileno(f), &st) == 0;
     loaded.dev = loaded.known ? st.st_dev : 0;
     loaded.ino = loaded.known ? st.st_ino : 0;
-    on_disk = loaded.known ? stamp_of(host_path, st) : DiskStamp{};
+    ed.on_disk = loaded.known ? stamp_of(host_path, st) : DiskStamp{};
 
-    curloc = buf;
-    endloc = p;
+    ed.curloc = ed.buf;
+    ed.endloc = p;
     return true;
 }
 
-bool loaded_text_was_cut() {
-    return loaded.cut;
+bool loaded_text_was_cut(const EditorState& ed) {
+    return ed.loaded.cut;
 }
 
-void clear_text() {
-    buf[0] = '\0';
-    curloc = endloc = buf;
-    loaded = LoadedFile{};
+void clear_text(EditorState& ed) {
+    ed.buf[0] = '\0';
+    ed.curloc = ed.endloc = ed.buf;
+    ed.loaded = LoadedFile{};
 }
 
-std::string notice_after_load(bool was_loaded, dos::FileCause cause) {
-    if (was_loaded) return loaded_text_was_cut() ? cut_load_notice : "";
+std::string notice_after_load(const EditorState& ed, bool was_loaded, dos::FileCause cause) {
+    if (was_loaded) return loaded_text_was_cut(ed) ? cut_load_notice : "";
     if (cause == dos::FileCause::kNone || cause == dos::FileCause::kNoName ||
         cause == dos::FileCause::kNoDirectory || dos::is_kind_of_file(cause))
         return "";
@@ -203,11 +179,11 @@ std::string notice_after_load(bool was_loaded, dos::FileCause cause) {
            "): F1 will not save over it";
 }
 
-bool save_would_cut(const char* fname) {
-    return loaded.cut && same_file_as_loaded(dos::resolve(fname).host());
+bool save_would_cut(const EditorState& ed, const char* fname) {
+    return ed.loaded.cut && same_file_as_loaded(ed, dos::resolve(fname).host());
 }
 
-SaveOutcome save(const char* fname, ChangedFile changed) {
+SaveOutcome save(EditorState& ed, const char* fname, ChangedFile changed) {
     std::string target;
     if (!take_save_name(fname, target)) return {SaveResult::kNameTooLong, {}};
     if (target.empty()) {
@@ -218,17 +194,17 @@ SaveOutcome save(const char* fname, ChangedFile changed) {
     }
     const dos::HostPath path = dos::resolve(target);
     const std::string& host_path = path.host();
-    const SaveResult refusal = refusal_to_save(host_path, changed);
+    const SaveResult refusal = refusal_to_save(ed, host_path, changed);
     if (refusal != SaveResult::kSaved) return {refusal, {}};
 
     dos::AtomicWriter writer;
     dos::WriteStatus status = writer.open(path, dos::Replacement::kKeepWhatItHas);
     // Committed after a failed write too: that settles the old file.
     if (status == dos::WriteStatus::kOk) {
-        write_text(writer);
+        write_text(ed, writer);
         status = writer.commit();
     }
-    if (status == dos::WriteStatus::kOk) on_disk = stamp_at(host_path);
+    if (status == dos::WriteStatus::kOk) ed.on_disk = stamp_at(host_path);
     return {dos::result_of(status, SaveResult::kSaved), writer.outcome()};
 }
 
@@ -252,9 +228,9 @@ std::string describe(const SaveOutcome& outcome) {
     return "Not saved";
 }
 
-void forget_loaded_file() {
-    loaded = LoadedFile{};
-    on_disk = DiskStamp{};
+void forget_loaded_file(EditorState& ed) {
+    ed.loaded = LoadedFile{};
+    ed.on_disk = DiskStamp{};
 }
 
 }  // namespace editor

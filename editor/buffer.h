@@ -10,6 +10,7 @@
 
 #include "dos/atomic_file.h"
 #include "dos/file_cause.h"
+#include "editor/state.h"
 
 namespace editor {
 
@@ -22,29 +23,29 @@ namespace editor {
 // so is what loaded_text_was_cut() says). Either way the file as it is now
 // on disk is remembered, so that F1 can tell when it changed before the
 // text is saved over it.
-bool load(const char* fname, dos::FileCause* cause = nullptr);
+bool load(EditorState& ed, const char* fname, dos::FileCause* cause = nullptr);
 
 // The empty text, with which an editor run starts when its file cannot be
 // read; nothing of an earlier file's cut or line ends is kept.
-void clear_text();
+void clear_text(EditorState& ed);
 
 // What row 24 says after a load (`was_loaded` its result, `cause` what it
 // gave): that a text was cut short, or that a file is there but cannot be
 // read, so F1 will not save over it; "" when there is nothing to tell (the
 // text loaded whole, no such file, or a directory, device or pipe, which
 // simply cannot be opened).
-std::string notice_after_load(bool was_loaded, dos::FileCause cause);
+std::string notice_after_load(const EditorState& ed, bool was_loaded, dos::FileCause cause);
 
 // True when the text now in buf was taken from a file longer than the buffer
 // (or one that could not be read to its end), so it is only the first part of
 // that file. The caller says so on row 24 (see cut_load_notice).
-bool loaded_text_was_cut();
+bool loaded_text_was_cut(const EditorState& ed);
 extern const char* const cut_load_notice;
 
 // True when saving buf under `fname` would write a text that load() cut short
 // over the very file it was cut from (the same file, however the name is
 // spelt). save() refuses that by itself; F1 may ask beforehand.
-bool save_would_cut(const char* fname);
+bool save_would_cut(const EditorState& ed, const char* fname);
 
 enum class SaveResult {
     kSaved,
@@ -78,13 +79,13 @@ enum class ChangedFile { kKeep, kOverwrite };
 // into the file itself after a whole copy of the old one.
 // Changes nothing in buf or the pointers. A good save shows nothing; for a
 // failed one F1 shows describe(outcome) on row 24 (show_notice).
-SaveOutcome save(const char* fname, ChangedFile changed = ChangedFile::kKeep);
+SaveOutcome save(EditorState& ed, const char* fname, ChangedFile changed = ChangedFile::kKeep);
 
 // A short text for a failed save, at most 78 characters; "" for kSaved.
 std::string describe(const SaveOutcome& outcome);
 
 // Forgets the file the text came from and how it was on disk (program
 // start, a new text, tests): the text is saved with CR LF line ends again.
-void forget_loaded_file();
+void forget_loaded_file(EditorState& ed);
 
 }  // namespace editor

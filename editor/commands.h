@@ -5,21 +5,23 @@
 
 #include <cstdint>
 
+#include "editor/state.h"
+
 namespace editor {
 
-void insert_char(uint8_t c);  // a typed character
-void split_line();            // Enter
-void backspace();             // Backspace
-void delete_char();           // Del (only when curloc < endloc), Backspace, Ctrl-K
-void kill_line();             // Ctrl-K
-void yank();                  // Ctrl-Y
-void search();                // F3
-void replace();               // F4
-void save_command();          // F1
+void insert_char(EditorState& ed, uint8_t c);  // a typed character
+void split_line(EditorState& ed);              // Enter
+void backspace(EditorState& ed);               // Backspace
+void delete_char(EditorState& ed);             // Del (only when curloc < endloc), Backspace, Ctrl-K
+void kill_line(EditorState& ed);               // Ctrl-K
+void yank(EditorState& ed);                    // Ctrl-Y
+void search(EditorState& ed);                  // F3
+void replace(EditorState& ed);                 // F4
+void save_command(EditorState& ed);            // F1
 // Any key but F1 after an F1 that found its file changed on disk: the file
 // is left alone.
-void withdraw_overwrite_offer();
-void load_command();  // F2
+void withdraw_overwrite_offer(EditorState& ed);
+void load_command(EditorState& ed);  // F2
 
 // Line input on the prompt row into a buffer of kNameSize characters.
 void edit_gets(char* str);

@@ -26,9 +26,10 @@ void clrline(int y) {
     for (int x = 0; x <= kLastTextColumn; ++x) con::putch(' ');
 }
 
-void edit_clr_eol(int x, int y) {
+void edit_clr_eol(const EditorState& ed, int x, int y) {
     gotoxy(x, y);
-    for (const char* p = curloc; x <= kLastTextColumn && !ends_line(*p); ++p, ++x) con::printf(" ");
+    for (const char* p = ed.curloc; x <= kLastTextColumn && !ends_line(*p); ++p, ++x)
+        con::printf(" ");
 }
 
 void edit_clrscr() {
@@ -43,8 +44,8 @@ void scrollup(int topx, int topy, int endx, int endy) {
     con::bios_scroll_up(1, topy, topx, endy, endx, kBlankAttr);
 }
 
-void printline(const char* p) {
-    for (int x = scrnx; x <= kLastTextColumn && !ends_line(*p); ++p, ++x) {
+void printline(const EditorState& ed, const char* p) {
+    for (int x = ed.scrnx; x <= kLastTextColumn && !ends_line(*p); ++p, ++x) {
         con::putch(static_cast<unsigned char>(*p));
     }
 }

@@ -12,6 +12,8 @@
 // changes the text, scrnx or scrny.
 #pragma once
 
+#include "editor/state.h"
+
 namespace editor {
 
 // BIOS cursor placement, 0-based (not the console library's 1-based one).
@@ -22,7 +24,7 @@ void clrline(int y);
 // Blanks, from (x, y), one cell per character from curloc to the end of its
 // line (CR or NUL), never past column 78; the blanks keep the cells'
 // colours. The cursor is left after the last blank.
-void edit_clr_eol(int x, int y);
+void edit_clr_eol(const EditorState& ed, int x, int y);
 // Blanks all 25 rows; the cursor stays.
 void edit_clrscr();
 // Moves the area from (x, y) to (79, 23) down one row; row y becomes blank.
@@ -32,7 +34,7 @@ void scrolldn(int x, int y);
 void scrollup(int topx, int topy, int endx, int endy);
 // Writes the rest of the line from p at the cursor, which stands in column
 // scrnx, up to its CR, the NUL or column 78. Nothing is blanked after it.
-void printline(const char* p);
+void printline(const EditorState& ed, const char* p);
 // Paints the text from p, starting at (x, y), row by row down to the end of
 // row 23 or the end of the text. Only the text's characters are written;
 // callers that repaint the whole window clear it first.

@@ -17,13 +17,13 @@ namespace editor {
 
 namespace {
 
-using Command = void (*)();
+using Command = void (*)(EditorState&);
 
-void nothing() {}
+void nothing(EditorState&) {}
 
 // Del at the end of the text has nothing to delete.
-void delete_unless_at_end() {
-    if (curloc < endloc) delete_char();
+void delete_unless_at_end(EditorState& ed) {
+    if (ed.curloc < ed.endloc) delete_char(ed);
 }
 
 // Extended keys by scan code; only F1 (0x3B) to Del (0x53) are looked up.
@@ -71,20 +71,20 @@ constexpr std::array<ControlKey, 5> kControlKeys = {{
     {con::ch::kCtrlZ, nothing},  // the loop ends after it
 }};
 
-void dispatch(con::KeyWord key) {
+void dispatch(EditorState& ed, con::KeyWord key) {
     const uint8_t code = con::key_char(key);
     if (code == 0) {
         const auto index = static_cast<unsigned>(con::key_scan(key) - kFirstExtendedScan);
-        if (index < kExtendedKeys.size()) kExtendedKeys[index]();
+        if (index < kExtendedKeys.size()) kExtendedKeys[index](ed);
         return;
     }
     for (const ControlKey& k : kControlKeys) {
         if (k.code == code) {
-            k.command();
+            k.command(ed);
             return;
         }
     }
-    insert_char(code);
+    insert_char(ed, code);
 }
 
 bool is_f1(con::KeyWord key) {
@@ -100,31 +100,31 @@ void refuse_long_name() {
 
 }  // namespace
 
-void edit(const char* fname) {
+void edit(EditorState& ed, const char* fname) {
     if (std::strlen(fname) >= kNameSize) {
         refuse_long_name();
         return;
     }
     dos::FileCause cause = dos::FileCause::kNone;
-    const bool loaded = load(fname, &cause);
-    if (!loaded) clear_text();
-    std::strcpy(name, fname);
-    withdraw_overwrite_offer();
+    const bool loaded = load(ed, fname, &cause);
+    if (!loaded) clear_text(ed);
+    std::strcpy(ed.name, fname);
+    withdraw_overwrite_offer(ed);
 
     edit_clrscr();
-    scrnx = 0;
-    scrny = 0;
-    display_scrn(0, 0, curloc);
+    ed.scrnx = 0;
+    ed.scrny = 0;
+    display_scrn(0, 0, ed.curloc);
     help();
-    const std::string notice = notice_after_load(loaded, cause);
+    const std::string notice = notice_after_load(ed, loaded, cause);
     if (!notice.empty()) show_notice(notice.c_str());
     gotoxy(0, 0);
 
     for (;;) {
         const con::KeyWord key = con::read_key();
-        if (!is_f1(key)) withdraw_overwrite_offer();
-        dispatch(key);
-        gotoxy(scrnx, scrny);
+        if (!is_f1(key)) withdraw_overwrite_offer(ed);
+        dispatch(ed, key);
+        gotoxy(ed.scrnx, ed.scrny);
         if (con::key_char(key) == con::ch::kCtrlZ) return;
     }
 }

@@ -57,7 +57,7 @@ void refuse_long_path() {
     con::getch();  // a key as at every DOS wait: an extended key's scan code stays
 }
 
-void edit_file(const MenuFile& file, GroupNumber& group) {
+void edit_file(EditorState& ed, const MenuFile& file, GroupNumber& group) {
     char file_name[kFileNameSize];
     if (file.asks_group) {
         std::snprintf(file_name, sizeof file_name, file.name_format, group.ask());
@@ -71,16 +71,24 @@ void edit_file(const MenuFile& file, GroupNumber& group) {
         return;
     }
     ui::reset_screen();
-    edit(path.c_str());
+    edit(ed, path.c_str());
 }
 
 }  // namespace
 
 void edit_menu() {
+    // One state for the whole program run: a piece cut in one file can be
+    // pasted into the next.
+    static EditorState program_run;
+    run_edit_menu(program_run);
+}
+
+void run_edit_menu(EditorState& ed) {
     GroupNumber group;
     ui::Menu menu{ui::kWideTitle, "Editor  Sub-System", ui::MenuStyle::kSubSystem, {}};
     for (const MenuFile& file : kFiles)
-        menu.items.push_back({file.key, file.label, [&file, &group] { edit_file(file, group); }});
+        menu.items.push_back(
+            {file.key, file.label, [&ed, &file, &group] { edit_file(ed, file, group); }});
     menu.items.push_back({'Q', "Quit to Main Menu", nullptr});
     ui::run_menu(menu);
 }

@@ -10,20 +10,12 @@
 
 namespace editor {
 
-namespace {
-
-// Set by an F1 that found its file changed on disk: an F1 as the very next
-// key writes over it.
-bool overwrite_offered = false;
-
-}  // namespace
-
-void save_command() {
-    const ChangedFile changed = overwrite_offered ? ChangedFile::kOverwrite : ChangedFile::kKeep;
+void save_command(EditorState& ed) {
+    const ChangedFile changed = ed.overwrite_offered ? ChangedFile::kOverwrite : ChangedFile::kKeep;
     // With no name, save asks "Filename: " at the cursor; the window is not
     // repainted, so the prompt stays over the text until a later repaint.
-    const SaveOutcome outcome = save(name, changed);
-    overwrite_offered = outcome == SaveResult::kChangedOnDisk;
+    const SaveOutcome outcome = save(ed, ed.name, changed);
+    ed.overwrite_offered = outcome == SaveResult::kChangedOnDisk;
     if (outcome.result != SaveResult::kSaved) {
         show_notice(describe(outcome).c_str());
     } else if (changed == ChangedFile::kOverwrite) {
@@ -31,26 +23,26 @@ void save_command() {
     }
 }
 
-void withdraw_overwrite_offer() {
-    overwrite_offered = false;
+void withdraw_overwrite_offer(EditorState& ed) {
+    ed.overwrite_offered = false;
 }
 
-void load_command() {
-    ask("Enter Filename: ", name);
+void load_command(EditorState& ed) {
+    ask("Enter Filename: ", ed.name);
     // A file that cannot be opened keeps the text, and its name stays, so
     // that F1 then writes the text under it.
     dos::FileCause cause = dos::FileCause::kNone;
-    const bool loaded = name[0] != '\0' && load(name, &cause);
+    const bool loaded = ed.name[0] != '\0' && load(ed, ed.name, &cause);
     edit_clrscr();
-    const std::string notice = notice_after_load(loaded, cause);
+    const std::string notice = notice_after_load(ed, loaded, cause);
     if (!notice.empty()) {
         show_notice(notice.c_str());
     } else {
         help();
     }
-    display_scrn(0, 0, curloc);
-    scrnx = 0;
-    scrny = 0;
+    display_scrn(0, 0, ed.curloc);
+    ed.scrnx = 0;
+    ed.scrny = 0;
 }
 
 }  // namespace editor

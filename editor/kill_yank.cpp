@@ -11,38 +11,38 @@
 
 namespace editor {
 
-void kill_line() {
-    if (*curloc == kCR) {
-        delete_char();  // joins the next line; killbuf keeps the last cut
+void kill_line(EditorState& ed) {
+    if (*ed.curloc == kCR) {
+        delete_char(ed);  // joins the next line; killbuf keeps the last cut
         return;
     }
-    edit_clr_eol(scrnx, scrny);
+    edit_clr_eol(ed, ed.scrnx, ed.scrny);
     size_t count = 0;
-    while (curloc + count < endloc && curloc[count] != kCR) ++count;
+    while (ed.curloc + count < ed.endloc && ed.curloc[count] != kCR) ++count;
     // Only the first kMaxKill characters are kept, but all of them go.
     const size_t kept = count < kMaxKill ? count : kMaxKill;
-    std::memcpy(killbuf, curloc, kept);
-    killbuf[kept] = '\0';
-    remove_chars(curloc, count);
+    std::memcpy(ed.killbuf, ed.curloc, kept);
+    ed.killbuf[kept] = '\0';
+    remove_chars(ed, ed.curloc, count);
 }
 
-void yank() {
-    const size_t len = std::strlen(killbuf);
+void yank(EditorState& ed) {
+    const size_t len = std::strlen(ed.killbuf);
     // A piece that does not fit goes in not at all, rather than in part.
-    if (!has_room_for(len)) {
+    if (!has_room_for(ed, len)) {
         con::bell();
         return;
     }
-    open_gap(curloc, len);
-    std::memcpy(curloc, killbuf, len);
+    open_gap(ed, ed.curloc, len);
+    std::memcpy(ed.curloc, ed.killbuf, len);
     for (size_t i = 0; i < len; ++i) {
-        if (scrnx < kNoTypingColumn) {
-            con::putch(static_cast<unsigned char>(curloc[i]));
-            ++scrnx;
+        if (ed.scrnx < kNoTypingColumn) {
+            con::putch(static_cast<unsigned char>(ed.curloc[i]));
+            ++ed.scrnx;
         }
     }
-    curloc += len;
-    printline(curloc);
+    ed.curloc += len;
+    printline(ed, ed.curloc);
 }
 
 }  // namespace editor

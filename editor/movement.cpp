@@ -15,135 +15,135 @@ constexpr int kPageUpLineEnds = kWindowRows + 1;
 
 // Steps the cursor forward by up to `columns` characters within its line,
 // counting them in scrnx.
-void walk_columns(int columns) {
-    for (int i = 0; i < columns && curloc < endloc && *curloc != kCR; ++i) {
-        ++curloc;
-        ++scrnx;
+void walk_columns(EditorState& ed, int columns) {
+    for (int i = 0; i < columns && ed.curloc < ed.endloc && *ed.curloc != kCR; ++i) {
+        ++ed.curloc;
+        ++ed.scrnx;
     }
 }
 
-void walk_to_line_end() {
-    while (curloc < endloc && *curloc != kCR) {
-        ++curloc;
-        ++scrnx;
+void walk_to_line_end(EditorState& ed) {
+    while (ed.curloc < ed.endloc && *ed.curloc != kCR) {
+        ++ed.curloc;
+        ++ed.scrnx;
     }
 }
 
-char* start_of_line(char* p) {
-    while (p > buf && p[-1] != kCR) --p;
+char* start_of_line(EditorState& ed, char* p) {
+    while (p > ed.buf && p[-1] != kCR) --p;
     return p;
 }
 
 // Shows the window from the cursor with the cursor on (0, 0).
-void repaint_from_cursor() {
+void repaint_from_cursor(EditorState& ed) {
     help();
-    scrnx = 0;
-    scrny = 0;
-    display_scrn(0, 0, curloc);
+    ed.scrnx = 0;
+    ed.scrny = 0;
+    display_scrn(0, 0, ed.curloc);
 }
 
 }  // namespace
 
-void left() {
-    if (curloc == buf) return;
-    if (--scrnx >= 0) {
-        --curloc;
+void left(EditorState& ed) {
+    if (ed.curloc == ed.buf) return;
+    if (--ed.scrnx >= 0) {
+        --ed.curloc;
         return;
     }
-    scrnx = 0;
-    upline();
-    walk_to_line_end();
+    ed.scrnx = 0;
+    upline(ed);
+    walk_to_line_end(ed);
 }
 
-void right() {
-    if (curloc == endloc) return;
-    if (++scrnx <= kNoTypingColumn && *curloc != kCR) {
-        ++curloc;
+void right(EditorState& ed) {
+    if (ed.curloc == ed.endloc) return;
+    if (++ed.scrnx <= kNoTypingColumn && *ed.curloc != kCR) {
+        ++ed.curloc;
         return;
     }
-    scrnx = 0;
-    if (++scrny < kWindowRows) {
-        ++curloc;
+    ed.scrnx = 0;
+    if (++ed.scrny < kWindowRows) {
+        ++ed.curloc;
         return;
     }
     // On the bottom row the rest of a long line is skipped: the window
     // scrolls to the next line, or the cursor stays on its own last line.
-    scrny = kWindowRows - 1;
-    downline();
-    curloc = start_of_line(curloc);
-    scrnx = 0;
-    if (curloc == buf) scrny = 0;
+    ed.scrny = kWindowRows - 1;
+    downline(ed);
+    ed.curloc = start_of_line(ed, ed.curloc);
+    ed.scrnx = 0;
+    if (ed.curloc == ed.buf) ed.scrny = 0;
 }
 
-void upline() {
-    if (curloc == buf) return;
-    char* p = (*curloc == kCR) ? curloc - 1 : curloc;
-    while (p > buf && *p != kCR) --p;
+void upline(EditorState& ed) {
+    if (ed.curloc == ed.buf) return;
+    char* p = (*ed.curloc == kCR) ? ed.curloc - 1 : ed.curloc;
+    while (p > ed.buf && *p != kCR) --p;
     if (*p != kCR) return;  // already on the first line
 
-    const int column = scrnx;
-    curloc = start_of_line(p);
-    scrnx = 0;
-    if (--scrny < 0) {
-        scrny = 0;
+    const int column = ed.scrnx;
+    ed.curloc = start_of_line(ed, p);
+    ed.scrnx = 0;
+    if (--ed.scrny < 0) {
+        ed.scrny = 0;
         scrolldn(0, 0);
         gotoxy(0, 0);
-        printline(curloc);
+        printline(ed, ed.curloc);
     }
-    walk_columns(column);
+    walk_columns(ed, column);
 }
 
-void downline() {
-    char* p = curloc;
-    while (p < endloc && *p != kCR) ++p;
-    if (p == endloc) return;  // already on the last line
+void downline(EditorState& ed) {
+    char* p = ed.curloc;
+    while (p < ed.endloc && *p != kCR) ++p;
+    if (p == ed.endloc) return;  // already on the last line
 
-    const int column = scrnx;
-    curloc = p + 1;
-    scrnx = 0;
-    if (++scrny >= kWindowRows) {
-        scrny = kWindowRows - 1;
+    const int column = ed.scrnx;
+    ed.curloc = p + 1;
+    ed.scrnx = 0;
+    if (++ed.scrny >= kWindowRows) {
+        ed.scrny = kWindowRows - 1;
         scrollup(0, 0, con::kLastColumn, kWindowRows - 1);
         gotoxy(0, kWindowRows - 1);
-        printline(curloc);
+        printline(ed, ed.curloc);
     }
-    walk_columns(column);
+    walk_columns(ed, column);
 }
 
-void pagedown() {
+void pagedown(EditorState& ed) {
     edit_clrscr();
-    for (int line_ends = 0; curloc < endloc && line_ends < kPageLines; ++curloc) {
-        if (*curloc == kCR) ++line_ends;
+    for (int line_ends = 0; ed.curloc < ed.endloc && line_ends < kPageLines; ++ed.curloc) {
+        if (*ed.curloc == kCR) ++line_ends;
     }
-    repaint_from_cursor();
+    repaint_from_cursor(ed);
 }
 
-void pageup() {
+void pageup(EditorState& ed) {
     edit_clrscr();
-    if (*curloc == kCR && curloc != buf) --curloc;
+    if (*ed.curloc == kCR && ed.curloc != ed.buf) --ed.curloc;
     int line_ends = 0;
     // buf[0] is never looked at: a CR there ends an empty first line, and
     // the walk ends at the start of the text anyway.
-    for (; line_ends < kPageUpLineEnds && curloc > buf; --curloc) {
-        if (*curloc == kCR) ++line_ends;
+    for (; line_ends < kPageUpLineEnds && ed.curloc > ed.buf; --ed.curloc) {
+        if (*ed.curloc == kCR) ++line_ends;
     }
-    if (line_ends == kPageUpLineEnds) curloc += 2;
-    repaint_from_cursor();
+    if (line_ends == kPageUpLineEnds) ed.curloc += 2;
+    repaint_from_cursor(ed);
 }
 
-void home() {
+void home(EditorState& ed) {
     edit_clrscr();
-    curloc = buf;
-    scrnx = 0;
-    scrny = 0;
-    display_scrn(0, 0, curloc);
+    ed.curloc = ed.buf;
+    ed.scrnx = 0;
+    ed.scrny = 0;
+    display_scrn(0, 0, ed.curloc);
     help();
 }
 
-void gotoend() {
+void gotoend(EditorState& ed) {
     edit_clrscr();
-    curloc = endloc;
-    pageup();
+    ed.curloc = ed.endloc;
+    pageup(ed);
 }
 
 }  // namespace editor

@@ -9,15 +9,14 @@ namespace editor {
 
 namespace {
 
-// The replaced part is built here first, so that a result that does not fit
-// leaves the text untouched. The slack lets a short replacement be stored
-// as one fixed-size block, which the compiler turns into plain stores.
+// The replaced part is built in the state's replace_scratch first, so that
+// a result that does not fit leaves the text untouched. The slack lets a
+// short replacement be stored as one fixed-size block, which the compiler
+// turns into plain stores.
 constexpr size_t kWord = sizeof(uint64_t);
 constexpr size_t kBlock = 2 * kWord;
 constexpr size_t kAnswerMax = kNameSize - 1;
-char scratch[kBufSize + kAnswerMax + kBlock];
-// Whole words are read only up to here.
-const char* const kWordReadEnd = buf + kBufSize - kWord;
+static_assert(kReplaceScratchSize >= kBufSize + kAnswerMax + kBlock);
 // Runs of this many matches or more are written by doubling a copy.
 constexpr size_t kLongRun = 8;
 
@@ -37,9 +36,9 @@ uint64_t byte_mask(size_t n) {
 // The first i with p[i] != p[i + period]. The text repeats with that period
 // up to there. It ends at the scan's NUL at the latest: the NUL differs from
 // every text byte before it.
-size_t periodic_extent(const char* p, size_t period) {
+size_t periodic_extent(const char* p, size_t period, const char* word_read_end) {
     size_t i = 0;
-    while (p + i + period <= kWordReadEnd && load_word(p + i) == load_word(p + i + period)) {
+    while (p + i + period <= word_read_end && load_word(p + i) == load_word(p + i + period)) {
         i += kWord;
     }
     while (p[i] == p[i + period]) ++i;
@@ -53,6 +52,8 @@ struct Scan {
     const char* r;
     char* w;
     const char* end;
+    // Whole words of the text are read only up to here.
+    const char* word_read_end;
     char* w_limit;
     const char* find;
     size_t find_len;
@@ -82,7 +83,7 @@ struct Scan {
         const uint64_t pattern = load_word(padded);
         char block[kBlock] = {};
         std::memcpy(block, with, with_len);
-        const char* const stop = end < kWordReadEnd ? end : kWordReadEnd;
+        const char* const stop = end < word_read_end ? end : word_read_end;
         while (r < stop) {
             if (w > w_limit) return false;
             const uint64_t diff = load_word(r) ^ pattern;
@@ -103,7 +104,7 @@ struct Scan {
     // by doubling what is already written, so the dense case (a buffer full
     // of matches) goes at the speed of memcpy.
     bool replace_run(const char* block) {
-        const size_t run = periodic_extent(r, find_len) / find_len + 1;
+        const size_t run = periodic_extent(r, find_len, word_read_end) / find_len + 1;
         const size_t out = run * with_len;
         if (out > static_cast<size_t>(w_limit - w)) return false;
         if (run < kLongRun || with_len == 0) {
@@ -145,12 +146,13 @@ struct Scan {
 
 }  // namespace
 
-bool replace_all(char* from, const char* find, const char* with) {
-    const char* const scan_end = from + std::strlen(from);           // NUL stops the scan
-    const size_t rest_len = static_cast<size_t>(endloc - scan_end);  // after that NUL
+bool replace_all(EditorState& ed, char* from, const char* find, const char* with) {
+    const char* const scan_end = from + std::strlen(from);              // NUL stops the scan
+    const size_t rest_len = static_cast<size_t>(ed.endloc - scan_end);  // after that NUL
     // The longest replaced part that still fits under the text limit.
-    const size_t room = kMaxText - static_cast<size_t>(from - buf) - rest_len;
-    Scan scan{from, scratch,           scan_end, scratch + room,
+    const size_t room = kMaxText - static_cast<size_t>(from - ed.buf) - rest_len;
+    char* const scratch = ed.replace_scratch;
+    Scan scan{from, scratch,           scan_end, ed.buf + kBufSize - kWord, scratch + room,
               find, std::strlen(find), with,     std::strlen(with)};
     if (scan.find_len <= kWord && scan.with_len <= kBlock && !scan.run_short()) return false;
     if (!scan.run_any()) return false;
@@ -160,7 +162,7 @@ bool replace_all(char* from, const char* find, const char* with) {
     // scanned part was.
     std::memmove(from + out_len, scan_end, rest_len + 1);
     std::memcpy(from, scratch, out_len);
-    endloc = from + out_len + rest_len;
+    ed.endloc = from + out_len + rest_len;
     return true;
 }
 

@@ -2,6 +2,8 @@
 // replaced by another, in a single pass over the text.
 #pragma once
 
+#include "editor/state.h"
+
 namespace editor {
 
 // Replaces, from `from` (in buf, at most endloc) up to the first NUL, each
@@ -11,6 +13,6 @@ namespace editor {
 // Nothing before `from` changes; the rest of the text after that NUL moves
 // with the end. When the result would not fit under kMaxText nothing
 // changes and the result is false.
-bool replace_all(char* from, const char* find, const char* with);
+bool replace_all(EditorState& ed, char* from, const char* find, const char* with);
 
 }  // namespace editor

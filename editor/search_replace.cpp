@@ -21,20 +21,20 @@ char* find_from(char* p, const char* str) {
     return nullptr;
 }
 
-const char* start_of_line(const char* p) {
-    while (p > buf && p[-1] != kCR) --p;
+const char* start_of_line(const EditorState& ed, const char* p) {
+    while (p > ed.buf && p[-1] != kCR) --p;
     return p;
 }
 
 // The line shown on row 0: scrny lines above the cursor's line.
-const char* window_top() {
-    const char* p = curloc;
+const char* window_top(const EditorState& ed) {
+    const char* p = ed.curloc;
     int crs = 0;
-    while (p > buf) {
+    while (p > ed.buf) {
         --p;
-        if (*p == kCR && ++crs == scrny + 1) return p + 1;
+        if (*p == kCR && ++crs == ed.scrny + 1) return p + 1;
     }
-    return buf;
+    return ed.buf;
 }
 
 void repaint_window_from(const char* top) {
@@ -45,29 +45,29 @@ void repaint_window_from(const char* top) {
 
 }  // namespace
 
-void search() {
+void search(EditorState& ed) {
     char str[kNameSize];
     ask("Search String: ", str);
     if (str[0] == '\0') return;
-    char* const match = find_from(curloc, str);
+    char* const match = find_from(ed.curloc, str);
     if (!match) return;
-    const char* line = start_of_line(match);
-    curloc = match;
-    scrnx = static_cast<int>(match - line);
-    scrny = 0;
+    const char* line = start_of_line(ed, match);
+    ed.curloc = match;
+    ed.scrnx = static_cast<int>(match - line);
+    ed.scrny = 0;
     repaint_window_from(line);
 }
 
-void replace() {
+void replace(EditorState& ed) {
     char str1[kNameSize];
     char str2[kNameSize];
     ask("Enter String to Replace: ", str1);
     ask("Enter Replacement: ", str2);
-    if (str1[0] != '\0' && !replace_all(curloc, str1, str2)) {
+    if (str1[0] != '\0' && !replace_all(ed, ed.curloc, str1, str2)) {
         show_notice("Not replaced: the text would grow past 31998 characters");
         return;
     }
-    repaint_window_from(window_top());
+    repaint_window_from(window_top(ed));
 }
 
 }  // namespace editor

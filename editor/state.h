@@ -1,9 +1,15 @@
-// The editor's state for the whole program run: one text buffer with its two
-// positions, the kill buffer, the cursor's screen place and the file name of
-// the editor run. Kept in one place so tests can reset it.
+// The editor's state: one record with the text buffer and its two positions,
+// the kill buffer, the cursor's screen place, the file name of the editor
+// run and what is known of that file on disk. Every command is given it;
+// the editor menu keeps one for the whole program run, so that the kill
+// buffer carries from one file to the next, and tests make their own.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <ctime>
+#include <string>
 
 namespace editor {
 
@@ -26,25 +32,63 @@ constexpr int kHelpRow = 24;
 // Text is drawn in columns 0-78; column 79 is just past the last shown one.
 constexpr int kLastTextColumn = 78;
 constexpr int kNoTypingColumn = kLastTextColumn + 1;
+// F4 builds the replaced part beside the text: room for a whole text, one
+// answer more and a block of slack for its fixed-size stores.
+constexpr size_t kReplaceScratchSize = kBufSize + kNameSize + 16;
 
-extern char buf[kBufSize];
-extern char* curloc;
-extern char* endloc;
-extern char killbuf[kKillBufSize];
+// Which file the text in buf came from, so that a text cut short at loading
+// can never be written back over the rest of that file.
+struct LoadedFile {
+    bool cut = false;
+    // The file held LF bytes and no CR: a text file written on Linux (WWIV 5
+    // writes callout.net so). Each LF ended a line, and saving writes each
+    // line end back as LF.
+    bool lf_line_ends = false;
+    bool known = false;  // dev/ino hold the file's identity
+    dev_t dev = 0;
+    ino_t ino = 0;
+};
 
-extern int scrnx;
-extern int scrny;
+// A file as it was on disk when the text was loaded from it or saved to it
+// (or found missing), so that F1 can tell when another program - another
+// editor on the same list - has written it since.
+struct DiskStamp {
+    std::string path;  // host path; "" when there is none
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+};
 
-// File name of the current editor run, used by F1 and F2.
-extern char name[kNameSize];
+struct EditorState {
+    char buf[kBufSize] = {};
+    char* curloc = buf;
+    char* endloc = buf;
+    char killbuf[kKillBufSize] = {};
+
+    int scrnx = 0;
+    int scrny = 0;
+
+    // File name of the current editor run, used by F1 and F2.
+    char name[kNameSize] = {};
+
+    LoadedFile loaded;
+    DiskStamp on_disk;
+    // Set by an F1 that found its file changed on disk: an F1 as the very
+    // next key writes over it.
+    bool overwrite_offered = false;
+
+    char replace_scratch[kReplaceScratchSize];
+
+    EditorState() = default;
+    // The positions point into the record's own buffer.
+    EditorState(const EditorState&) = delete;
+    EditorState& operator=(const EditorState&) = delete;
+
+    bool text_full() const { return endloc == buf + kMaxText; }
+};
 
 extern const char* const helpline;
-
-inline bool text_full() {
-    return endloc == buf + kMaxText;
-}
-
-// Back to the program's start: empty text, empty kill buffer, cursor 0,0.
-void reset_editor_state();
 
 }  // namespace editor

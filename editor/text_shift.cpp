@@ -6,18 +6,18 @@
 
 namespace editor {
 
-bool has_room_for(size_t n) {
-    return static_cast<size_t>(endloc - buf) + n <= kMaxText;
+bool has_room_for(const EditorState& ed, size_t n) {
+    return static_cast<size_t>(ed.endloc - ed.buf) + n <= kMaxText;
 }
 
-void open_gap(char* at, size_t n) {
-    std::memmove(at + n, at, static_cast<size_t>(endloc - at) + 1);
-    endloc += n;
+void open_gap(EditorState& ed, char* at, size_t n) {
+    std::memmove(at + n, at, static_cast<size_t>(ed.endloc - at) + 1);
+    ed.endloc += n;
 }
 
-void remove_chars(char* at, size_t n) {
-    std::memmove(at, at + n, static_cast<size_t>(endloc - (at + n)) + 1);
-    endloc -= n;
+void remove_chars(EditorState& ed, char* at, size_t n) {
+    std::memmove(at, at + n, static_cast<size_t>(ed.endloc - (at + n)) + 1);
+    ed.endloc -= n;
 }
 
 }  // namespace editor

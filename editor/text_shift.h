@@ -4,16 +4,18 @@
 
 #include <cstddef>
 
+#include "editor/state.h"
+
 namespace editor {
 
 // Whether n more characters still fit under the text limit.
-bool has_room_for(size_t n);
+bool has_room_for(const EditorState& ed, size_t n);
 
 // Moves the text from `at` on (NUL included) n places right; endloc follows.
 // The caller has checked has_room_for(n) and fills the gap.
-void open_gap(char* at, size_t n);
+void open_gap(EditorState& ed, char* at, size_t n);
 
 // Removes n characters at `at` (at + n <= endloc); endloc follows.
-void remove_chars(char* at, size_t n);
+void remove_chars(EditorState& ed, char* at, size_t n);
 
 }  // namespace editor

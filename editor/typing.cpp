@@ -22,55 +22,55 @@ bool column_shows_text(int x) {
 
 }  // namespace
 
-void insert_char(uint8_t c) {
-    if (text_full() || scrnx == kNoTypingColumn) return;
-    open_gap(curloc, 1);
-    *curloc = static_cast<char>(c);
-    if (column_shows_text(scrnx)) con::putch(c);
-    ++scrnx;
-    gotoxy(scrnx, scrny);
-    printline(curloc + 1);
-    ++curloc;
+void insert_char(EditorState& ed, uint8_t c) {
+    if (ed.text_full() || ed.scrnx == kNoTypingColumn) return;
+    open_gap(ed, ed.curloc, 1);
+    *ed.curloc = static_cast<char>(c);
+    if (column_shows_text(ed.scrnx)) con::putch(c);
+    ++ed.scrnx;
+    gotoxy(ed.scrnx, ed.scrny);
+    printline(ed, ed.curloc + 1);
+    ++ed.curloc;
 }
 
-void split_line() {
-    if (text_full()) return;
-    open_gap(curloc, 1);
-    *curloc++ = kCR;
+void split_line(EditorState& ed) {
+    if (ed.text_full()) return;
+    open_gap(ed, ed.curloc, 1);
+    *ed.curloc++ = kCR;
     // curloc now stands on the rest of the old line, whose image goes.
-    edit_clr_eol(scrnx, scrny);
-    scrnx = 0;
-    ++scrny;
-    if (scrny == kWindowRows) {
-        scrny = kWindowRows - 1;
+    edit_clr_eol(ed, ed.scrnx, ed.scrny);
+    ed.scrnx = 0;
+    ++ed.scrny;
+    if (ed.scrny == kWindowRows) {
+        ed.scrny = kWindowRows - 1;
         scrollup(0, 0, con::kCols - 1, kWindowRows - 1);
     } else {
-        scrolldn(0, scrny);
+        scrolldn(0, ed.scrny);
     }
-    gotoxy(0, scrny);
-    printline(curloc);
+    gotoxy(0, ed.scrny);
+    printline(ed, ed.curloc);
 }
 
-void backspace() {
-    if (curloc == buf) return;
-    left();
-    delete_char();
+void backspace(EditorState& ed) {
+    if (ed.curloc == ed.buf) return;
+    left(ed);
+    delete_char(ed);
 }
 
-void delete_char() {
-    gotoxy(scrnx, scrny);
-    if (curloc == endloc) return;
-    if (*curloc == kCR) {
-        scrollup(0, scrny + 1, con::kCols - 1, kWindowRows - 1);
-        remove_chars(curloc, 1);
-        display_scrn(scrnx, scrny, curloc);
+void delete_char(EditorState& ed) {
+    gotoxy(ed.scrnx, ed.scrny);
+    if (ed.curloc == ed.endloc) return;
+    if (*ed.curloc == kCR) {
+        scrollup(0, ed.scrny + 1, con::kCols - 1, kWindowRows - 1);
+        remove_chars(ed, ed.curloc, 1);
+        display_scrn(ed.scrnx, ed.scrny, ed.curloc);
         help();
         return;
     }
-    remove_chars(curloc, 1);
-    printline(curloc);
+    remove_chars(ed, ed.curloc, 1);
+    printline(ed, ed.curloc);
     // The shift left a copy of the line's last character behind it.
-    if (column_shows_text(scrnx)) con::printf(" ");
+    if (column_shows_text(ed.scrnx)) con::printf(" ");
 }
 
 }  // namespace editor

@@ -131,18 +131,19 @@ AnsweredNumber ask_number(const char* prompt) {
     }
 }
 
-void take_network(const bbs::HostConfig& host, const bbs::NetworkEntry& net) {
-    bbs::set_field_text(bbs::mutable_config().boardname, host.systemname);
-    bbs::set_field_text(bbs::mutable_config().sysopname, host.sysopname);
-    bbs::set_field_text(bbs::mutable_config().name, net.name);
-    bbs::set_field_text(bbs::mutable_config().dir, net.dir);
-    bbs::mutable_config().sysnum = net.sysnum;
+void take_network(const bbs::HostConfig& host, const bbs::NetworkEntry& net,
+                  bbs::quorvan_config_rec& cfg) {
+    bbs::set_field_text(cfg.boardname, host.systemname);
+    bbs::set_field_text(cfg.sysopname, host.sysopname);
+    bbs::set_field_text(cfg.name, net.name);
+    bbs::set_field_text(cfg.dir, net.dir);
+    cfg.sysnum = net.sysnum;
 }
 
 // QV30.CFG goes to disk only now that both numbers are answered, and whole:
 // a run stopped earlier leaves no file, so the next start asks again.
-void save_configuration() {
-    const std::vector<uint8_t> bytes = bbs::encode(bbs::config());
+void save_configuration(const bbs::quorvan_config_rec& cfg) {
+    const std::vector<uint8_t> bytes = bbs::encode(cfg);
     const dos::WriteOutcome outcome = dos::write_file_atomically(
         kQv30Cfg, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
         dos::Replacement::kKeepWhatItHas);
@@ -161,7 +162,8 @@ ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
         con::printf("\nNo Networks Configured.\n");
         return ConfigStep::kFailed;
     }
-    take_network(host, *net);
+    bbs::quorvan_config_rec cfg{};
+    take_network(host, *net, cfg);
 
     const AnsweredNumber group = ask_number("\nEnter your group number, 0 for 'NET' : ");
     const AnsweredNumber minor = group.end == con::EntryEnd::kTaken
@@ -172,9 +174,10 @@ ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
         con::printf("\n%s  QV30.CFG was not written.\n", given_up ? "Cancelled." : "End of input.");
         return ConfigStep::kFailed;
     }
-    bbs::mutable_config().grpnum = group.value;
-    bbs::mutable_config().minortype = minor.value;
-    save_configuration();
+    cfg.grpnum = group.value;
+    cfg.minortype = minor.value;
+    save_configuration(cfg);
+    bbs::install_config(cfg);
 
     con::printf("%s Configuration Complete.  Press Any Key...\n", kTitle);
     con::getch();  // a DOS wait: an extended key's scan code reaches the title screen
@@ -190,7 +193,7 @@ ConfigStep run_configuration_step() {
     bbs::set_host_datadir(host->datadir);
 
     if (const std::optional<bbs::quorvan_config_rec> cfg = bbs::read_qv30_cfg()) {
-        bbs::mutable_config() = *cfg;
+        bbs::install_config(*cfg);
         return ConfigStep::kConfigured;
     }
     return run_first_run_dialogue(*host);

@@ -38,7 +38,7 @@ class BbsDirectory {
   private:
     // As at program start: all zeros, a DOS-era tree.
     static void reset_configuration() {
-        bbs::mutable_config() = {};
+        bbs::install_config({});
         bbs::set_lower_case_new_files(false);
     }
 

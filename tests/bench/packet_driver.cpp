@@ -15,9 +15,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DIR/ FILE\n", argv[0]);
         return 2;
     }
-    bbs::set_field_text(bbs::mutable_config().dir, argv[1]);
-    bbs::mutable_config().sysnum = 1;
-    bbs::mutable_config().minortype = 5;
+    bbs::quorvan_config_rec cfg{};
+    bbs::set_field_text(cfg.dir, argv[1]);
+    cfg.sysnum = 1;
+    cfg.minortype = 5;
+    bbs::install_config(cfg);
     con::ScopedMemoryConsole console;
     console.keys().type(std::string(argv[2]) + "\r5\r");
     update::send_packet(update_test::kind_for_key('4'), bbs::this_network());

@@ -29,14 +29,16 @@ struct Case {
 constexpr Case kShrink = {editor::kMaxText, "aa", "b"};
 constexpr Case kGrow = {15000, "a", "ab"};
 
+editor::EditorState text_state;
 char source[editor::kBufSize];
 char copy_target[editor::kBufSize];
 
 void set_text(size_t length) {
-    std::memset(editor::buf, 'a', length);
-    editor::buf[length] = '\0';
-    editor::endloc = editor::buf + length;
-    editor::curloc = editor::buf;
+    editor::EditorState& ed = text_state;
+    std::memset(ed.buf, 'a', length);
+    ed.buf[length] = '\0';
+    ed.endloc = ed.buf + length;
+    ed.curloc = ed.buf;
 }
 
 void copy_whole_buffer() {
@@ -62,13 +64,13 @@ double memcpy_seconds() {
 // time, each moving the rest of the text.
 void replace_one_at_a_time(const char* find, const char* with) {
     const size_t find_len = std::strlen(find);
-    char* p = editor::curloc;
+    char* p = text_state.curloc;
     for (;;) {
         while (*p != '\0' && std::strncmp(p, find, find_len) != 0) ++p;
         if (*p == '\0') return;
-        editor::remove_chars(p, find_len);
+        editor::remove_chars(text_state, p, find_len);
         for (const char* c = with; *c != '\0'; ++c) {
-            editor::open_gap(p, 1);
+            editor::open_gap(text_state, p, 1);
             *p++ = *c;
         }
     }
@@ -93,7 +95,7 @@ void run_case(benchmark::State& state, const Case& c, Replace replace) {
 constexpr double kOnePassGoal = 20;
 
 void one_pass(const Case& c) {
-    if (!editor::replace_all(editor::curloc, c.find, c.with)) std::abort();
+    if (!editor::replace_all(text_state, text_state.curloc, c.find, c.with)) std::abort();
 }
 void one_at_a_time(const Case& c) {
     replace_one_at_a_time(c.find, c.with);

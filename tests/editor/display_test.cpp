@@ -12,6 +12,7 @@
 namespace editor {
 namespace {
 
+using editor_test::ed;
 using editor_test::KeySession;
 using editor_test::numbered_lines;
 using editor_test::row;
@@ -37,7 +38,7 @@ class DisplayTest : public ::testing::Test {
 TEST_F(DisplayTest, LinesAreCutAtColumn79NotWrapped) {
     const std::string l79(79, 'a'), l100(100, 'b');
     set_text(l79 + "\r" + l100 + "\rnext");
-    display_scrn(0, 0, buf);
+    display_scrn(0, 0, ed().buf);
     EXPECT_EQ(row(0), l79);
     EXPECT_EQ(row(1), std::string(79, 'b'));
     EXPECT_EQ(con::screen().at(79, 1).ch, ' ');
@@ -49,7 +50,7 @@ TEST_F(DisplayTest, LinesAreCutAtColumn79NotWrapped) {
 TEST_F(DisplayTest, EmptyTextOnlyPlacesTheCursor) {
     fill_screen('#');
     set_text("");
-    display_scrn(3, 7, buf);
+    display_scrn(3, 7, ed().buf);
     EXPECT_EQ(row(0), std::string(80, '#'));
     EXPECT_EQ(cursor_x(), 3);
     EXPECT_EQ(cursor_y(), 7);
@@ -58,7 +59,7 @@ TEST_F(DisplayTest, EmptyTextOnlyPlacesTheCursor) {
 TEST_F(DisplayTest, ThirtyLinesFillTheWindowWithoutScrolling) {
     fill_screen('#');
     set_text(numbered_lines(30));
-    display_scrn(0, 0, buf);
+    display_scrn(0, 0, ed().buf);
     EXPECT_EQ(row(0).substr(0, 3), "L1#");
     EXPECT_EQ(row(23).substr(0, 4), "L24#");
     EXPECT_EQ(row(24), std::string(80, '#')) << "row 24 was touched";
@@ -71,7 +72,7 @@ TEST_F(DisplayTest, ShortTextAfterClearLeavesRowsBlank) {
     fill_screen('#');
     edit_clrscr();
     set_text(numbered_lines(5));
-    display_scrn(0, 0, buf);
+    display_scrn(0, 0, ed().buf);
     EXPECT_EQ(row(4), "L5");
     for (int y = 5; y < 25; ++y) EXPECT_EQ(row(y), "") << "row " << y;
     EXPECT_EQ(cursor_x(), 0);
@@ -81,7 +82,7 @@ TEST_F(DisplayTest, ShortTextAfterClearLeavesRowsBlank) {
 
 TEST_F(DisplayTest, PaintingFromColumn50ShowsWhatFits) {
     set_text(std::string(60, 'c') + "\rnext");
-    display_scrn(50, 2, buf);
+    display_scrn(50, 2, ed().buf);
     EXPECT_EQ(row(2), std::string(50, ' ') + std::string(29, 'c'));
     EXPECT_EQ(row(3), "next");
 }
@@ -97,14 +98,14 @@ TEST_F(DisplayTest, ClrlineLeavesColumn79) {
 TEST_F(DisplayTest, EditClrEolCountsFromCurloc) {
     fill_screen('#');
     set_text("ab\r" + std::string(100, 'x') + "\r");
-    curloc = buf + 2;  // on the CR
-    edit_clr_eol(10, 3);
+    ed().curloc = ed().buf + 2;  // on the CR
+    edit_clr_eol(ed(), 10, 3);
     EXPECT_EQ(row(3), std::string(80, '#'));
     EXPECT_EQ(cursor_x(), 10);
     EXPECT_EQ(cursor_y(), 3);
 
-    curloc = buf + 3;  // 100 characters before the next CR
-    edit_clr_eol(10, 3);
+    ed().curloc = ed().buf + 3;  // 100 characters before the next CR
+    edit_clr_eol(ed(), 10, 3);
     EXPECT_EQ(con::screen().row_text(3), std::string(10, '#') + std::string(69, ' ') + "#");
     EXPECT_EQ(con::screen().at(20, 3).attr, 0x1f) << "blanks keep the cell's colours";
     EXPECT_EQ(cursor_x(), 79);
@@ -112,7 +113,7 @@ TEST_F(DisplayTest, EditClrEolCountsFromCurloc) {
 
 TEST_F(DisplayTest, ScrollsMoveOnlyTheWindowAndFillLightGrey) {
     set_text(numbered_lines(30));
-    display_scrn(0, 0, buf);
+    display_scrn(0, 0, ed().buf);
     help();
     con::textcolor(15);
     con::textbackground(1);
@@ -167,16 +168,16 @@ TEST_F(DisplayTest, HelpFillsColumns0To76) {
 TEST_F(DisplayTest, CharacterOutputUsesCurrentColours) {
     con::textcolor(14);
     set_text("ab\rcd");
-    display_scrn(0, 0, buf);
+    display_scrn(0, 0, ed().buf);
     EXPECT_EQ(con::screen().at(0, 0).attr, 0x0e);
     EXPECT_EQ(con::screen().at(0, 1).attr, 0x0e);
 }
 
 TEST_F(DisplayTest, PrintlineStartsAtScrnxAndStopsAtColumn78) {
     set_text(std::string(100, 'p') + "\rq");
-    scrnx = 70;
+    ed().scrnx = 70;
     con::bios_set_cursor(4, 70);
-    printline(buf);
+    printline(ed(), ed().buf);
     EXPECT_EQ(con::screen().row_text(4), std::string(70, ' ') + std::string(9, 'p') + " ");
     EXPECT_EQ(cursor_x(), 79);
     EXPECT_EQ(row(5), "");
@@ -187,7 +188,7 @@ TEST_F(DisplayTest, ControlBytesTakeOneColumnEach) {
     set_text(
         "a\tb\x1a"
         "c\adef\rnext");
-    display_scrn(0, 0, buf);
+    display_scrn(0, 0, ed().buf);
     EXPECT_EQ(con::screen().at(1, 0).ch, '\t');
     EXPECT_EQ(con::screen().at(3, 0).ch, 0x1a);
     EXPECT_EQ(session.bells(), 1);

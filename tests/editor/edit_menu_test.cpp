@@ -7,6 +7,7 @@
 #include "bbs/config.h"
 #include "editor/state.h"
 #include "tests/editor/editor_session.h"
+#include "tests/support/run_config.h"
 
 namespace editor {
 namespace {
@@ -22,12 +23,13 @@ class EditMenuTest : public ::testing::Test {
 
     EditMenuTest() { set_network_dir(dir.prefix()); }
     ~EditMenuTest() override {
-        bbs::mutable_config() = {};
+        bbs::install_config({});
         bbs::set_lower_case_new_files(false);
     }
 
     static void set_network_dir(const std::string& d) {
-        bbs::set_field_text(bbs::mutable_config().dir, d);
+        test_support::change_config(
+            [&](bbs::quorvan_config_rec& cfg) { bbs::set_field_text(cfg.dir, d); });
     }
 
     // Runs the menu with the keys; the paths the editor was started on, in
@@ -37,12 +39,12 @@ class EditMenuTest : public ::testing::Test {
         session.keys(keys);
         session.before_key = [this](const con::Screen&) {
             // The editor's first key read follows its start-up.
-            if (std::string(name) != last_name_) {
-                last_name_ = name;
+            if (std::string(ed().name) != last_name_) {
+                last_name_ = ed().name;
                 opened.push_back(last_name_.substr(dir.prefix().size()));
             }
         };
-        edit_menu();
+        run_edit_menu(ed());
         EXPECT_EQ(session.keys_left(), 0u);
     }
 
@@ -107,14 +109,14 @@ TEST_F(EditMenuTest, EditorStartsInLightGreyWithTheHelpLine) {
     bool checked = false;
     session.keys(join({text_keys("1"), {kCtrlZ}, text_keys("q")}));
     session.before_key = [&](const con::Screen& s) {
-        if (checked || std::string(name).empty()) return;
+        if (checked || std::string(ed().name).empty()) return;
         checked = true;
         EXPECT_EQ(rtrim(s.row_text(0)), "x");
         EXPECT_EQ(s.at(0, 0).attr, 0x07);
         EXPECT_EQ(s.at(50, 10).attr, 0x07);
         EXPECT_EQ(rtrim(s.row_text(kHelpRow)), helpline);
     };
-    edit_menu();
+    run_edit_menu(ed());
     EXPECT_TRUE(checked);
 }
 
@@ -156,10 +158,10 @@ TEST_F(EditMenuTest, PathTooLongForTheEditorIsRefused) {
     bool saw_refusal = false;
     session.before_key = [&](const con::Screen& s) {
         if (s.text().find("longer than 79") != std::string::npos) saw_refusal = true;
-        if (!std::string(name).empty() && (names.empty() || names.back() != name))
-            names.push_back(name);
+        if (!std::string(ed().name).empty() && (names.empty() || names.back() != ed().name))
+            names.push_back(ed().name);
     };
-    edit_menu();
+    run_edit_menu(ed());
     EXPECT_TRUE(saw_refusal);
     EXPECT_EQ(names, std::vector<std::string>{deep + "BBSLIST.NET"});
 }

@@ -53,16 +53,16 @@ class EditorRun : public ::testing::Test {
     void run_on_file(const std::string& file, const Keys& keys) {
         session.keys(keys);
         session.key(con::ascii(con::ch::kCtrlZ));
-        editor::edit(path(file).c_str());
+        editor::edit(ed(), path(file).c_str());
     }
 
     static void expect_cursor(int x, int y) {
-        EXPECT_EQ(editor::scrnx, x);
-        EXPECT_EQ(editor::scrny, y);
+        EXPECT_EQ(ed().scrnx, x);
+        EXPECT_EQ(ed().scrny, y);
         EXPECT_EQ(con::screen().cursor_x, x);
         EXPECT_EQ(con::screen().cursor_y, y);
     }
-    static size_t cursor_offset() { return static_cast<size_t>(editor::curloc - editor::buf); }
+    static size_t cursor_offset() { return static_cast<size_t>(ed().curloc - ed().buf); }
 };
 
 // A row expected on the screen after a run.

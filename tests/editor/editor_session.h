@@ -1,6 +1,6 @@
 // Helpers for the editor's tests: a scratch directory, text builders, and a
-// key session that installs a scripted console and resets the editor's
-// globals around each test, with a hook that sees the screen before every
+// key session that installs a scripted console and a fresh editor state
+// (ed()) for each test, with a hook that sees the screen before every
 // key is read (that is, after the previous key was handled).
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,16 +61,25 @@ inline std::string row(int y) {
     return rtrim(con::screen().row_text(y));
 }
 
+// The editor state of the running KeySession.
+inline editor::EditorState*& current_state() {
+    static editor::EditorState* state = nullptr;
+    return state;
+}
+inline editor::EditorState& ed() {
+    return *current_state();
+}
+
 inline std::string buffer_text() {
-    return std::string(editor::buf, editor::endloc);
+    return std::string(ed().buf, ed().endloc);
 }
 
 // Puts `t` into the buffer with the cursor at its start.
 inline void set_text(const std::string& t) {
-    std::memcpy(editor::buf, t.data(), t.size());
-    editor::endloc = editor::buf + t.size();
-    *editor::endloc = '\0';
-    editor::curloc = editor::buf;
+    std::memcpy(ed().buf, t.data(), t.size());
+    ed().endloc = ed().buf + t.size();
+    *ed().endloc = '\0';
+    ed().curloc = ed().buf;
 }
 
 // Key words and sequences.
@@ -93,12 +103,22 @@ inline Keys text_keys(const std::string& s) {
 
 class KeySession : public con::ScopedMemoryConsole {
   public:
-    KeySession() { editor::reset_editor_state(); }
-    ~KeySession() override { editor::reset_editor_state(); }
+    KeySession() : state_(std::make_unique<editor::EditorState>()) {
+        current_state() = state_.get();
+    }
+    ~KeySession() override { current_state() = nullptr; }
+    // Back to the program's start: empty text, empty kill buffer, cursor 0,0.
+    void reset_state() {
+        state_ = std::make_unique<editor::EditorState>();
+        current_state() = state_.get();
+    }
 
     void keys(const Keys& ks) {
         for (con::KeyWord k : ks) key(k);
     }
+
+  private:
+    std::unique_ptr<editor::EditorState> state_;
 };
 
 }  // namespace editor_test

@@ -33,7 +33,7 @@ TEST_F(FileCommands, F2WithAnEmptyAnswerKeepsTheTextAndF1AsksForAName) {
     EXPECT_EQ(cursor_offset(), 5u);
     expect_rows({{0, "ef"}, {1, "ghi"}, {2, ""}, {24, help_row()}});
     expect_cursor(0, 0);
-    EXPECT_STREQ(editor::name, "");
+    EXPECT_STREQ(ed().name, "");
 }
 
 TEST_F(FileCommands, F1AfterAnEmptyF2PromptsAtTheCursor) {
@@ -57,7 +57,7 @@ TEST_F(FileCommands, F2LoadsAnExistingFileFromItsStart) {
     EXPECT_EQ(cursor_offset(), 0u);
     expect_rows({{0, "L1"}, {23, "L24"}, {24, help_row()}});
     expect_cursor(0, 0);
-    EXPECT_EQ(std::string(editor::name), path("OTHER.TXT"));
+    EXPECT_EQ(std::string(ed().name), path("OTHER.TXT"));
 }
 
 TEST_F(FileCommands, FailedSaveIsShownOnRow24) {
@@ -167,7 +167,7 @@ TEST_F(FileCommands, F2OfADirectoryOrAPipeIsAFileThatCannotBeOpened) {
         EXPECT_EQ(buffer_text(), "abc\rdef");
         EXPECT_EQ(cursor_offset(), 5u);
         expect_rows({{0, "ef"}, {1, ""}, {24, help_row()}});
-        EXPECT_EQ(std::string(editor::name), path(special)) << "the name F1 writes to";
+        EXPECT_EQ(std::string(ed().name), path(special)) << "the name F1 writes to";
 
         run("abc", join({kF2, answer(path(special)), kF1}));
         EXPECT_EQ(row(24), std::string("Not saved: cannot replace the file: it is ") +

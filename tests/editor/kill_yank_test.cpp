@@ -13,7 +13,7 @@ using namespace editor_test;
 
 class KillYank : public EditorRun {
   protected:
-    static std::string kill_buffer() { return editor::killbuf; }
+    static std::string kill_buffer() { return ed().killbuf; }
 };
 
 TEST_F(KillYank, KillInALineThenOnItsCR) {

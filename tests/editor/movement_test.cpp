@@ -43,7 +43,7 @@ class EditorRun {
     void run(const Keys& keys) {
         session_.keys(keys);
         session_.key(kCtrlZ);
-        edit(dir_.at("LIST.NET").c_str());
+        edit(ed(), dir_.at("LIST.NET").c_str());
         check_after_key(con::screen());
         EXPECT_EQ(session_.keys_left(), 0u);
     }
@@ -57,14 +57,14 @@ class EditorRun {
     void check_after_key(const con::Screen& s) {
         ++keys_seen_;
         SCOPED_TRACE("after key " + std::to_string(keys_seen_ - 1));
-        EXPECT_EQ(s.cursor_x, scrnx & 0xff);
-        EXPECT_EQ(s.cursor_y, scrny);
-        EXPECT_LE(buf, curloc);
-        EXPECT_LE(curloc, endloc);
-        EXPECT_LE(endloc, buf + kMaxText);
-        EXPECT_EQ(*endloc, '\0');
-        EXPECT_GE(scrny, 0);
-        EXPECT_LT(scrny, kWindowRows);
+        EXPECT_EQ(s.cursor_x, ed().scrnx & 0xff);
+        EXPECT_EQ(s.cursor_y, ed().scrny);
+        EXPECT_LE(ed().buf, ed().curloc);
+        EXPECT_LE(ed().curloc, ed().endloc);
+        EXPECT_LE(ed().endloc, ed().buf + kMaxText);
+        EXPECT_EQ(*ed().endloc, '\0');
+        EXPECT_GE(ed().scrny, 0);
+        EXPECT_LT(ed().scrny, kWindowRows);
         if (text_must_stay) {
             EXPECT_EQ(buffer_text(), text_) << "a movement key changed the text";
         }
@@ -165,9 +165,9 @@ TEST(Movement, KeysAtTheEdges) {
         SCOPED_TRACE(c.what);
         EditorRun run(c.text);
         run.run(c.keys);
-        EXPECT_EQ(curloc - buf, c.offset);
-        EXPECT_EQ(scrnx, c.x);
-        EXPECT_EQ(scrny, c.y);
+        EXPECT_EQ(ed().curloc - ed().buf, c.offset);
+        EXPECT_EQ(ed().scrnx, c.x);
+        EXPECT_EQ(ed().scrny, c.y);
         for (const auto& [y, text] : c.rows.expected) EXPECT_EQ(row(y), text) << "row " << y;
     }
 }
@@ -229,7 +229,7 @@ TEST(EditStartup, ThirtyLineFileFromRow0WithHelpLine) {
     EXPECT_EQ(row(kHelpRow), helpline);
     EXPECT_EQ(con::screen().cursor_x, 0);
     EXPECT_EQ(con::screen().cursor_y, 0);
-    EXPECT_STREQ(name, run.dir().at("LIST.NET").c_str());
+    EXPECT_STREQ(ed().name, run.dir().at("LIST.NET").c_str());
 }
 
 TEST(EditStartup, MissingFileStartsEmptyEvenAfterAnotherFile) {
@@ -240,9 +240,9 @@ TEST(EditStartup, MissingFileStartsEmptyEvenAfterAnotherFile) {
     run.dir().write("LIST.NET", "");
     std::filesystem::remove(run.dir().at("LIST.NET"));
     run.session().key(kCtrlZ);
-    edit(run.dir().at("LIST.NET").c_str());
-    EXPECT_EQ(endloc, buf);
-    EXPECT_EQ(buf[0], '\0');
+    edit(ed(), run.dir().at("LIST.NET").c_str());
+    EXPECT_EQ(ed().endloc, ed().buf);
+    EXPECT_EQ(ed().buf[0], '\0');
     EXPECT_EQ(row(0), "");
     EXPECT_EQ(row(kHelpRow), helpline);
 }
@@ -259,8 +259,8 @@ TEST(EditStartup, OtherExtendedKeysOnlyPlaceTheCursor) {
     EditorRun run(numbered_lines(3));
     run.run({kDown, ext(con::scan::kF5), ext(con::scan::kF10), ext(con::scan::kIns), ext(0x4C),
              ext(0x10), ext(con::scan::kF12)});
-    EXPECT_EQ(scrny, 1);
-    EXPECT_EQ(curloc - buf, 3);
+    EXPECT_EQ(ed().scrny, 1);
+    EXPECT_EQ(ed().curloc - ed().buf, 3);
 }
 
 TEST(EditStartup, FileLongerThanTheBufferIsNamedOnRow24) {
@@ -268,9 +268,9 @@ TEST(EditStartup, FileLongerThanTheBufferIsNamedOnRow24) {
     ScratchDir dir;
     dir.write("BIG.NET", std::string(40000, 'x'));
     session.key(kCtrlZ);
-    edit(dir.at("BIG.NET").c_str());
+    edit(ed(), dir.at("BIG.NET").c_str());
     EXPECT_EQ(row(kHelpRow), cut_load_notice);
-    EXPECT_EQ(endloc, buf + kMaxText);
+    EXPECT_EQ(ed().endloc, ed().buf + kMaxText);
     EXPECT_EQ(con::screen().cursor_x, 0);
     EXPECT_EQ(con::screen().cursor_y, 0);
 }
@@ -282,10 +282,10 @@ TEST(EditStartup, LongNameIsRefusedNotCut) {
     // The 79-character prefix of that path names a real file: it must not
     // be opened in its place.
     dir.write(long_name.substr(dir.prefix().size(), 79 - dir.prefix().size()), "other\r\n");
-    std::strcpy(buf, "kept");
-    endloc = buf + 4;
+    std::strcpy(ed().buf, "kept");
+    ed().endloc = ed().buf + 4;
     session.key(con::ascii('k'));  // the key that dismisses the message
-    edit(long_name.c_str());
+    edit(ed(), long_name.c_str());
     EXPECT_EQ(buffer_text(), "kept");
     EXPECT_NE(row(kHelpRow).find("longer than 79"), std::string::npos);
     EXPECT_EQ(session.keys_left(), 0u);

@@ -48,11 +48,11 @@ TEST_F(PromptLine, AnswersStoredAndShown) {
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.what);
-        editor::reset_editor_state();
+        session.reset_state();
         con::reset_console();
         const int bells_before = session.bells();
         run("text", join({kF2, c.keys}));
-        EXPECT_EQ(std::string(editor::name), c.stored);
+        EXPECT_EQ(std::string(ed().name), c.stored);
 
         run("text", join({kF3, c.keys}));
         EXPECT_EQ(row(24), "Search String: " + c.shown);

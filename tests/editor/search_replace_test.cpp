@@ -76,8 +76,8 @@ TEST_F(Search, FindsForwardFromTheCursor) {
         run(c.text, join({c.before, kF3, answer(c.find)}));
         EXPECT_EQ(cursor_offset(), c.found_at);
         expect_rows(c.rows);
-        EXPECT_EQ(editor::scrnx, c.x);
-        EXPECT_EQ(editor::scrny, c.y);
+        EXPECT_EQ(ed().scrnx, c.x);
+        EXPECT_EQ(ed().scrny, c.y);
         EXPECT_EQ(buffer_text(), c.text);
     }
 }
@@ -117,9 +117,9 @@ class ReplaceText : public ::testing::Test {
     KeySession session;
 
     static void set_text(const std::string& text) {
-        std::memcpy(editor::buf, text.data(), text.size());
-        editor::endloc = editor::buf + text.size();
-        *editor::endloc = '\0';
+        std::memcpy(ed().buf, text.data(), text.size());
+        ed().endloc = ed().buf + text.size();
+        *ed().endloc = '\0';
     }
 };
 
@@ -153,9 +153,9 @@ TEST_F(ReplaceText, MatchesTheOneAtATimeReplacing) {
         ASSERT_EQ(replaced_one_at_a_time(c.text, c.from, c.find, c.with), c.result)
             << "the reference itself";
         set_text(c.text);
-        ASSERT_TRUE(editor::replace_all(editor::buf + c.from, c.find.c_str(), c.with.c_str()));
+        ASSERT_TRUE(editor::replace_all(ed(), ed().buf + c.from, c.find.c_str(), c.with.c_str()));
         EXPECT_EQ(buffer_text(), c.result);
-        EXPECT_EQ(*editor::endloc, '\0');
+        EXPECT_EQ(*ed().endloc, '\0');
     }
 }
 
@@ -183,7 +183,7 @@ TEST_F(ReplaceText, RandomTextsMatchTheOneAtATimeReplacing) {
             const std::string expected = replaced_one_at_a_time(text, from, find, with);
             const bool fits = expected.size() <= editor::kMaxText;
             set_text(text);
-            ASSERT_EQ(editor::replace_all(editor::buf + from, find.c_str(), with.c_str()), fits);
+            ASSERT_EQ(editor::replace_all(ed(), ed().buf + from, find.c_str(), with.c_str()), fits);
             ASSERT_EQ(buffer_text(), fits ? expected : text)
                 << "text \"" << text << "\" from " << from << " \"" << find << "\" -> \"" << with
                 << "\"";
@@ -199,7 +199,7 @@ TEST_F(ReplaceText, ScansUpToTheEndOfAFullBuffer) {
         const std::string text = std::string(editor::kMaxText - tail.size(), 'b') + tail;
         for (const char* find : {"a", "aa", "ab", "aab"}) {
             set_text(text);
-            ASSERT_TRUE(editor::replace_all(editor::buf, find, ""));
+            ASSERT_TRUE(editor::replace_all(ed(), ed().buf, find, ""));
             EXPECT_EQ(buffer_text(), replaced_one_at_a_time(text, 0, find, "")) << find;
         }
     }
@@ -209,20 +209,20 @@ TEST_F(ReplaceText, AResultThatDoesNotFitChangesNothing) {
     // 15999 matches, each one longer: 31998 + 1 just does not fit.
     const std::string over = std::string(15998, 'a') + "b" + std::string(15999, 'a');
     set_text(over);
-    EXPECT_FALSE(editor::replace_all(editor::buf, "b", "bb"));
+    EXPECT_FALSE(editor::replace_all(ed(), ed().buf, "b", "bb"));
     EXPECT_EQ(buffer_text(), over);
 
     const std::string exact = std::string(15998, 'a') + "b" + std::string(15998, 'a');
     set_text(exact);
-    ASSERT_TRUE(editor::replace_all(editor::buf, "b", "bb"));
-    EXPECT_EQ(editor::endloc, editor::buf + editor::kMaxText);
+    ASSERT_TRUE(editor::replace_all(ed(), ed().buf, "b", "bb"));
+    EXPECT_EQ(ed().endloc, ed().buf + editor::kMaxText);
 
     const std::string text = std::string(15000, 'a') + std::string("\0", 1) + "tail";
     set_text(text);
-    ASSERT_TRUE(editor::replace_all(editor::buf + 1, "a", "ab"));
+    ASSERT_TRUE(editor::replace_all(ed(), ed().buf + 1, "a", "ab"));
     EXPECT_EQ(buffer_text(), replaced_one_at_a_time(text, 1, "a", "ab"));
     set_text(std::string(16000, 'a'));
-    EXPECT_FALSE(editor::replace_all(editor::buf, "a", "ab"));
+    EXPECT_FALSE(editor::replace_all(ed(), ed().buf, "a", "ab"));
     EXPECT_EQ(buffer_text(), std::string(16000, 'a'));
 }
 

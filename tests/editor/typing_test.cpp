@@ -30,13 +30,13 @@ class Typing : public EditorRun {
   protected:
     void check(const EditCase& c) {
         SCOPED_TRACE(c.what);
-        editor::reset_editor_state();
+        session.reset_state();
         con::reset_console();
         run(c.text, c.keys);
         EXPECT_EQ(buffer_text(), c.result);
         expect_rows(c.rows);
         expect_cursor(c.x, c.y);
-        EXPECT_EQ(*editor::endloc, '\0');
+        EXPECT_EQ(*ed().endloc, '\0');
     }
 };
 
@@ -191,7 +191,7 @@ TEST_F(Typing, PastColumn79NothingIsDrawn) {
     const std::string longline = digits(100);
     run(longline + "\rnext", join({down(1), key(ext(con::scan::kLeft)), text_keys("X")}));
     EXPECT_EQ(buffer_text(), longline + "X\rnext");
-    EXPECT_EQ(editor::scrnx, 101);
+    EXPECT_EQ(ed().scrnx, 101);
     expect_rows({{0, longline.substr(0, 79)}, {1, "next"}, {24, help_row()}});
 }
 
@@ -202,7 +202,7 @@ TEST_F(Typing, FullTextRefusesTypingUntilSomethingGoes) {
 
     run(full, join({kDel, text_keys("XY")}));
     EXPECT_EQ(buffer_text(), "X" + full.substr(1));
-    EXPECT_EQ(editor::endloc, editor::buf + editor::kMaxText);
+    EXPECT_EQ(ed().endloc, ed().buf + editor::kMaxText);
     EXPECT_EQ(session.bells(), 0) << "refused without a sound";
 }
 

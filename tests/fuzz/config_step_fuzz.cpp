@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (in.remaining_bytes() > 0)
         console.keys().plain_input_line(in.ConsumeRandomLengthString(64));
 
-    bbs::mutable_config() = {};
+    bbs::install_config({});
     // Back to where the fuzzer runs afterwards: it writes its finds relative
     // to its own working directory.
     const fs::path home = fs::current_path();
@@ -126,17 +126,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<uint8_t> expected(bbs::quorvan_config_rec::kSize, 0);
         for (size_t i = 0; i < expected.size() && i < cfg.size(); ++i)
             expected[i] = static_cast<uint8_t>(cfg[i]);
-        check(bbs::encode(bbs::mutable_config()) == expected);
+        check(bbs::encode(bbs::config()) == expected);
     } else if (fs::exists(root / "QV30.CFG")) {
         // Written by the dialogue: one whole record, as it holds in memory.
         const std::string written = file_bytes(root / "QV30.CFG");
         check(written.size() == bbs::quorvan_config_rec::kSize);
-        const std::vector<uint8_t> record = bbs::encode(bbs::mutable_config());
+        const std::vector<uint8_t> record = bbs::encode(bbs::config());
         check(std::equal(record.begin(), record.end(), written.begin(),
                          [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
     }
     // Text fields stay terminated inside their width, whatever was read.
-    check(bbs::field_text(bbs::mutable_config().name).size() < bbs::mutable_config().name.size() ||
-          has_cfg);
+    check(bbs::field_text(bbs::config().name).size() < bbs::config().name.size() || has_cfg);
     return 0;
 }

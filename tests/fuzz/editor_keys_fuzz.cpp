@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "console/backend.h"
@@ -55,21 +56,26 @@ unsigned long long keys_read = 0;
 const int report_at_exit =
     std::atexit([] { std::fprintf(stderr, "editor_keys_fuzz: %llu keys read\n", keys_read); });
 
+// The editor's state of this fuzz run: fresh for every input.
+editor::EditorState* state = nullptr;
+
 void check_text_invariants() {
     using namespace editor;
-    check(buf <= curloc && curloc <= endloc && endloc <= buf + kMaxText);
-    check(*endloc == '\0');
-    check(std::memchr(killbuf, '\0', kMaxKill + 1) != nullptr);
+    const EditorState& ed = *state;
+    check(ed.buf <= ed.curloc && ed.curloc <= ed.endloc && ed.endloc <= ed.buf + kMaxText);
+    check(*ed.endloc == '\0');
+    check(std::memchr(ed.killbuf, '\0', kMaxKill + 1) != nullptr);
 }
 
 void check_window(const con::Screen& s) {
     using namespace editor;
-    check(scrny >= 0 && scrny < kWindowRows);
-    check(scrnx >= 0);
-    check(s.cursor_y == scrny);
+    const EditorState& ed = *state;
+    check(ed.scrny >= 0 && ed.scrny < kWindowRows);
+    check(ed.scrnx >= 0);
+    check(s.cursor_y == ed.scrny);
     // Past column 79 (the end of a line longer than the window) the BIOS
     // takes the column as a byte.
-    check(s.cursor_x == (scrnx <= kNoTypingColumn ? scrnx : (scrnx & 0xff)));
+    check(s.cursor_x == (ed.scrnx <= kNoTypingColumn ? ed.scrnx : (ed.scrnx & 0xff)));
 }
 
 // An answer on the prompt row stays on that row, out of column 79's wrap.
@@ -123,7 +129,7 @@ class FuzzKeys : public con::Backend {
         switch (con::key_scan(k)) {
             case con::scan::kF1:
                 // F1 asks "Filename: " on standard input when the run has no name.
-                reading_save_name_ = editor::name[0] == '\0';
+                reading_save_name_ = state->name[0] == '\0';
                 answers_pending_ = reading_save_name_ ? 1 : 0;
                 break;
             case con::scan::kF2:
@@ -190,10 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     con::Backend* previous = &con::backend();
     con::set_backend(&keys);
     con::reset_console();
-    editor::reset_editor_state();
+    const auto fresh = std::make_unique<editor::EditorState>();
+    state = fresh.get();
     try {
         while (!keys.done()) {
-            editor::edit("START.TXT");
+            editor::edit(*state, "START.TXT");
             check_text_invariants();
             check_window(con::screen());
         }

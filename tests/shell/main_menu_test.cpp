@@ -9,6 +9,7 @@
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/support/run_config.h"
 #include "ui/screen_text.h"
 
 namespace {
@@ -79,10 +80,11 @@ TEST_F(ShellScreens, TitleScreenShowsTheIdentificationLine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         keys.frames.clear();
-        bbs::mutable_config() = {};
-        bbs::set_field_text(bbs::mutable_config().boardname, c.board);
-        bbs::set_field_text(bbs::mutable_config().name, c.network);
-        bbs::mutable_config().sysnum = c.sysnum;
+        bbs::quorvan_config_rec cfg{};
+        bbs::set_field_text(cfg.boardname, c.board);
+        bbs::set_field_text(cfg.name, c.network);
+        cfg.sysnum = c.sysnum;
+        bbs::install_config(cfg);
         keys.type("x");
         shell::title_screen();
 
@@ -142,7 +144,8 @@ TEST_F(ShellScreens, QuitKeysLeaveAtOnce) {
 }
 
 TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
-    bbs::set_field_text(bbs::mutable_config().dir, "NET1\\");
+    test_support::change_config(
+        [&](bbs::quorvan_config_rec& cfg) { bbs::set_field_text(cfg.dir, "NET1\\"); });
     for (const char* key : {"E", "e", "U", "u"}) {
         SCOPED_TRACE(key);
         keys.frames.clear();

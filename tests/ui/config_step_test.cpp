@@ -93,11 +93,11 @@ TEST_F(ConfigStepTest, FirstRunTakesTheSecondNetworkAndWritesQv30CfgExactly) {
     EXPECT_EQ(keys().keys_left(), 0u);
     EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", kBeta, 12, 345));
     // In effect at once, without QV30.CFG being read back.
-    EXPECT_EQ(bbs::field_text(bbs::mutable_config().name), "BetaNet");
+    EXPECT_EQ(bbs::field_text(bbs::config().name), "BetaNet");
     EXPECT_EQ(bbs::network_dir(), "C:\\BBS\\NET2\\");
-    EXPECT_EQ(bbs::mutable_config().sysnum, 65535);
-    EXPECT_EQ(bbs::mutable_config().grpnum, 12);
-    EXPECT_EQ(bbs::mutable_config().minortype, 345);
+    EXPECT_EQ(bbs::config().sysnum, 65535);
+    EXPECT_EQ(bbs::config().grpnum, 12);
+    EXPECT_EQ(bbs::config().minortype, 345);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA", "QV30.CFG"}));
 }
 
@@ -231,8 +231,8 @@ TEST_P(NumberEntries, AreTakenOrRefusedAndAskedAgain) {
     ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(),
               kNotFound + offer(kAlpha) + GetParam().between_offer_and_completion + kComplete);
-    EXPECT_EQ(bbs::mutable_config().grpnum, GetParam().group);
-    EXPECT_EQ(bbs::mutable_config().minortype, GetParam().minor);
+    EXPECT_EQ(bbs::config().grpnum, GetParam().group);
+    EXPECT_EQ(bbs::config().minortype, GetParam().minor);
     EXPECT_EQ(bbs.read("QV30.CFG"),
               expected_cfg("Demo Board", "The Sysop", kAlpha, GetParam().group, GetParam().minor));
 }
@@ -358,8 +358,8 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
                          kComplete)
         << "there was no old file to speak of";
     EXPECT_EQ(keys().keys_left(), 0u);
-    EXPECT_EQ(bbs::mutable_config().grpnum, 4);
-    EXPECT_EQ(bbs::mutable_config().minortype, 5);
+    EXPECT_EQ(bbs::config().grpnum, 4);
+    EXPECT_EQ(bbs::config().minortype, 5);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 }
 
@@ -368,7 +368,7 @@ TEST_F(ConfigStepTest, MissingConfigDatEndsTheStartEvenWithQv30Cfg) {
     bbs.write("QV30.CFG", cfg);
     EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
-    EXPECT_EQ(bbs::mutable_config().sysnum, 0);
+    EXPECT_EQ(bbs::config().sysnum, 0);
     EXPECT_EQ(bbs.read("QV30.CFG"), cfg);
 }
 
@@ -388,16 +388,16 @@ TEST_F(ConfigStepTest, ExistingQv30CfgIsReadWhateverItsLength) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         con::ScopedMemoryConsole plain(true);
-        bbs::mutable_config() = {};
+        bbs::install_config({});
         bbs.write("QV30.CFG",
                   std::vector<uint8_t>(full.begin(),
                                        full.begin() + static_cast<std::ptrdiff_t>(c.length)));
         ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(), "");
-        EXPECT_EQ(bbs::field_text(bbs::mutable_config().boardname), c.board);
-        EXPECT_EQ(bbs::field_text(bbs::mutable_config().name), c.name);
-        EXPECT_EQ(bbs::mutable_config().sysnum, c.sysnum);
-        EXPECT_EQ(bbs::mutable_config().minortype, c.minor);
+        EXPECT_EQ(bbs::field_text(bbs::config().boardname), c.board);
+        EXPECT_EQ(bbs::field_text(bbs::config().name), c.name);
+        EXPECT_EQ(bbs::config().sysnum, c.sysnum);
+        EXPECT_EQ(bbs::config().minortype, c.minor);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "tests/bbs/bbs_dir.h"
+#include "tests/support/run_config.h"
 
 namespace update_test {
 
@@ -59,13 +60,16 @@ class NetworkDirectory {
     explicit NetworkDirectory(DirForm form = DirForm::kDosRelative) {
         std::filesystem::create_directories(std::filesystem::current_path() / kNet);
         set_dir(stored_dir(form));
-        bbs::mutable_config().sysnum = 1;
-        bbs::mutable_config().minortype = 5;
-        bbs::mutable_config().grpnum = 5;
+        test_support::change_config([](bbs::quorvan_config_rec& cfg) {
+            cfg.sysnum = 1;
+            cfg.minortype = 5;
+            cfg.grpnum = 5;
+        });
     }
 
     static void set_dir(const std::string& dir) {
-        bbs::set_field_text(bbs::mutable_config().dir, dir);
+        test_support::change_config(
+            [&](bbs::quorvan_config_rec& cfg) { bbs::set_field_text(cfg.dir, dir); });
     }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {

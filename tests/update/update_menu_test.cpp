@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sys/termination.h"
+#include "tests/support/run_config.h"
 #include "tests/support/run_program.h"
 #include "tests/update/kind_for_key.h"
 #include "tests/update/network_dir.h"
