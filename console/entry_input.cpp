@@ -1,17 +1,14 @@
 // Numbers and words typed on the full screen, echoed key by key.
+#include <string>
+
 #include "console/number_parser.h"
+#include "console/screen.h"
 #include "console/services.h"
 #include "console/typed_input.h"
 
 namespace con {
 
 namespace {
-
-// These entries read the codes getch gives, an extended key as 0 and its
-// scan code, as the prompts always took them.
-int next_code() {
-    return getch();
-}
 
 void echo(int c) {
     if (c == ch::kEnter) {
@@ -33,33 +30,38 @@ bool ends_field(int c) {
 // code of the field.
 int skip_to_field() {
     for (;;) {
-        const int c = next_code();
+        const int c = getch();
         if (!ends_field(c)) return c;
         echo(c);
     }
 }
 
-// Takes the rest of a refused entry up to its Enter, echoed as it is typed.
-// False when Esc ends it.
-bool take_refused_rest() {
-    for (;;) {
-        const int c = next_code();
-        if (c == ch::kEsc) return false;
-        if (c == ch::kEnter) {
-            putch('\r');
-            return true;
-        }
-        if (c != 0) putch(c);
-    }
+void drop_rest() {
+    for (KeyWord k = read_key(); key_char(k) != ch::kEnter && key_char(k) != ch::kEsc;)
+        k = read_key();
 }
 
-void drop_rest(int terminator) {
-    for (int c = terminator; c != ch::kEnter && c != ch::kEsc;) c = next_code();
+// What a number entry shows, read as the number: a sign, the digits, and
+// whether anything follows them.
+struct ShownNumber {
+    NumberParser number;
+    bool text_after = false;
+};
+
+ShownNumber parse_shown(const std::string& shown) {
+    ShownNumber n;
+    size_t p = 0;
+    if (p < shown.size() && NumberParser::is_sign(shown[p])) n.number.sign(shown[p++]);
+    while (p < shown.size() && NumberParser::is_digit(shown[p])) n.number.digit(shown[p++]);
+    n.text_after = p < shown.size();
+    return n;
 }
 
-TypedNumber judged(const NumberParser& number, const NumberRules& rules) {
-    if (!number.has_digits()) return {TypedNumber::Kind::kNoDigits, 0};
-    const long long v = number.value();
+TypedNumber judged(const ShownNumber& shown, const NumberRules& rules) {
+    if (!shown.number.has_digits()) return {TypedNumber::Kind::kNoDigits, 0};
+    const long long v = shown.number.value();
+    if (shown.text_after && rules.after_digits == AfterDigits::kRefused)
+        return {TypedNumber::Kind::kRefused, v};
     if (v < rules.min || v > rules.max) return {TypedNumber::Kind::kRefused, v};
     return {TypedNumber::Kind::kNumber, v};
 }
@@ -67,46 +69,58 @@ TypedNumber judged(const NumberParser& number, const NumberRules& rules) {
 }  // namespace
 
 TypedNumber read_number(const NumberRules& rules) {
-    const bool refuses_rest = rules.after_digits == AfterDigits::kRefused;
-    NumberParser number;
-    int c = skip_to_field();
-    if (c == ch::kEsc)
-        return {refuses_rest ? TypedNumber::Kind::kCancelled : TypedNumber::Kind::kNoDigits, 0};
-    if (NumberParser::is_sign(c)) {
-        number.sign(c);
+    // The entry is what it shows: Backspace takes back the last character
+    // typed, on the screen too, and extended keys are no part of it.
+    std::string shown;
+    for (;;) {
+        const KeyWord k = read_key();
+        const int c = key_char(k);
+        if (c == 0) continue;
+        if (c == ch::kEsc) return {TypedNumber::Kind::kCancelled, 0};
+        if (c == ch::kBackspace) {
+            if (!shown.empty()) {
+                shown.pop_back();
+                cputs("\b \b");
+            }
+            continue;
+        }
+        // Blanks and Enter before the entry are skipped.
+        if (shown.empty() && ends_field(c)) {
+            echo(c);
+            continue;
+        }
+        if (c == ch::kEnter) {
+            echo(c);
+            return judged(parse_shown(shown), rules);
+        }
+        const ShownNumber so_far = parse_shown(shown);
+        if (is_blank(c) && so_far.number.has_digits() && !so_far.text_after) {
+            // A blank after the digits ends the entry; with kDropped the
+            // rest of its line goes unseen.
+            echo(c);
+            if (rules.after_digits == AfterDigits::kDropped) drop_rest();
+            return judged(so_far, rules);
+        }
+        // Typing stops short of column 79, where the echo would wrap onto
+        // the next row, out of Backspace's reach.
+        if (screen().cursor_x >= kLastColumn) {
+            bell();
+            continue;
+        }
+        shown.push_back(static_cast<char>(c));
         echo(c);
-        c = next_code();
     }
-    while (NumberParser::is_digit(c)) {
-        echo(c);
-        number.digit(c);
-        c = next_code();
-    }
-    echo(c);
-    // An entry without digits goes as a whole: read on to the end of its line.
-    while (!number.has_digits() && c != ch::kEnter && c != ch::kEsc) {
-        c = next_code();
-        echo(c);
-    }
-    if (!refuses_rest) {
-        drop_rest(c);
-        return judged(number, rules);
-    }
-    if (c == ch::kEsc) return {TypedNumber::Kind::kCancelled, 0};
-    if (!ends_field(c)) {
-        if (!take_refused_rest()) return {TypedNumber::Kind::kCancelled, 0};
-        return {TypedNumber::Kind::kRefused, number.value()};
-    }
-    return judged(number, rules);
 }
 
 TypedWord read_word(size_t width) {
+    // The word takes getch's codes, an extended key as 0 and its scan code,
+    // as this prompt always took them.
     std::string stored;
     int c = skip_to_field();
     while (!ends_field(c)) {
         echo(c);
         if (stored.size() < width) stored.push_back(static_cast<char>(c));
-        c = next_code();
+        c = getch();
     }
     echo(c);
     // The word ends at an extended key's 0, as a C string would.

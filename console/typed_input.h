@@ -37,11 +37,11 @@ enum class EntryEnd {
 
 // What may follow the digits of a number typed on the full screen.
 enum class AfterDigits {
-    // Text after the number refuses the entry; it is taken up to its Enter,
-    // echoed, and Esc anywhere cancels.
+    // Text after the number refuses the entry.
     kRefused,
-    // Text after the number, up to its Enter, goes with it unseen, so none of
-    // it reaches the next screen as typing.
+    // Text after the number goes with it; after a blank that ended it, the
+    // rest of its line goes unseen, so none of it reaches the next screen as
+    // typing.
     kDropped,
 };
 
@@ -56,14 +56,17 @@ struct TypedNumber {
         kNumber,     // value holds it, within the rules' range
         kNoDigits,   // nothing but blanks, a sign or other text was typed
         kRefused,    // digits out of range, or text after them (kRefused)
-        kCancelled,  // Esc
+        kCancelled,  // Esc, anywhere in the entry
     };
     Kind kind = Kind::kNoDigits;
     long long value = 0;
 };
 
-// A number typed on the full screen at the cursor, echoed. Blanks and Enter
-// before it are skipped; a blank or Enter after the digits ends it.
+// A number typed on the full screen at the cursor, echoed, and taken as it
+// shows: Backspace erases the last character typed, on the screen too;
+// extended keys are no part of it; typing stops at column 78, so the entry
+// never wraps. Blanks and Enter before it are skipped; Enter, or a blank
+// right after the digits, ends it.
 TypedNumber read_number(const NumberRules& rules);
 
 // A word typed on the full screen at the cursor, echoed: blanks and Enter

@@ -33,18 +33,20 @@ constexpr size_t kFileNameSize = 16;
 
 // The group number of one visit: an entry without a number keeps the last
 // one typed; before any number was typed it is asked for again. A number the
-// menu cannot hold in its 16 bits is refused and asked for again.
+// menu cannot hold in its 16 bits is refused and asked for again. Nothing
+// when Esc goes back to the menu.
 class GroupNumber {
   public:
-    int16_t ask() {
+    std::optional<int16_t> ask() {
         // The rest of an entry after its number goes with it: none of it may
         // reach the editor as typing.
         const ui::NumberPrompt how{{INT16_MIN, INT16_MAX, con::AfterDigits::kDropped},
                                    "Please enter a group number from -32768 to 32767.",
                                    last_};
-        // Without Esc cancelling, the prompt always ends with a number.
-        last_ = ui::ask_number("\n\r[Group Number]> ", how);
-        return static_cast<int16_t>(*last_);
+        const std::optional<long long> typed = ui::ask_number("\n\r[Group Number]> ", how);
+        if (!typed) return std::nullopt;
+        last_ = typed;
+        return static_cast<int16_t>(*typed);
     }
 
   private:
@@ -60,7 +62,9 @@ void refuse_long_path() {
 void edit_file(EditorState& ed, const MenuFile& file, GroupNumber& group) {
     char file_name[kFileNameSize];
     if (file.asks_group) {
-        std::snprintf(file_name, sizeof file_name, file.name_format, group.ask());
+        const std::optional<int16_t> number = group.ask();
+        if (!number) return;
+        std::snprintf(file_name, sizeof file_name, file.name_format, *number);
     } else {
         std::snprintf(file_name, sizeof file_name, "%s", file.name_format);
     }

@@ -116,7 +116,8 @@ struct AnsweredNumber {
 
 // Asks `prompt` until a number 0-65535 is typed. A refused entry takes the
 // rest of its line with it, so the prompt waits for a fresh line; a good one
-// leaves the rest of the line for the next prompt. Ends early at end of
+// leaves the rest of the line for the next prompt (the group number's for the
+// minor type). Ends early at end of
 // input, or when the operator gives the input up (Ctrl-C or Esc on a
 // terminal).
 AnsweredNumber ask_number(const char* prompt) {
@@ -174,6 +175,9 @@ ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
         con::printf("\n%s  QV30.CFG was not written.\n", given_up ? "Cancelled." : "End of input.");
         return ConfigStep::kFailed;
     }
+    // What else the minor type's line held goes with it: nothing typed here
+    // may answer a later prompt, such as F1's "Filename: ".
+    con::discard_input_line();
     cfg.grpnum = group.value;
     cfg.minortype = minor.value;
     save_configuration(cfg);

@@ -16,7 +16,7 @@ struct NumberPrompt {
 };
 
 // Prints `prompt` and reads a number by the rules; nothing when the operator
-// cancels with Esc (AfterDigits::kRefused only).
+// cancels with Esc.
 std::optional<long long> ask_number(const char* prompt, const NumberPrompt& how);
 
 }  // namespace ui

@@ -138,13 +138,17 @@ TEST_F(ConsoleServices, NumbersByTheirRules) {
         {"12 34", kRefused, Kind::kNumber, 12, "12 ", 2},      // the blank ends it, goes with it
         {"12 34\rx", kDropped, Kind::kNumber, 12, "12 ", 1},   // the rest of the line unseen
         {"12ab\rx", kRefused, Kind::kRefused, 12, "12ab", 1},  // taken up to its Enter
-        {"12ab\rx", kDropped, Kind::kNumber, 12, "12a", 1},
-        {"ab\r9", kRefused, Kind::kNoDigits, 0, "ab", 1},    // read to its line end
-        {"100\r", kRefused, Kind::kRefused, 100, "100", 0},  // beyond the rules' 99
+        {"12ab\rx", kDropped, Kind::kNumber, 12, "12ab", 1},   // the digits shown
+        {"ab\r9", kRefused, Kind::kNoDigits, 0, "ab", 1},      // read to its line end
+        {"100\r", kRefused, Kind::kRefused, 100, "100", 0},    // beyond the rules' 99
         {"-\r", kDropped, Kind::kNoDigits, 0, "-", 0},
         {"\x1b", kRefused, Kind::kCancelled, 0, "", 0},
         {"5x\x1b", kRefused, Kind::kCancelled, 0, "5x", 0},
-        {"\x1b", kDropped, Kind::kNoDigits, 0, "", 0},
+        {"\x1b", kDropped, Kind::kCancelled, 0, "", 0},
+        {"12\b3\r", kDropped, Kind::kNumber, 13, "13", 0},  // Backspace takes back the 2
+        {"12\b3\r", kRefused, Kind::kNumber, 13, "13", 0},
+        {"5x\b\r", kRefused, Kind::kNumber, 5, "5", 0},
+        {"\b\b7\b\b8\r", kRefused, Kind::kNumber, 8, "8", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -158,6 +162,21 @@ TEST_F(ConsoleServices, NumbersByTheirRules) {
         EXPECT_EQ(screen().row_text(0).substr(0, strlen(c.echo) + 1), std::string(c.echo) + " ");
         EXPECT_EQ(fresh.keys().keys_left(), static_cast<size_t>(c.left));
     }
+    keys().type("1");
+    keys().extended_key(con::scan::kLeft);  // no part of the entry, not shown
+    keys().type("2\r");
+    const con::TypedNumber n = con::read_number({-99, 99, kRefused});
+    EXPECT_EQ(n.value, 12);
+    EXPECT_EQ(screen().row_text(0).substr(0, 3), "12 ");
+}
+
+TEST_F(ConsoleServices, NumberEntryStopsShortOfColumn79) {
+    con::bios_set_cursor(0, 76);
+    keys().type("1234\b\r");
+    const con::TypedNumber n = con::read_number({0, 999, con::AfterDigits::kRefused});
+    EXPECT_EQ(n.value, 12);  // 1, 2, 3 in columns 76-78; the 4 rings
+    EXPECT_EQ(keys().bells(), 1);
+    EXPECT_EQ(screen().cursor_y, 0) << "never wrapped";
 }
 
 TEST_F(ConsoleServices, WordHonoursWidthAndEsc) {

@@ -121,14 +121,29 @@ TEST_F(EditMenuTest, EditorStartsInLightGreyWithTheHelpLine) {
 }
 
 TEST_F(EditMenuTest, EntryWithoutNumberUsesThePreviousOneOrAsksAgain) {
-    // First entry of the visit: a word, then Esc, then 5; later a word.
-    run_menu(join({text_keys("2abc\r\x1b"
-                             "5\r"),
-                   {kCtrlZ},
-                   text_keys("4x\r"),
-                   {kCtrlZ},
-                   text_keys("q")}));
+    // First entry of the visit: a word, then 5; later a word.
+    run_menu(join({text_keys("2abc\r5\r"), {kCtrlZ}, text_keys("4x\r"), {kCtrlZ}, text_keys("q")}));
     EXPECT_EQ(opened, (std::vector<std::string>{"BBSLIST.5", "CONNECT.5"}));
+}
+
+TEST_F(EditMenuTest, GroupPromptTakesWhatItShowsAndEscGoesBack) {
+    // 12, Backspace, 3: the prompt shows 13 and BBSLIST.13 opens. Esc at the
+    // prompt, also after Backspace, goes back to the menu.
+    std::string prompt_row;  // the prompt's row as the editor opened
+    session.keys(join({text_keys("212\b3\r"),
+                       {kCtrlZ},
+                       text_keys("4\x1b"
+                                 "2-\b7\x1b"
+                                 "q")}));
+    session.before_key = [&](const con::Screen& s) {
+        const std::string r = rtrim(s.row_text(s.cursor_y));
+        if (ed().name[0] == '\0' && r.rfind("[Group Number]>", 0) == 0) prompt_row = r;
+    };
+    run_edit_menu(ed());
+    EXPECT_EQ(session.keys_left(), 0u);
+    EXPECT_EQ(prompt_row, "[Group Number]> 13");
+    EXPECT_STREQ(ed().name, (dir.prefix() + "BBSLIST.13").c_str()) << "the only file opened";
+    EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0") << "Esc: the menu again";
 }
 
 TEST_F(EditMenuTest, GroupNumberDoesNotCarryIntoTheNextVisit) {

@@ -12,6 +12,7 @@
 #include "bbs/config.h"
 #include "bbs/records.h"
 #include "console/memory_backend.h"
+#include "console/services.h"
 #include "dos/atomic_file.h"
 #include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
@@ -183,6 +184,20 @@ TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
                       ").  This run uses the values typed.\nPress Any Key...\n" + kComplete);
         EXPECT_EQ(bbs::config().minortype, 5);
     }
+}
+
+// What else the minor type's line held never answers a later prompt (the
+// "Filename: " of an F1 without a name would write a file " junk").
+TEST_F(ConfigStepTest, RestOfTheMinorTypesLineIsDropped) {
+    write_host();
+    write_networks({kAlpha});
+    keys().type("Yk");
+    type_lines({"1 2 junk", "NEXT.TXT"});
+    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+    EXPECT_EQ(bbs::config().minortype, 2);
+    std::string line;
+    ASSERT_TRUE(con::gets(line));
+    EXPECT_EQ(line, "NEXT.TXT");
 }
 
 TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {

@@ -192,6 +192,8 @@ TEST_F(PacketScreen, BadNumbersAreAskedAgain) {
         {"12abc\r-\r5\r", 2, 5, {}},
         {"\r \r5\r", 0, 5, {}},  // Enter and blanks only: the prompt keeps waiting
         {"0\r70000\r1\r99999\rx\r9\r", 3, 0, {9}},
+        {"12\b3\r", 0, 13, {}},  // Backspace: the number shown is the number sent
+        {"0\r3\b2\r7x\b\r1\b\b9\r", 0, 0, {7, 9}},
     };
     net.write("TEST.ZIP", pattern_bytes(3));
     size_t sent = 0;
