@@ -18,13 +18,13 @@ namespace {
 // Bytes that never reach the text: the LF of each CR LF, and 255.
 constexpr int kLineFeed = 10;
 constexpr int kDroppedByte = 255;
-// What text_byte gives for a byte that is dropped.
+// What TextBytes gives for a byte that is dropped.
 constexpr int kNotStored = -1;
 // Saving goes out in chunks of this size, so the text is not copied whole.
 constexpr size_t kSaveChunk = 4096;
 
 DiskStamp stamp_of(const std::string& path, const struct stat& st) {
-    return {path, true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return {path, true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
 DiskStamp stamp_at(const std::string& path) {
@@ -33,10 +33,16 @@ DiskStamp stamp_at(const std::string& path) {
     return stamp_of(path, st);
 }
 
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The ctime too: an edit in place that puts the mtime back (rsync --inplace
+// -t, touch -r) cannot put it back.
 bool same_stamp(const DiskStamp& a, const DiskStamp& b) {
     if (a.exists != b.exists) return false;
     return !a.exists || (a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
-                         a.mtime.tv_sec == b.mtime.tv_sec && a.mtime.tv_nsec == b.mtime.tv_nsec);
+                         same_time(a.mtime, b.mtime) && same_time(a.ctime, b.ctime));
 }
 
 bool changed_on_disk(const EditorState& ed, const std::string& host_path) {
@@ -44,11 +50,23 @@ bool changed_on_disk(const EditorState& ed, const std::string& host_path) {
            !same_stamp(ed.on_disk, stamp_at(host_path));
 }
 
-// The character a file byte becomes in the text, or kNotStored.
-int text_byte(int c, bool lf_line_ends) {
-    if (c == kLineFeed) return lf_line_ends ? kCR : kNotStored;
-    return c == kDroppedByte ? kNotStored : c;
-}
+// File bytes as the text stores them: CR LF, a lone CR and a lone LF each
+// end a line (one CR in the text), so that LF lines added to a DOS file do
+// not run into the next; 255 is left out.
+class TextBytes {
+  public:
+    // The character `c` becomes, or kNotStored.
+    int take(int c) {
+        if (c == kDroppedByte) return kNotStored;
+        const bool after_cr = last_ == kCR;
+        last_ = c;
+        if (c == kLineFeed) return after_cr ? kNotStored : kCR;
+        return c;
+    }
+
+  private:
+    int last_ = EOF;  // the last byte not left out
+};
 
 // Whether the file holds LF bytes and no CR. Reads from the current
 // position, then rewinds.
@@ -63,9 +81,9 @@ bool has_lf_line_ends(FILE* f) {
 }
 
 // Whether anything that load would have stored is left in the file.
-bool storable_bytes_follow(FILE* f, bool lf_line_ends) {
+bool storable_bytes_follow(FILE* f, TextBytes& bytes) {
     for (int c = std::getc(f); c != EOF; c = std::getc(f)) {
-        if (text_byte(c, lf_line_ends) != kNotStored) return true;
+        if (bytes.take(c) != kNotStored) return true;
     }
     return false;
 }
@@ -125,6 +143,21 @@ void write_text(const EditorState& ed, dos::AtomicWriter& writer) {
 const char* const cut_load_notice =
     "File longer than the editor holds: only the first part is loaded";
 
+namespace {
+
+// What row 24 says of a loaded text's odd bytes, kept as the editor has
+// always kept them.
+const char* odd_bytes_notice(const LoadedFile& loaded) {
+    if (loaded.holds_nul && loaded.left_out_255)
+        return "Bytes 255 are left out; a NUL byte hides the text after it (kept)";
+    if (loaded.holds_nul)
+        return "The file holds a NUL byte: the text after it is kept but not shown";
+    if (loaded.left_out_255) return "The file's bytes 255 are left out: F1 saves it without them";
+    return "";
+}
+
+}  // namespace
+
 bool load(EditorState& ed, const char* fname, dos::FileCause* cause) {
     const dos::HostPath path = dos::resolve(fname);
     const std::string& host_path = path.host();
@@ -135,20 +168,23 @@ bool load(EditorState& ed, const char* fname, dos::FileCause* cause) {
     }
     FILE* f = file.get();
 
-    const bool lf_line_ends = has_lf_line_ends(f);
+    LoadedFile& loaded = ed.loaded;
+    loaded = LoadedFile{};
+    loaded.lf_line_ends = has_lf_line_ends(f);
+    TextBytes bytes;
     char* p = ed.buf;
     int c = 0;
     while (p < ed.buf + kMaxText && (c = std::getc(f)) != EOF) {
-        const int stored = text_byte(c, lf_line_ends);
-        if (stored != kNotStored) *p++ = static_cast<char>(stored);
+        const int stored = bytes.take(c);
+        loaded.left_out_255 = loaded.left_out_255 || c == kDroppedByte;
+        if (stored == kNotStored) continue;
+        loaded.holds_nul = loaded.holds_nul || stored == '\0';
+        *p++ = static_cast<char>(stored);
     }
     *p = '\0';
-    LoadedFile& loaded = ed.loaded;
-    loaded.lf_line_ends = lf_line_ends;
     // A read error also leaves only part of the file: treat it like one
     // that did not fit, so the part is never saved over the whole.
-    loaded.cut =
-        (p == ed.buf + kMaxText && storable_bytes_follow(f, lf_line_ends)) || std::ferror(f);
+    loaded.cut = (p == ed.buf + kMaxText && storable_bytes_follow(f, bytes)) || std::ferror(f);
     struct stat st;
     loaded.known = ::fstat(fileno(f), &st) == 0;
     loaded.dev = loaded.known ? st.st_dev : 0;
@@ -171,7 +207,7 @@ void clear_text(EditorState& ed) {
 }
 
 std::string notice_after_load(const EditorState& ed, bool was_loaded, dos::FileCause cause) {
-    if (was_loaded) return loaded_text_was_cut(ed) ? cut_load_notice : "";
+    if (was_loaded) return loaded_text_was_cut(ed) ? cut_load_notice : odd_bytes_notice(ed.loaded);
     if (cause == dos::FileCause::kNone || cause == dos::FileCause::kNoName ||
         cause == dos::FileCause::kNoDirectory || dos::is_kind_of_file(cause))
         return "";

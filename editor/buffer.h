@@ -14,15 +14,14 @@
 
 namespace editor {
 
-// Reads `fname` (a DOS path) into buf: LF and 255 are dropped, at most
-// kMaxText characters are stored, curloc goes to the start and endloc to the
-// NUL. A file that holds LF bytes and no CR has LF line ends: each LF is
-// stored as the CR that ends a line. Only a regular file is read (see
-// dos/regular_file.h). False when the file cannot be opened, with `cause`
-// (when given) telling why; then buf, curloc and endloc are unchanged (and
-// so is what loaded_text_was_cut() says). Either way the file as it is now
-// on disk is remembered, so that F1 can tell when it changed before the
-// text is saved over it.
+// Reads `fname` (a DOS path) into buf: CR LF, a lone CR and a lone LF are
+// each stored as the CR that ends a line, 255 is dropped, at most kMaxText
+// characters are stored, curloc goes to the start and endloc to the NUL. A
+// file that holds LF bytes and no CR has LF line ends, which save keeps. Only a regular file is
+// read (see dos/regular_file.h). False when the file cannot be opened, with `cause` (when given)
+// telling why; then buf, curloc and endloc are unchanged (and so is what loaded_text_was_cut()
+// says). Either way the file as it is now on disk is remembered, so that F1 can tell when it
+// changed before the text is saved over it.
 bool load(EditorState& ed, const char* fname, dos::FileCause* cause = nullptr);
 
 // The empty text, with which an editor run starts when its file cannot be
@@ -30,10 +29,11 @@ bool load(EditorState& ed, const char* fname, dos::FileCause* cause = nullptr);
 void clear_text(EditorState& ed);
 
 // What row 24 says after a load (`was_loaded` its result, `cause` what it
-// gave): that a text was cut short, or that a file is there but cannot be
-// read, so F1 will not save over it; "" when there is nothing to tell (the
-// text loaded whole, no such file, or a directory, device or pipe, which
-// simply cannot be opened).
+// gave): that a text was cut short, that bytes 255 were left out or a NUL
+// hides the text after it, or that a file is there but cannot be read, so
+// F1 will not save over it; "" when there is nothing to tell (the text
+// loaded whole, no such file, or a directory, device or pipe, which simply
+// cannot be opened).
 std::string notice_after_load(const EditorState& ed, bool was_loaded, dos::FileCause cause);
 
 // True when the text now in buf was taken from a file longer than the buffer

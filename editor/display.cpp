@@ -64,6 +64,28 @@ void display_scrn(int x, int y, const char* p) {
     }
 }
 
+size_t column_in_line(const EditorState& ed, const char* p) {
+    const char* start = p;
+    while (start > ed.buf && start[-1] != kCR) --start;
+    return static_cast<size_t>(p - start);
+}
+
+const char* window_top(const EditorState& ed) {
+    const char* p = ed.curloc;
+    int crs = 0;
+    while (p > ed.buf) {
+        --p;
+        if (*p == kCR && ++crs == ed.scrny + 1) return p + 1;
+    }
+    return ed.buf;
+}
+
+void repaint_window(const EditorState& ed) {
+    edit_clrscr();
+    display_scrn(0, 0, window_top(ed));
+    help();
+}
+
 void help() {
     gotoxy(0, kHelpRow);
     con::printf("%s", helpline);

@@ -12,6 +12,8 @@
 // changes the text, scrnx or scrny.
 #pragma once
 
+#include <cstddef>
+
 #include "editor/state.h"
 
 namespace editor {
@@ -41,6 +43,14 @@ void printline(const EditorState& ed, const char* p);
 void display_scrn(int x, int y, const char* p);
 // The help line on row 24, columns 0-76, through standard output.
 void help();
+
+// How many characters of its line stand before p (p in buf, at most endloc).
+size_t column_in_line(const EditorState& ed, const char* p);
+// The line shown on row 0: scrny lines above the cursor's line. A repaint
+// from it (display_scrn) draws the window as it stands.
+const char* window_top(const EditorState& ed);
+// Clears the screen and paints the window from window_top and the help line.
+void repaint_window(const EditorState& ed);
 
 // A short message on row 24 in place of the help line (a failed save, a file
 // that did not fit). The help line comes back with the next command that

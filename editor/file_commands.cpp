@@ -12,9 +12,12 @@ namespace editor {
 
 void save_command(EditorState& ed) {
     const ChangedFile changed = ed.overwrite_offered ? ChangedFile::kOverwrite : ChangedFile::kKeep;
-    // With no name, save asks "Filename: " at the cursor; the window is not
-    // repainted, so the prompt stays over the text until a later repaint.
+    // With no name, save asks "Filename: " at the cursor, over the text;
+    // the window is painted again after it (the DOS editor left the prompt
+    // there until a later repaint).
+    const bool asks_name = ed.name[0] == '\0';
     const SaveOutcome outcome = save(ed, ed.name, changed);
+    if (asks_name) repaint_window(ed);
     ed.overwrite_offered = outcome == SaveResult::kChangedOnDisk;
     if (outcome.result != SaveResult::kSaved) {
         show_notice(describe(outcome).c_str());
@@ -33,6 +36,13 @@ void load_command(EditorState& ed) {
     // that F1 then writes the text under it.
     dos::FileCause cause = dos::FileCause::kNone;
     const bool loaded = ed.name[0] != '\0' && load(ed, ed.name, &cause);
+    // A text just loaded shows from its start; a text kept keeps its window
+    // and cursor (the DOS editor painted it from the cursor, mid-line, as if
+    // a line began there).
+    if (loaded) {
+        ed.scrnx = 0;
+        ed.scrny = 0;
+    }
     edit_clrscr();
     const std::string notice = notice_after_load(ed, loaded, cause);
     if (!notice.empty()) {
@@ -40,9 +50,7 @@ void load_command(EditorState& ed) {
     } else {
         help();
     }
-    display_scrn(0, 0, ed.curloc);
-    ed.scrnx = 0;
-    ed.scrny = 0;
+    display_scrn(0, 0, window_top(ed));
 }
 
 }  // namespace editor

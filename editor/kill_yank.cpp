@@ -35,11 +35,12 @@ void yank(EditorState& ed) {
     }
     open_gap(ed, ed.curloc, len);
     std::memcpy(ed.curloc, ed.killbuf, len);
+    // The column counts every character pasted, also those past column 78
+    // that are not drawn (the DOS editor stopped counting at 79, so the
+    // cursor then stood apart from its place in the text).
     for (size_t i = 0; i < len; ++i) {
-        if (ed.scrnx < kNoTypingColumn) {
-            con::putch(static_cast<unsigned char>(ed.curloc[i]));
-            ++ed.scrnx;
-        }
+        if (ed.scrnx <= kLastTextColumn) con::putch(static_cast<unsigned char>(ed.curloc[i]));
+        ++ed.scrnx;
     }
     ed.curloc += len;
     printline(ed, ed.curloc);

@@ -29,9 +29,8 @@ void walk_to_line_end(EditorState& ed) {
     }
 }
 
-char* start_of_line(EditorState& ed, char* p) {
-    while (p > ed.buf && p[-1] != kCR) --p;
-    return p;
+char* start_of_line(const EditorState& ed, char* p) {
+    return p - column_in_line(ed, p);
 }
 
 // Shows the window from the cursor with the cursor on (0, 0).
@@ -62,13 +61,17 @@ void right(EditorState& ed) {
         return;
     }
     ed.scrnx = 0;
-    if (++ed.scrny < kWindowRows) {
+    // From a line end to the start of the next line, on the next row.
+    if (*ed.curloc == kCR && ++ed.scrny < kWindowRows) {
         ++ed.curloc;
         return;
     }
-    // On the bottom row the rest of a long line is skipped: the window
-    // scrolls to the next line, or the cursor stays on its own last line.
-    ed.scrny = kWindowRows - 1;
+    // On the bottom row, and past column 79 of a line longer than the
+    // window, the rest of the line is skipped: the cursor goes to the start
+    // of the next line (scrolling on the bottom row), or stays on its own
+    // last line. (The DOS editor put the cursor on the next row while it
+    // stayed in the long line, so the row shown and the line edited parted.)
+    if (ed.scrny >= kWindowRows) ed.scrny = kWindowRows - 1;
     downline(ed);
     ed.curloc = start_of_line(ed, ed.curloc);
     ed.scrnx = 0;
@@ -115,6 +118,10 @@ void pagedown(EditorState& ed) {
     for (int line_ends = 0; ed.curloc < ed.endloc && line_ends < kPageLines; ++ed.curloc) {
         if (*ed.curloc == kCR) ++line_ends;
     }
+    // Stopped at the end of a last line without a line end: its start goes
+    // to the top, where the DOS editor showed an empty page whose typing
+    // joined that line.
+    ed.curloc = start_of_line(ed, ed.curloc);
     repaint_from_cursor(ed);
 }
 

@@ -21,28 +21,6 @@ char* find_from(char* p, const char* str) {
     return nullptr;
 }
 
-const char* start_of_line(const EditorState& ed, const char* p) {
-    while (p > ed.buf && p[-1] != kCR) --p;
-    return p;
-}
-
-// The line shown on row 0: scrny lines above the cursor's line.
-const char* window_top(const EditorState& ed) {
-    const char* p = ed.curloc;
-    int crs = 0;
-    while (p > ed.buf) {
-        --p;
-        if (*p == kCR && ++crs == ed.scrny + 1) return p + 1;
-    }
-    return ed.buf;
-}
-
-void repaint_window_from(const char* top) {
-    edit_clrscr();
-    display_scrn(0, 0, top);
-    help();
-}
-
 }  // namespace
 
 void search(EditorState& ed) {
@@ -51,11 +29,10 @@ void search(EditorState& ed) {
     if (str[0] == '\0') return;
     char* const match = find_from(ed.curloc, str);
     if (!match) return;
-    const char* line = start_of_line(ed, match);
     ed.curloc = match;
-    ed.scrnx = static_cast<int>(match - line);
+    ed.scrnx = static_cast<int>(column_in_line(ed, match));
     ed.scrny = 0;
-    repaint_window_from(line);
+    repaint_window(ed);
 }
 
 void replace(EditorState& ed) {
@@ -67,7 +44,7 @@ void replace(EditorState& ed) {
         show_notice("Not replaced: the text would grow past 31998 characters");
         return;
     }
-    repaint_window_from(window_top(ed));
+    repaint_window(ed);
 }
 
 }  // namespace editor

@@ -41,9 +41,13 @@ constexpr size_t kReplaceScratchSize = kBufSize + kNameSize + 16;
 struct LoadedFile {
     bool cut = false;
     // The file held LF bytes and no CR: a text file written on Linux (WWIV 5
-    // writes callout.net so). Each LF ended a line, and saving writes each
-    // line end back as LF.
+    // writes callout.net so). Saving writes each line end back as LF, and
+    // as CR LF for any other file.
     bool lf_line_ends = false;
+    // Told on row 24 at load: bytes 255 were left out, the text holds a NUL
+    // (which ends what the window and F3 see of it).
+    bool left_out_255 = false;
+    bool holds_nul = false;
     bool known = false;  // dev/ino hold the file's identity
     dev_t dev = 0;
     ino_t ino = 0;
@@ -59,6 +63,7 @@ struct DiskStamp {
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
+    timespec ctime{};
 };
 
 struct EditorState {

@@ -75,7 +75,19 @@ std::vector<WrittenFile> written_files() {
         "/NET/.qv30-",
         [](const ScratchBbs& bbs) { bbs.configure(); },
         e2e::edit_node_list_unsaved,
-        [](PtySession& s) { s.send(kF1); },
+        [](PtySession& s) {
+            s.send(kF1);
+            // Taking the write permission away changes the list's ctime: F1
+            // first says it changed on disk, and F1 again writes.
+            const auto told = [&] {
+                const std::string text = s.screen().text();
+                return text.find("Not saved:") != std::string::npos ||
+                       text.find("changed on disk") != std::string::npos;
+            };
+            if (s.wait_until(told, kPatience) &&
+                s.screen().text().find("changed on disk") != std::string::npos)
+                s.send(kF1);
+        },
         "Not saved:",
         [](const std::string& bytes) { return bytes.starts_with("XBBSLIST.NET line 0\r\n"); },
         e2e::editor_to_end,

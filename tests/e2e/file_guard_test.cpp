@@ -194,10 +194,10 @@ std::vector<SpecialFile> special_files() {
              s.send(kF2);
              expect_text(s, "Enter Filename:");
              s.send("NET\\SUBDIR\r");
-             // The text stays, shown from the cursor (after the X) on, and
-             // the help line is back: the directory simply cannot be opened.
+             // The text and its window stay, and the help line is back: the
+             // directory simply cannot be opened.
              expect_text(s, "F1: Save  F2: Load");
-             EXPECT_EQ(s.screen().row_text(0).substr(0, 19), "BBSLIST.NET line 0 ");
+             EXPECT_EQ(s.screen().row_text(0).substr(0, 20), "XBBSLIST.NET line 0 ");
              s.send(kF1);
              expect_text(s, "Not saved: cannot replace the file: it is a directory");
              e2e::editor_to_end(s);

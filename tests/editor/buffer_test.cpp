@@ -46,7 +46,9 @@ const LoadCase kLoadCases[] = {
     {"LF-only lines keep LF line ends", "A\nB\n", "A\rB\r", "A\nB\n"},
     {"LF-only, last line without LF", "A\n\nB", "A\r\rB", "A\n\nB"},
     {"LF-only with 255", "A\n\377B\n", "A\rB\r", "A\nB\n"},
-    {"one CR makes LFs DOS line-end halves", "A\nB\r\n", "AB\r", "AB\r\n"},
+    // Lines added with echo >> to a DOS file: each lone LF ends a line too.
+    {"lone LF among CR LF lines", "A\nB\r\nC\r\n\nD\n", "A\rB\rC\r\rD\r",
+     "A\r\nB\r\nC\r\n\r\nD\r\n"},
     {"lone CR is a line end", "A\rB", "A\rB", "A\r\nB"},
     {"255 is dropped",
      std::string("A\xff"
@@ -128,7 +130,7 @@ TEST_F(BufferTest, LongFileIsCutAndNeverSavedOverItself) {
 TEST_F(BufferTest, FileThatJustFitsIsNotCut) {
     // 31998 characters whose last CR's LF lies beyond the limit, plus 255s.
     const std::string text_part = std::string(kMaxText - 1, 'y') + "\r";
-    dir.write("FIT.TXT", dos_file(text_part) + "\xff\n");
+    dir.write("FIT.TXT", dos_file(text_part) + "\xff\xff");
     ASSERT_TRUE(load(ed(), dir.at("FIT.TXT").c_str()));
     EXPECT_EQ(ed().endloc, ed().buf + kMaxText);
     EXPECT_FALSE(loaded_text_was_cut(ed()));

@@ -27,19 +27,26 @@ TEST_F(FileCommands, F1SavesUnderTheRunsNameSilently) {
 }
 
 TEST_F(FileCommands, F2WithAnEmptyAnswerKeepsTheTextAndF1AsksForAName) {
-    // The cursor on 'e': the window is then painted from there.
+    // The cursor on 'e': the window and the cursor stay as they were.
     run("abc\rdef\rghi", join({down(1), right(1), kF2, kEnter}));
     EXPECT_EQ(buffer_text(), "abc\rdef\rghi");
     EXPECT_EQ(cursor_offset(), 5u);
-    expect_rows({{0, "ef"}, {1, "ghi"}, {2, ""}, {24, help_row()}});
-    expect_cursor(0, 0);
+    expect_rows({{0, "abc"}, {1, "def"}, {2, "ghi"}, {3, ""}, {24, help_row()}});
+    expect_cursor(1, 1);
     EXPECT_STREQ(ed().name, "");
 }
 
 TEST_F(FileCommands, F1AfterAnEmptyF2PromptsAtTheCursor) {
+    std::string prompt_row;
+    session.before_key = [&](const con::Screen& s) {
+        if (prompt_row.empty() && rtrim(s.row_text(1)).starts_with("Filename:"))
+            prompt_row = rtrim(s.row_text(1));
+    };
     run("abc\rdef", join({down(1), kF2, kEnter, kF1, answer(path("OUT.TXT"))}));
     EXPECT_EQ(dir.read("OUT.TXT"), "abc\r\ndef");
-    EXPECT_EQ(row(0).substr(0, 10), "Filename: ") << "the prompt stays over the text";
+    EXPECT_EQ(prompt_row, "Filename:") << "asked at the cursor";
+    expect_rows({{0, "abc"}, {1, "def"}, {2, ""}, {24, help_row()}});
+    expect_cursor(0, 1);
 }
 
 TEST_F(FileCommands, F2WithAMissingFileKeepsTheTextAndNamesIt) {
@@ -47,7 +54,7 @@ TEST_F(FileCommands, F2WithAMissingFileKeepsTheTextAndNamesIt) {
     EXPECT_EQ(buffer_text(), "ke+ep me");
     EXPECT_EQ(dir.read("NEW.TXT"), "ke+ep me");
     EXPECT_EQ(dir.read("T.TXT"), "keep me") << "the old name is not written";
-    expect_rows({{0, "+ep me"}, {24, help_row()}});
+    expect_rows({{0, "ke+ep me"}, {24, help_row()}});
 }
 
 TEST_F(FileCommands, F2LoadsAnExistingFileFromItsStart) {
@@ -78,6 +85,29 @@ TEST_F(FileCommands, TextLoadedCutIsNotSavedOverItsFile) {
     EXPECT_EQ(dir.read("BIG.TXT"), big);
 }
 
+TEST_F(FileCommands, BytesTheTextKeepsOddAreToldAtLoad) {
+    const struct {
+        std::string file;
+        std::string text;
+        const char* notice;
+    } cases[] = {
+        {"A\xff\r\nB\r\n", "A\rB\r", "The file's bytes 255 are left out: F1 saves it without them"},
+        {std::string("A\0B\r\n", 5), std::string("A\0B\r", 4),
+         "The file holds a NUL byte: the text after it is kept but not shown"},
+        {std::string("\xff\0", 2), std::string(1, '\0'),
+         "Bytes 255 are left out; a NUL byte hides the text after it (kept)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        dir.write("ODD.NET", c.file);
+        run_on_file("ODD.NET", {});
+        EXPECT_EQ(buffer_text(), c.text);
+        EXPECT_EQ(row(24), c.notice);
+        run("x", join({kF2, answer(path("ODD.NET"))}));
+        EXPECT_EQ(row(24), c.notice) << "F2 tells it too";
+    }
+}
+
 const std::string kChangedNotice =
     "The file changed on disk since it was loaded: F1 again overwrites it";
 
@@ -97,6 +127,15 @@ const DiskChange kDiskChanges[] = {
          const timespec times[2] = {st.st_atim, st.st_mtim};
          ::utimensat(AT_FDCWD, d.at("T.NEW").c_str(), times, 0);
          std::rename(d.at("T.NEW").c_str(), d.at("T.TXT").c_str());
+     }},
+    // rsync --inplace -t, touch -r: only the ctime tells.
+    {"same size, rewritten in place with its times put back",
+     [](const ScratchDir& d) {
+         struct stat st;
+         ::stat(d.at("T.TXT").c_str(), &st);
+         d.write("T.TXT", "THEIRS\r\n");
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ::utimensat(AT_FDCWD, d.at("T.TXT").c_str(), times, 0);
      }},
     {"same size, rewritten in place later",
      [](const ScratchDir& d) {
@@ -166,7 +205,7 @@ TEST_F(FileCommands, F2OfADirectoryOrAPipeIsAFileThatCannotBeOpened) {
         run("abc\rdef", join({down(1), right(1), kF2, answer(path(special))}));
         EXPECT_EQ(buffer_text(), "abc\rdef");
         EXPECT_EQ(cursor_offset(), 5u);
-        expect_rows({{0, "ef"}, {1, ""}, {24, help_row()}});
+        expect_rows({{0, "abc"}, {1, "def"}, {2, ""}, {24, help_row()}});
         EXPECT_EQ(std::string(ed().name), path(special)) << "the name F1 writes to";
 
         run("abc", join({kF2, answer(path(special)), kF1}));

@@ -47,11 +47,26 @@ TEST_F(KillYank, AtTheEndOfTheTextTheKillBufferEmpties) {
 TEST_F(KillYank, YankInColumn70DrawsUpToColumn78) {
     const std::string piece = "0123456789ABCDEFGHIJ";
     const std::string line(70, '-');
-    run(piece + "\r" + line + "\rtail", join({kKill, down(1), right(70), kYank, text_keys("Q")}));
-    EXPECT_EQ(buffer_text(), "\r" + line + piece + "\rtail") << "refused in column 79";
+    run(piece + "\r" + line + "\rtail", join({kKill, down(1), right(70), kYank}));
+    EXPECT_EQ(buffer_text(), "\r" + line + piece + "\rtail");
     expect_rows({{1, line + "012345678"}, {2, "tail"}});
-    expect_cursor(79, 1);
     EXPECT_EQ(cursor_offset(), 1 + line.size() + piece.size());
+    EXPECT_EQ(ed().scrnx, 90) << "the column of its place in the line, past the window";
+
+    // Left and a typed character then go where the screen says.
+    run(piece + "\r" + line + "\rtail",
+        join({kKill, down(1), right(70), kYank, {ext(con::scan::kLeft)}, text_keys("Q")}));
+    EXPECT_EQ(buffer_text(), "\r" + line + "0123456789ABCDEFGHIQJ\rtail");
+    expect_rows({{1, line + "012345678"}});
+}
+
+TEST_F(KillYank, AfterRightPastColumn79TheCutLineIsTheLineShown) {
+    // Right past column 79 of a long line goes to the next line's start, so
+    // Down and Ctrl-K then cut the line on the cursor's row.
+    run(std::string(100, 'w') + "\rnext\rthird\rlast", join({right(80), down(1), kKill}));
+    EXPECT_EQ(kill_buffer(), "third");
+    expect_rows({{0, std::string(79, 'w')}, {1, "next"}, {2, ""}, {3, "last"}});
+    expect_cursor(0, 2);
 }
 
 TEST_F(KillYank, YankInsideALineRedrawsItsRest) {

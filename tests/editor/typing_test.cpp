@@ -45,6 +45,13 @@ TEST_F(Typing, TypedCharacters) {
     const std::string s79 = digits(79);
     const std::vector<EditCase> cases = {
         {"column 0", "abc", text_keys("X"), "Xabc", {{0, "Xabc"}}, 1, 0},
+        {"after PgDn on a last line without a line end, where it shows",
+         "L1\rL2",
+         join({{ext(con::scan::kPgDn)}, text_keys("Q")}),
+         "L1\rQL2",
+         {{0, "QL2"}, {1, ""}},
+         1,
+         0},
         {"column 40 of a 70-character line",
          seventy,
          join({right(40), text_keys("X")}),

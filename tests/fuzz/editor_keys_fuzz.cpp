@@ -1,7 +1,8 @@
 // The editor on arbitrary key streams over arbitrary start texts. Before
 // every key the key loop reads (that is, after the previous key was handled
-// in full) the buffer invariants, the kill buffer, the window row and the
-// screen cursor are checked; while a prompt reads its answer, the buffer
+// in full) the buffer invariants, the kill buffer, the window row, the
+// screen cursor and that the window shows the text as a repaint would are
+// checked; while a prompt reads its answer, the buffer
 // invariants and that the answer's echo stays on row 24.
 //
 // Input: one flag byte, a two-byte text length, the start text, then keys.
@@ -25,6 +26,7 @@
 #include "console/backend.h"
 #include "console/keys.h"
 #include "console/services.h"
+#include "editor/display.h"
 #include "editor/edit.h"
 #include "editor/state.h"
 
@@ -58,6 +60,25 @@ const int report_at_exit =
 
 // The editor's state of this fuzz run: fresh for every input.
 editor::EditorState* state = nullptr;
+// Bell, backspace and line feed bytes in the text move the cursor when
+// drawn, and a NUL hides the text after it, as in the DOS editor, and their
+// traces stay until a repaint: the window is compared with a repaint only
+// for inputs that can bring none of them into the text.
+bool window_checked = false;
+
+bool brings_console_controls(const uint8_t* text, size_t text_len, const uint8_t* keys,
+                             size_t keys_len) {
+    for (size_t i = 0; i < text_len; ++i)
+        if (text[i] == '\a' || text[i] == '\b' || text[i] == '\0') return true;
+    for (size_t i = 0; i < keys_len; ++i) {
+        if (keys[i] == 0) {
+            ++i;  // the scan code's byte
+        } else if (keys[i] == '\a' || keys[i] == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
 
 void check_text_invariants() {
     using namespace editor;
@@ -78,6 +99,22 @@ void check_window(const con::Screen& s) {
     check(s.cursor_x == (ed.scrnx <= kNoTypingColumn ? ed.scrnx : (ed.scrnx & 0xff)));
 }
 
+// After any key a repaint from the text leaves the window as it is, and the
+// cursor's column is its place in its line.
+void check_window_shows_text() {
+    using namespace editor;
+    const EditorState& ed = *state;
+    check(ed.scrnx == static_cast<int>(column_in_line(ed, ed.curloc)));
+    if (!window_checked) return;
+    con::Screen& screen = con::screen();
+    const con::Screen shown = screen;
+    repaint_window(ed);
+    for (int y = 0; y < kWindowRows; ++y) {
+        for (int x = 0; x < con::kCols; ++x) check(screen.at(x, y).ch == shown.at(x, y).ch);
+    }
+    screen = shown;
+}
+
 // An answer on the prompt row stays on that row, out of column 79's wrap.
 void check_prompt_row(const con::Screen& s) {
     check(s.cursor_y == editor::kHelpRow && s.cursor_x <= editor::kNoTypingColumn);
@@ -93,6 +130,7 @@ class FuzzKeys : public con::Backend {
         check_text_invariants();
         if (answers_pending_ == 0) {
             check_window(s);
+            check_window_shows_text();
         } else if (!reading_save_name_) {
             check_prompt_row(s);
         }
@@ -192,6 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path fuzzer_dir = fs::current_path();
     fs::current_path(scratch_dir());
 
+    window_checked = !brings_console_controls(data, text_len, data + text_len, size - text_len);
     FuzzKeys keys(data + text_len, size - text_len);
     con::Backend* previous = &con::backend();
     con::set_backend(&keys);
