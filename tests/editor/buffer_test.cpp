@@ -249,7 +249,7 @@ TEST_P(SaveKeepsWhatItDoesNotOwn, AsAPlainWriteLeavesIt) {
     {
         std::optional<test_support::WithoutFilePrivileges> user;
         if (c.as_a_user) user.emplace();
-        outcome = save(name.c_str());
+        outcome = save(ed(), name.c_str());
     }
     ::chmod(dir.at("LISTS").c_str(), 0755);
     EXPECT_EQ(outcome, SaveResult::kSaved) << describe(outcome);
@@ -292,7 +292,7 @@ TEST_F(BufferTest, FullDiskHalfWayThroughAWriteInPlaceKeepsTheOldList) {
     test_support::TemporaryDirectory tmpdir(temporary.root());
 
     set_text(std::string(30000, 'n'));
-    const SaveOutcome outcome = save(dir.at("NET/LIST.NET").c_str());
+    const SaveOutcome outcome = save(ed(), dir.at("NET/LIST.NET").c_str());
     EXPECT_EQ(outcome, SaveResult::kWriteFailed);
     EXPECT_EQ(describe(outcome),
               "Not saved: write failed: no space left on the disk; the old file is unchanged");
