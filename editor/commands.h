@@ -22,6 +22,7 @@ void save_command(EditorState& ed);            // F1
 // is left alone.
 void withdraw_overwrite_offer(EditorState& ed);
 void load_command(EditorState& ed);  // F2
+void next_finding(EditorState& ed);  // F5: the next line a node list's check finds fault with
 
 // Line input on the prompt row into a buffer of kNameSize characters.
 void edit_gets(char* str);

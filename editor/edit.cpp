@@ -33,7 +33,7 @@ constexpr std::array<Command, 25> kExtendedKeys = {
     load_command,          // 0x3C F2
     search,                // 0x3D F3
     replace,               // 0x3E F4
-    nothing,               // 0x3F F5
+    next_finding,          // 0x3F F5
     nothing,               // 0x40 F6
     nothing,               // 0x41 F7
     nothing,               // 0x42 F8

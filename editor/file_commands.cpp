@@ -5,6 +5,7 @@
 #include "editor/buffer.h"
 #include "editor/commands.h"
 #include "editor/display.h"
+#include "editor/list_check.h"
 #include "editor/prompt_line.h"
 #include "editor/state.h"
 
@@ -21,9 +22,11 @@ void save_command(EditorState& ed) {
     ed.overwrite_offered = outcome == SaveResult::kChangedOnDisk;
     if (outcome.result != SaveResult::kSaved) {
         show_notice(describe(outcome).c_str());
-    } else if (changed == ChangedFile::kOverwrite) {
-        help();  // the offer on row 24 is answered
+        return;
     }
+    if (changed == ChangedFile::kOverwrite) help();  // the offer on row 24 is answered
+    const std::string note = note_after_save(ed);
+    if (!note.empty()) show_notice(note.c_str());
 }
 
 void withdraw_overwrite_offer(EditorState& ed) {

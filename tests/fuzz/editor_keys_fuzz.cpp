@@ -41,8 +41,10 @@ void check(bool ok) {
 // Flag bit: repeat the start text to past the buffer's size, so that the
 // full-text limits and the cut load are reached.
 constexpr uint8_t kFillBuffer = 0x01;
+// Flag bit: the start file is a node list, which F1 and F5 check.
+constexpr uint8_t kNodeList = 0x02;
 
-// Extended keys the editor knows, and one it ignores (F5); any other byte
+// Extended keys the editor knows, and one it ignores (Ins); any other byte
 // goes in as a raw scan code.
 constexpr uint8_t kScanCodes[] = {
     con::scan::kF1,   con::scan::kF2,   con::scan::kF3,   con::scan::kF4,   con::scan::kF5,
@@ -226,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     empty_scratch_dir();
-    std::ofstream(scratch_dir() / "START.TXT", std::ios::binary) << text;
+    const char* const start_file = (flags & kNodeList) ? "BBSLIST.NET" : "START.TXT";
+    std::ofstream(scratch_dir() / start_file, std::ios::binary) << text;
     const fs::path fuzzer_dir = fs::current_path();
     fs::current_path(scratch_dir());
 
@@ -239,7 +242,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state = fresh.get();
     try {
         while (!keys.done()) {
-            editor::edit(*state, "START.TXT");
+            editor::edit(*state, start_file);
             check_text_invariants();
             check_window(con::screen());
         }

@@ -1,0 +1,104 @@
+// F5 moves to the next line with a finding and tells it on row 24; F1's
+// note names the first error of the saved text.
+#include "editor/list_check.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "editor/commands.h"
+#include "editor/display.h"
+#include "nodelist/check.h"
+
+namespace editor {
+
+namespace {
+
+// Row 24 holds 79 characters before the console would wrap.
+constexpr size_t kNoteWidth = kNoTypingColumn;
+
+std::vector<nodelist::Finding> check_text(const EditorState& ed, nodelist::ListKind kind) {
+    const nodelist::ListText list{
+        ed.name, kind, std::string_view(ed.buf, static_cast<size_t>(ed.endloc - ed.buf)), true};
+    return nodelist::check_lists({&list, 1});
+}
+
+// A note cut to row 24: first the consequence in parentheses at its end,
+// then whatever still does not fit.
+std::string fitted(std::string note) {
+    if (note.size() <= kNoteWidth) return note;
+    const size_t close = note.rfind(')');
+    const size_t open = note.rfind(" (");
+    if (close != std::string::npos && open != std::string::npos && open < close &&
+        close + 2 >= note.size())
+        note.erase(open, close + 1 - open);
+    if (note.size() > kNoteWidth) note.resize(kNoteWidth);
+    return note;
+}
+
+// "Line 3: text", "Line 7, warning: text"; "This list: ..." for the file as
+// a whole.
+std::string describe(const nodelist::Finding& f) {
+    std::string note = f.line == 0 ? "This list" : "Line " + std::to_string(f.line);
+    if (f.severity == nodelist::Severity::kWarning) note += ", warning";
+    return fitted(note + ": " + f.text);
+}
+
+size_t line_of(const EditorState& ed, const char* p) {
+    size_t line = 1;
+    for (const char* q = ed.buf; q < p; ++q) line += *q == kCR;
+    return line;
+}
+
+// The start of the editor's line `line`, or of its last line when there are
+// fewer: a line feed typed into the text ends a line for WWIV, not here.
+char* start_of_line_number(EditorState& ed, size_t line) {
+    char* p = ed.buf;
+    for (size_t at = 1; at < line && p < ed.endloc; ++p) at += *p == kCR;
+    return p - column_in_line(ed, p);
+}
+
+}  // namespace
+
+std::string note_after_save(const EditorState& ed) {
+    const std::optional<nodelist::ListKind> kind = nodelist::list_kind(ed.name);
+    if (!kind) return "";
+    for (const nodelist::Finding& f : check_text(ed, *kind)) {
+        if (f.severity != nodelist::Severity::kError) continue;
+        const std::string where =
+            f.line == 0 ? "Saved, but" : "Saved, but line " + std::to_string(f.line) + ":";
+        return fitted(where + " " + f.text + ".");
+    }
+    return "";
+}
+
+void next_finding(EditorState& ed) {
+    const std::optional<nodelist::ListKind> kind = nodelist::list_kind(ed.name);
+    if (!kind) return;
+    const std::vector<nodelist::Finding> findings = check_text(ed, *kind);
+    const size_t here = line_of(ed, ed.curloc);
+    const nodelist::Finding* first = nullptr;  // the first with a line, for the wrap
+    const nodelist::Finding* next = nullptr;
+    const nodelist::Finding* whole = nullptr;  // of the file as a whole
+    for (const nodelist::Finding& f : findings) {
+        if (f.line == 0) {
+            if (!whole) whole = &f;
+            continue;
+        }
+        if (!first) first = &f;
+        if (!next && f.line > here) next = &f;
+    }
+    const nodelist::Finding* to = next ? next : first;
+    if (!to) {
+        show_notice(whole ? describe(*whole).c_str() : "No problem found in this list");
+        return;
+    }
+    // As F3 shows a match: its line on row 0.
+    ed.curloc = start_of_line_number(ed, to->line);
+    ed.scrnx = 0;
+    ed.scrny = 0;
+    repaint_window(ed);
+    show_notice(describe(*to).c_str());
+}
+
+}  // namespace editor

@@ -1,0 +1,78 @@
+// A node list checked in the editor: F1's note about the first error (the
+// save itself goes through) and F5 from finding to finding.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/editor/editor_run.h"
+
+namespace {
+
+using namespace editor_test;
+
+const Keys kF5 = {ext(con::scan::kF5)};
+
+// Line 3 an error, line 4 an error, line 5 a warning.
+const std::string kFaultyList =
+    "~1234567890\r"
+    "@1 *555-555-0001 #9600 \"Good BBS\"\r"
+    "@2 *555-555-0002 #9600 \"Bad\r"
+    "@3 *555-555-0003\r"
+    "@4 *555-555-00044444444 #2400 \"Long phone\"\r";
+const std::string kCleanList = "@1 *555-555-0001 #9600 \"Good BBS\"\r";
+
+class ListCheck : public EditorRun {};
+
+TEST_F(ListCheck, F1SavesAListWithAnErrorAndNamesTheFirst) {
+    run(kFaultyList, kF1, "BBSLIST.NET");
+    EXPECT_EQ(dir.read("BBSLIST.NET"), dos_file(kFaultyList)) << "saved byte for byte";
+    // The row holds 79 characters: the consequence in parentheses goes first.
+    EXPECT_EQ(row(24), "Saved, but line 3: the name has no closing quote.");
+
+    run(kCleanList, join({text_keys("x"), kF1}), "BBSLIST.NET");
+    EXPECT_EQ(dir.read("BBSLIST.NET"), dos_file("x" + kCleanList));
+    EXPECT_EQ(row(24), help_row()) << "an error only";
+
+    run(kFaultyList, kF1, "NOTES.TXT");
+    EXPECT_EQ(row(24), help_row()) << "no node list";
+}
+
+TEST_F(ListCheck, F5GoesFromFindingToFindingAndWraps) {
+    const struct {
+        int presses;
+        int line;  // 1-based, shown on row 0
+        const char* notice;
+    } steps[] = {
+        {1, 3, "Line 3: the name has no closing quote (WWIV's network3 stops on this line)"},
+        {2, 4, "Line 4: the line ends with the phone (WWIV's network3 stops on this line)"},
+        {3, 5, "Line 5, warning: the phone has 19 characters: WWIV keeps only the first 12"},
+        {4, 3, "Line 3: the name has no closing quote (WWIV's network3 stops on this line)"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.presses);
+        run(kFaultyList, repeat(kF5[0], s.presses), "BBSLIST.NET");
+        EXPECT_EQ(row(24), s.notice);
+        const size_t start = kFaultyList.find(row(0));
+        EXPECT_EQ(cursor_offset(), start);
+        EXPECT_EQ(
+            std::count(kFaultyList.begin(), kFaultyList.begin() + static_cast<long>(start), '\r'),
+            s.line - 1);
+        expect_cursor(0, 0);
+    }
+    // From the middle of a line with a finding, the next one.
+    run(kFaultyList, join({down(2), right(5), kF5}), "BBSLIST.NET");
+    EXPECT_EQ(row(0), "@3 *555-555-0003");
+}
+
+TEST_F(ListCheck, F5OnACleanListOrAnotherFile) {
+    run("@1 2=10 3=20\r@2 1=10\r", join({right(3), kF5}), "CONNECT.5");
+    EXPECT_EQ(row(24), "No problem found in this list");
+    expect_cursor(3, 0);
+
+    run(kFaultyList, join({right(3), kF5}), "NOTES.TXT");
+    EXPECT_EQ(row(24), help_row()) << "F5 does nothing there";
+    expect_cursor(3, 0);
+}
+
+}  // namespace
