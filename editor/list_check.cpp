@@ -2,6 +2,7 @@
 // note names the first error of the saved text.
 #include "editor/list_check.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ namespace {
 
 // Row 24 holds 79 characters before the console would wrap.
 constexpr size_t kNoteWidth = kNoTypingColumn;
+// Where F5 shows a line it paints the window for: the middle of the window.
+constexpr size_t kFoundLineRow = kWindowRows / 2;
 
 std::vector<nodelist::Finding> check_text(const EditorState& ed, nodelist::ListKind kind) {
     const nodelist::ListText list{
@@ -93,11 +96,16 @@ void next_finding(EditorState& ed) {
         show_notice(whole ? describe(*whole).c_str() : "No problem found in this list");
         return;
     }
-    // As F3 shows a match: its line on row 0.
+    // A line the window shows is only gone to. Any other is shown in the
+    // window's middle, not on row 0 as F3 shows a match: a window of fewer
+    // than 25 rows that holds row 0 cannot show row 24's note beside it.
+    const size_t top = here - static_cast<size_t>(ed.scrny);
+    const bool in_window = to->line >= top && to->line < top + kWindowRows;
     ed.curloc = start_of_line_number(ed, to->line);
     ed.scrnx = 0;
-    ed.scrny = 0;
-    repaint_window(ed);
+    ed.scrny = in_window ? static_cast<int>(to->line - top)
+                         : static_cast<int>(std::min(to->line - 1, kFoundLineRow));
+    if (!in_window) repaint_window(ed);
     show_notice(describe(*to).c_str());
 }
 

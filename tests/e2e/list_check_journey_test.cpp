@@ -52,25 +52,27 @@ TEST(ListCheckJourney, F5WalksTheFindingsAndWraps) {
     bbs.put("NET/BBSLIST.NET", kFaultyList);
     PtySession s({QV30_BINARY}, bbs.options());
     open_bbslist(s);
+    // The lines are all in the window, which stays: the cursor goes to them.
     const struct {
-        const char* row0;
+        int row;
+        const char* text;
         const char* notice;
     } steps[] = {
-        {"@2 *555-555-0002 #9600 \"Bad",
+        {2, "@2 *555-555-0002 #9600 \"Bad",
          "Line 3: the name has no closing quote (WWIV's network3 stops on this line)"},
-        {"@3 *555-555-0003",
+        {3, "@3 *555-555-0003",
          "Line 4: the line ends with the phone (WWIV's network3 stops on this line)"},
-        {"@4 *555-555-00044444444",
+        {4, "@4 *555-555-00044444444",
          "Line 5, warning: the phone has 19 characters: WWIV keeps only the first 12"},
-        {"@2 *555-555-0002 #9600 \"Bad",
+        {2, "@2 *555-555-0002 #9600 \"Bad",
          "Line 3: the name has no closing quote (WWIV's network3 stops on this line)"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.notice);
         s.send(kF5);
         expect_text(s, step.notice);
-        EXPECT_TRUE(s.screen().row_text(0).starts_with(step.row0)) << s.screen().text();
-        EXPECT_EQ(s.screen().cursor_y(), 0);
+        EXPECT_TRUE(s.screen().row_text(step.row).starts_with(step.text)) << s.screen().text();
+        EXPECT_EQ(s.screen().cursor_y(), step.row);
         EXPECT_EQ(s.screen().cursor_x(), 0);
     }
     e2e::editor_to_end(s);

@@ -41,7 +41,7 @@ TEST_F(ListCheck, F1SavesAListWithAnErrorAndNamesTheFirst) {
 TEST_F(ListCheck, F5GoesFromFindingToFindingAndWraps) {
     const struct {
         int presses;
-        int line;  // 1-based, shown on row 0
+        int line;  // 1-based; the window stays, so it is on row line - 1
         const char* notice;
     } steps[] = {
         {1, 3, "Line 3: the name has no closing quote (WWIV's network3 stops on this line)"},
@@ -53,16 +53,33 @@ TEST_F(ListCheck, F5GoesFromFindingToFindingAndWraps) {
         SCOPED_TRACE(s.presses);
         run(kFaultyList, repeat(kF5[0], s.presses), "BBSLIST.NET");
         EXPECT_EQ(row(24), s.notice);
-        const size_t start = kFaultyList.find(row(0));
+        EXPECT_EQ(row(0), "~1234567890") << "a line in the window is only gone to";
+        const size_t start = kFaultyList.find(row(s.line - 1));
         EXPECT_EQ(cursor_offset(), start);
         EXPECT_EQ(
             std::count(kFaultyList.begin(), kFaultyList.begin() + static_cast<long>(start), '\r'),
             s.line - 1);
-        expect_cursor(0, 0);
+        expect_cursor(0, s.line - 1);
     }
     // From the middle of a line with a finding, the next one.
     run(kFaultyList, join({down(2), right(5), kF5}), "BBSLIST.NET");
-    EXPECT_EQ(row(0), "@3 *555-555-0003");
+    expect_cursor(0, 3);
+    EXPECT_EQ(row(3), "@3 *555-555-0003");
+}
+
+// A line below the window is shown in its middle, so that a window of 24
+// rows or fewer shows the line and row 24's note together.
+TEST_F(ListCheck, F5ToALineBelowTheWindowShowsItInTheMiddle) {
+    std::string list;
+    for (int n = 1; n <= 40; ++n)
+        list += "@" + std::to_string(n) + " *555-555-0001 #9600 \"BBS\"\r";
+    list += "@41 *555-555-0041\r";
+    run(list, kF5, "BBSLIST.NET");
+    expect_cursor(0, 12);
+    EXPECT_EQ(row(12), "@41 *555-555-0041");
+    EXPECT_EQ(row(11), "@40 *555-555-0001 #9600 \"BBS\"");
+    EXPECT_EQ(row(24),
+              "Line 41: the line ends with the phone (WWIV's network3 stops on this line)");
 }
 
 TEST_F(ListCheck, F5OnACleanListOrAnotherFile) {
