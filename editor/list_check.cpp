@@ -26,25 +26,12 @@ std::vector<nodelist::Finding> check_text(const EditorState& ed, nodelist::ListK
     return nodelist::check_lists({&list, 1});
 }
 
-// A note cut to row 24: first the consequence in parentheses at its end,
-// then whatever still does not fit.
-std::string fitted(std::string note) {
-    if (note.size() <= kNoteWidth) return note;
-    const size_t close = note.rfind(')');
-    const size_t open = note.rfind(" (");
-    if (close != std::string::npos && open != std::string::npos && open < close &&
-        close + 2 >= note.size())
-        note.erase(open, close + 1 - open);
-    if (note.size() > kNoteWidth) note.resize(kNoteWidth);
-    return note;
-}
-
 // "Line 3: text", "Line 7, warning: text"; "This list: ..." for the file as
 // a whole.
 std::string describe(const nodelist::Finding& f) {
     std::string note = f.line == 0 ? "This list" : "Line " + std::to_string(f.line);
     if (f.severity == nodelist::Severity::kWarning) note += ", warning";
-    return fitted(note + ": " + f.text);
+    return nodelist::fit_to_width(note + ": " + f.text, kNoteWidth);
 }
 
 size_t line_of(const EditorState& ed, const char* p) {
@@ -70,7 +57,7 @@ std::string note_after_save(const EditorState& ed) {
         if (f.severity != nodelist::Severity::kError) continue;
         const std::string where =
             f.line == 0 ? "Saved, but" : "Saved, but line " + std::to_string(f.line) + ":";
-        return fitted(where + " " + f.text + ".");
+        return nodelist::fit_to_width(where + " " + f.text + ".", kNoteWidth);
     }
     return "";
 }

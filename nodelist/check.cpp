@@ -109,4 +109,15 @@ std::string format_finding(const Finding& f) {
     return where + ": " + severity + ": " + f.text;
 }
 
+std::string fit_to_width(std::string line, size_t width) {
+    if (line.size() <= width) return line;
+    const size_t close = line.rfind(')');
+    const size_t open = line.rfind(" (");
+    if (close != std::string::npos && open != std::string::npos && open < close &&
+        close + 2 >= line.size())
+        line.erase(open, close + 1 - open);
+    if (line.size() > width) line.resize(width);
+    return line;
+}
+
 }  // namespace nodelist

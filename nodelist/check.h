@@ -54,4 +54,9 @@ std::vector<Finding> check_lists(std::span<const ListText> lists);
 // "name: warning: text" for line 0.
 std::string format_finding(const Finding& f);
 
+// A finding's line made to fit `width` characters of a screen row: the
+// consequence in parentheses at its end goes first (the finding itself is
+// what a sysop must read), then whatever still does not fit.
+std::string fit_to_width(std::string line, size_t width);
+
 }  // namespace nodelist

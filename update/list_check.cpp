@@ -35,12 +35,10 @@ bool answered_yes() {
     return key == 'y' || key == 'Y';
 }
 
-// One error as a row: its file by the bare name, cut to the row.
+// One error as a row: its file by the bare name, fitted to the row.
 std::string error_row(nodelist::Finding f, const std::string& name) {
     f.file = name;
-    std::string row = nodelist::format_finding(f);
-    if (row.size() > kRowWidth) row.resize(kRowWidth);
-    return row;
+    return nodelist::fit_to_width(nodelist::format_finding(f), kRowWidth);
 }
 
 bool ask_after_errors(const std::vector<std::string>& rows) {

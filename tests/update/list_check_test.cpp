@@ -60,9 +60,8 @@ TEST_F(ListCheck, AListWithAnErrorIsAskedAboutBeforeAnythingIsPacked) {
     net.write("BBSLIST.NET", kBrokenBbsList);
     run_to_wait("1");
     EXPECT_EQ(row(0), "Quorvan:  The node lists to send have errors:");
-    // Cut to its row.
-    EXPECT_EQ(row(1),
-              "BBSLIST.NET:2: error: the line ends with the phone (WWIV's network3 stops on th");
+    // Fitted to its row: the consequence in parentheses goes first.
+    EXPECT_EQ(row(1), "BBSLIST.NET:2: error: the line ends with the phone");
     EXPECT_EQ(row(2), "");
     EXPECT_EQ(row(3), "Send anyway [Y/N]?");
 
