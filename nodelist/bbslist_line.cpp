@@ -16,14 +16,14 @@ constexpr size_t kLongestName = 39;
 
 }  // namespace
 
-uint16_t check_bbslist_line(std::string_view line, Report& report) {
-    uint16_t node = 0;
+BbsListNode check_bbslist_line(std::string_view line, Report& report) {
+    BbsListNode node;
     bool node_seen = false;
     size_t at = 0;
     while (at < line.size()) {
         switch (line[at]) {
             case '@':
-                at = check_node_field(line, at, report, node_seen, node);
+                at = check_node_field(line, at, report, node_seen, node.node);
                 break;
             case '*': {
                 size_t end = at + 1;
@@ -75,7 +75,15 @@ uint16_t check_bbslist_line(std::string_view line, Report& report) {
                 at = close + 1;
                 break;
             }
-            default:  // a flag, or a character WWIV passes over
+            case '&':
+                node.net_coordinator = true;
+                ++at;
+                break;
+            case '%':
+                node.group_coordinator = true;
+                ++at;
+                break;
+            default:  // another flag, or a character WWIV passes over
                 ++at;
         }
     }

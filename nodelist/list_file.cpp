@@ -9,27 +9,7 @@ namespace nodelist {
 
 namespace {
 
-// fgets into WWIV's 4096-byte buffer takes at most 4095 bytes of a line; the
-// rest is read as further lines.
-constexpr size_t kLongestRead = 4095;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// What StringTrim removes at both ends.
-bool is_trimmed(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-std::string_view trim(std::string_view s) {
-    size_t from = 0;
-    while (from < s.size() && is_trimmed(s[from])) ++from;
-    size_t to = s.size();
-    while (to > from && is_trimmed(s[to - 1])) --to;
-    return s.substr(from, to - from);
-}
-
-bool is_node_line(std::string_view trimmed) {
-    return !trimmed.empty() && trimmed[0] == '@';
-}
 
 // Whether a line of WWIV's longer than it reads at once takes a node line
 // apart: the first piece is one, or a later piece starts as one. Pieces
@@ -41,14 +21,6 @@ bool long_line_breaks_a_node_line(std::string_view wwiv_line) {
         if (is_node_line(trim(wwiv_line.substr(at, kLongestRead)))) return true;
     }
     return false;
-}
-
-// Where the line from `at` ends as WWIV reads it: at the next LF, or the
-// end of the text. The editor's buffer becomes a file with a line end for
-// each CR, so there a CR ends the line as well.
-size_t end_of_wwiv_line(std::string_view text, size_t at, bool cr_ends_lines) {
-    const size_t end = cr_ends_lines ? text.find_first_of("\r\n", at) : text.find('\n', at);
-    return end == std::string_view::npos ? text.size() : end;
 }
 
 // The editor's lines within one line of WWIV's: what is shown apart but
@@ -67,32 +39,15 @@ ListChecker::ListChecker(const ListText& list, Report& report, ListNodes& nodes,
       cr_ends_lines_(list.cr_ends_lines),
       report_(report),
       nodes_(nodes),
-      listed_(listed) {}
+      listed_(listed),
+      lines_(list.cr_ends_lines) {}
 
 void ListChecker::feed(std::string_view piece) {
-    size_t at = 0;
-    if (!carry_.empty()) {
-        const size_t end = end_of_wwiv_line(piece, 0, cr_ends_lines_);
-        carry_.append(piece.substr(0, end));
-        if (end == piece.size()) return;
-        check_wwiv_line(carry_);
-        carry_.clear();
-        at = end + 1;
-    }
-    while (at < piece.size()) {
-        const size_t end = end_of_wwiv_line(piece, at, cr_ends_lines_);
-        if (end == piece.size()) {
-            carry_.assign(piece.substr(at));
-            return;
-        }
-        check_wwiv_line(piece.substr(at, end - at));
-        at = end + 1;
-    }
+    lines_.feed(piece, [this](std::string_view wwiv_line) { check_wwiv_line(wwiv_line); });
 }
 
 void ListChecker::finish() {
-    if (!carry_.empty()) check_wwiv_line(carry_);
-    carry_.clear();
+    lines_.finish([this](std::string_view wwiv_line) { check_wwiv_line(wwiv_line); });
     if (node_lines_ == 0) {
         report_.add(0, Severity::kWarning, "the file has no node line (none starts with @)");
     }
@@ -124,7 +79,7 @@ void ListChecker::warn_unless_listed(uint16_t node) {
 uint16_t ListChecker::check_by_kind(std::string_view line) {
     switch (kind_) {
         case ListKind::kBbsList:
-            return check_bbslist_line(line, report_);
+            return check_bbslist_line(line, report_).node;
         case ListKind::kConnect:
             return check_connect_line(line, report_, destinations_);
         case ListKind::kCallout:

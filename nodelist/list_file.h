@@ -11,6 +11,7 @@
 
 #include "nodelist/check.h"
 #include "nodelist/report.h"
+#include "nodelist/wwiv_lines.h"
 
 namespace nodelist {
 
@@ -56,9 +57,8 @@ struct ListedNodes {
 };
 
 // Checks one list into `report` and fills `nodes`; with `listed`, every
-// node the list names must be in it. The text comes in pieces of any size
-// (a file read a buffer at a time, never whole), so that a large list
-// costs no more memory than one of its lines.
+// node the list names must be in it. The text comes in pieces of any size,
+// as WwivLines takes it.
 class ListChecker {
   public:
     // `list` gives the name, the kind and the line ends; its text is fed.
@@ -86,8 +86,8 @@ class ListChecker {
     ListNodes& nodes_;
     const ListedNodes* listed_;
     std::vector<uint16_t> destinations_;  // of the connect line, reused from line to line
-    std::string carry_;                   // the start of a line the last piece cut
-    size_t line_ = 0;                     // the editor's lines so far
+    WwivLines lines_;
+    size_t line_ = 0;  // the editor's lines so far
     size_t node_lines_ = 0;
 };
 

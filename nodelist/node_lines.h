@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nodelist/bbslist_nodes.h"
 #include "nodelist/number.h"
 #include "nodelist/report.h"
 
@@ -14,8 +15,9 @@ namespace nodelist {
 
 // Each returns the node of the line as WWIV reads it.
 
-// bbslist.net: `@node *phone #speed flags [reg] "name"`, fields in any order.
-uint16_t check_bbslist_line(std::string_view line, Report& report);
+// bbslist.net: `@node *phone #speed flags [reg] "name"`, fields in any order;
+// with the node's coordinator marks.
+BbsListNode check_bbslist_line(std::string_view line, Report& report);
 
 // connect.net: `@node dest=cost dest=cost ...`; `destinations` gets the
 // destinations of the line in their order.

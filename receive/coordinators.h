@@ -10,8 +10,8 @@
 
 namespace receive {
 
-// The coordinators of the list's text. As in WWIV, only lines that start
-// with `@` after trimming count, and the first line of a node wins.
+// The coordinators of the list's text, its nodes read as nodelist/ reads
+// them (as in WWIV, the first line of a node wins).
 std::set<uint16_t> coordinators_in(std::string_view bbslist_text);
 
 }  // namespace receive

@@ -9,6 +9,7 @@
 #include "console/services.h"
 #include "dos/archiver.h"
 #include "dos/regular_file.h"
+#include "nodelist/bbslist_nodes.h"
 #include "nodelist/check.h"
 #include "nodelist/check_files.h"
 #include "ui/screen_text.h"
@@ -27,6 +28,11 @@ constexpr size_t kRowWidth = static_cast<size_t>(con::kLastColumn);
 // Of the nodes not in BBSLIST.NET, as many are named as fit one row with
 // "Quorvan:  Not in BBSLIST.NET: " before them and " and 65535 more." after.
 constexpr size_t kNodesWidth = 32;
+// WWIV's "no node", and the slots of every 16-bit node number.
+constexpr uint16_t kNoNode = 65535;
+constexpr size_t kNodeSlots = size_t{kNoNode} + 1;
+// BBSLIST.NET read a piece at a time.
+constexpr size_t kReadPiece = 65536;
 
 // Y goes on; any other key, Esc and N among them, does not. Like the
 // program's other Y/N questions it reads one key code.
@@ -53,28 +59,20 @@ bool ask_after_errors(const std::vector<std::string>& rows) {
     return answered_yes();
 }
 
-// The nodes of the network's BBSLIST.NET: each line that starts with @
-// (after blanks) gives the number that follows it. Nothing when the file
-// cannot be read or lists no node, so that nothing can be told unknown.
+// The usable nodes (1 to 65534) of the network's BBSLIST.NET, as WWIV
+// reads the list. Nothing when the file cannot be read or lists no such
+// node, so that nothing can be told unknown.
 std::optional<std::vector<bool>> nodes_of_bbslist(const bbs::Network& network) {
     const sys::UniqueFile file = dos::open_for_reading(network.file(kBbsList));
     if (!file) return std::nullopt;
-    std::vector<bool> listed(65536, false);
+    std::string text;
+    std::vector<char> piece(kReadPiece);
+    for (size_t n; (n = std::fread(piece.data(), 1, piece.size(), file.get())) > 0;)
+        text.append(piece.data(), n);
+    std::vector<bool> listed(kNodeSlots, false);
     bool any = false;
-    bool line_start = true;
-    for (int c = std::fgetc(file.get()); c != EOF; c = std::fgetc(file.get())) {
-        if (c == '\n') {
-            line_start = true;
-        } else if (line_start && c == '@') {
-            unsigned long node = 0;
-            while ((c = std::fgetc(file.get())) >= '0' && c <= '9' && node <= 65535)
-                node = node * 10 + static_cast<unsigned long>(c - '0');
-            if (node >= 1 && node <= 65534) any = listed[node] = true;
-            line_start = c == '\n';
-            if (c == EOF) break;
-        } else if (c != ' ' && c != '\t') {
-            line_start = false;
-        }
+    for (const nodelist::BbsListNode& n : nodelist::bbslist_nodes(text)) {
+        if (n.node != 0 && n.node != kNoNode) any = listed[n.node] = true;
     }
     if (!any) return std::nullopt;
     return listed;
