@@ -27,9 +27,9 @@ constexpr size_t kArchiveOverhead = 1 << 20;
 // The member's bbslist.net read to find the coordinators; larger is no list.
 constexpr size_t kLargestOwnList = size_t{64} << 20;
 
-std::optional<std::string> read_whole(const std::string& host_path, size_t largest) {
+std::optional<std::string> read_whole(const dos::HostPath& path, size_t largest) {
     dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd fd = dos::open_regular(host_path, cause);
+    const sys::UniqueFd fd = dos::open_regular(path.host(), cause);
     struct stat st;
     if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || static_cast<uint64_t>(st.st_size) > largest)
         return std::nullopt;
@@ -39,7 +39,8 @@ std::optional<std::string> read_whole(const std::string& host_path, size_t large
 }
 
 // A run of the packet file copied whole into a new file.
-dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length, const std::string& target) {
+dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length,
+                             const dos::HostPath& target) {
     dos::AtomicWriter writer;
     if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
         dos::WriteOutcome failed;
@@ -47,7 +48,7 @@ dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length, const std
         failed.cause = dos::FileCause::kOther;
         return failed;
     }
-    if (writer.open(dos::resolve(target)) == dos::WriteStatus::kOk &&
+    if (writer.open(target) == dos::WriteStatus::kOk &&
         writer.copy_from(fd, static_cast<size_t>(length)) == dos::WriteStatus::kOk)
         writer.commit();
     return writer.outcome();
@@ -60,8 +61,8 @@ Handled refuse(RunContext& r, const std::string& what, const std::string& why,
 }
 
 std::set<uint16_t> coordinators_of(const RunContext& r) {
-    const std::optional<std::string> list = read_whole(
-        dos::resolve(dos::file_in_directory(r.netdir, "bbslist.net")).host(), kLargestOwnList);
+    const std::optional<std::string> list =
+        read_whole(dos::resolve_in(r.network_dir, "bbslist.net"), kLargestOwnList);
     return list ? coordinators_in(*list) : std::set<uint16_t>{};
 }
 
@@ -81,13 +82,13 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                       std::to_string(check.errors) + (check.errors == 1 ? " error" : " errors") +
                           " in its lists; every list is as it was",
                       id, p);
-    const TakeInPlace place{r.netdir, r.store.backups() + "/" + id, bbs::is_wwiv5_tree()};
+    const TakeInPlace place{r.network_dir, r.store.backups() + "/" + id, bbs::is_wwiv5_tree()};
     std::string names;
     for (const UpdateFile& f : archive.files) names += " " + f.name;
     r.say("update " + id + " holds" + (names.empty() ? " no file" : names));
     if (r.invocation.dry_run) {
-        const std::vector<std::string> targets = targets_of(archive.files, place);
-        for (const std::string& target : targets) r.say("would write " + target);
+        const std::vector<dos::HostPath> targets = targets_of(archive.files, place);
+        for (const dos::HostPath& target : targets) r.say("would write " + target.host());
         return {true, true};
     }
     if (!take_in(archive.files, place, [&](const std::string& line) { r.say(line); }))
@@ -106,7 +107,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
 Handled keep_other_file(RunContext& r, const std::string& what, const std::string& id,
                         const packet::PacketInFile& p) {
     const std::string name = "received-" + id + ".dat";
-    const std::string target = dos::resolve(dos::file_in_directory(r.netdir, name)).host();
+    const dos::HostPath target = dos::resolve_in(r.network_dir, name);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) {
         r.say(what + " is a file kept already as " + name);
@@ -142,7 +143,7 @@ bool keep_refused(RunContext& r, const std::string& id, uint64_t offset, uint64_
     if (r.invocation.dry_run) return true;
     const std::string name = std::string(kStoreName) + "/" + kRefusedName + "/" + id + ".net";
     const dos::WriteOutcome out =
-        copy_range(r.fd, offset, length, r.store.refused() + "/" + id + ".net");
+        copy_range(r.fd, offset, length, dos::resolve(r.store.refused() + "/" + id + ".net"));
     if (out.status != dos::WriteStatus::kOk) {
         r.say("cannot keep the refused packet as " + name + ": " + dos::describe(out));
         return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/path.h"
 #include "packet/packet_reader.h"
 #include "receive/options.h"
 #include "receive/receive_log.h"
@@ -17,7 +18,8 @@ namespace receive {
 // What every packet of a run is handled with.
 struct RunContext {
     const Invocation& invocation;
-    std::string netdir;  // as stored
+    std::string netdir;         // as stored, for the messages
+    dos::HostPath network_dir;  // netdir resolved once, for every file in it
     Store store;
     ReceiveLog log;
     int fd = -1;  // the packet file

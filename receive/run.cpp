@@ -26,14 +26,14 @@ constexpr const char* kNetworkLock = "QV30.LCK";
 }  // namespace
 
 int run(const Invocation& invocation) {
-    RunContext r{invocation, {}, {}, {}, -1, {}};
     const ChosenNetwork chosen = choose_network(invocation.file, invocation.network_number);
     if (!chosen.error.empty()) {
-        r.say(chosen.error);
+        ReceiveLog().line(chosen.error);
         return 1;
     }
-    r.netdir = chosen.network.dir;
-    r.store = store_in(dos::resolve(r.netdir).host());
+    RunContext r{
+        invocation, chosen.network.dir, dos::resolve_directory(chosen.network.dir), {}, {}, -1, {}};
+    r.store = store_in(r.network_dir.host());
     if (!invocation.dry_run) {
         if (!make_store(r.store)) {
             r.say("cannot make " + r.store.root);
@@ -43,7 +43,7 @@ int run(const Invocation& invocation) {
         // qv30's own lock of the network directory: a qv30 at work there
         // and this run would overwrite each other's lists.
         const sys::RunLock lock =
-            sys::take_run_lock(dos::resolve(dos::file_in_directory(r.netdir, kNetworkLock)).host());
+            sys::take_run_lock(dos::resolve_in(r.network_dir, kNetworkLock).host());
         if (!lock.taken) {
             r.say("qv30 or qv30-receive" +
                   (lock.holder ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
@@ -52,7 +52,7 @@ int run(const Invocation& invocation) {
         }
         // Under the lock no other run writes there: what a killed one left
         // half-written goes.
-        dos::remove_leftovers(dos::resolve_directory(r.netdir), dos::is_temporary_name);
+        dos::remove_leftovers(r.network_dir, dos::is_temporary_name);
         remove_store_leftovers(r.store);
     }
     dos::FileCause cause = dos::FileCause::kNone;

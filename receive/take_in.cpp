@@ -14,31 +14,45 @@ namespace receive {
 
 namespace {
 
-std::string bare_name(const std::string& host_path) {
-    const size_t slash = host_path.find_last_of('/');
-    return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+std::string bare_name(const dos::HostPath& path) {
+    const std::string& host = path.host();
+    const size_t slash = host.find_last_of('/');
+    return slash == std::string::npos ? host : host.substr(slash + 1);
 }
 
-bool exists(const std::string& host_path) {
+bool exists(const dos::HostPath& path) {
     struct stat st;
-    return ::lstat(host_path.c_str(), &st) == 0;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Where the version a target replaces is kept: the same file for the copy
+// and for putting it back.
+dos::HostPath kept_version_of(const dos::HostPath& target, const std::string& backup_dir) {
+    return dos::resolve(backup_dir + "/" + bare_name(target));
+}
+
+// `from` copied whole over `to`; false when it could not be, with `cause`
+// telling why `from` could not be opened.
+bool copy_whole(const dos::HostPath& from, const dos::HostPath& to, dos::AtomicWriter& copy,
+                dos::FileCause& cause) {
+    const sys::UniqueFd old = dos::open_regular(from.host(), cause);
+    struct stat st;
+    return old.valid() && ::fstat(old.get(), &st) == 0 && copy.open(to) == dos::WriteStatus::kOk &&
+           copy.copy_from(old.get(), static_cast<size_t>(st.st_size)) == dos::WriteStatus::kOk &&
+           copy.commit() == dos::WriteStatus::kOk;
 }
 
 // The replaced version, unless an earlier, killed run of the same update
 // already kept it: that copy is the one from before the update.
-bool keep_replaced(const std::string& target, const std::string& backup_dir, const LogLine& log) {
-    const std::string kept = backup_dir + "/" + bare_name(target);
+bool keep_replaced(const dos::HostPath& target, const std::string& backup_dir, const LogLine& log) {
+    const dos::HostPath kept = kept_version_of(target, backup_dir);
     if (exists(kept)) return true;
     dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd old = dos::open_regular(target, cause);
-    struct stat st;
     dos::AtomicWriter copy;
-    if (!old.valid() || ::fstat(old.get(), &st) != 0 ||
-        copy.open(dos::resolve(kept)) != dos::WriteStatus::kOk ||
-        copy.copy_from(old.get(), static_cast<size_t>(st.st_size)) != dos::WriteStatus::kOk ||
-        copy.commit() != dos::WriteStatus::kOk) {
+    if (!copy_whole(target, kept, copy, cause)) {
         log("cannot keep the old " + bare_name(target) + ": " +
-            (old.valid() ? dos::describe(copy.outcome()) : dos::describe(cause)));
+            (cause == dos::FileCause::kNone ? dos::describe(copy.outcome())
+                                            : dos::describe(cause)));
         return false;
     }
     return true;
@@ -46,56 +60,47 @@ bool keep_replaced(const std::string& target, const std::string& backup_dir, con
 
 // After a failed rename: the files renamed before it get their old
 // version back, the new ones go.
-void put_back(const std::vector<std::string>& renamed, const std::vector<bool>& existed,
+void put_back(const std::vector<dos::HostPath>& renamed, const std::vector<bool>& existed,
               const std::string& backup_dir, const LogLine& log) {
     for (size_t i = 0; i < renamed.size(); ++i) {
-        const std::string& target = renamed[i];
+        const dos::HostPath& target = renamed[i];
         if (!existed[i]) {
             ::unlink(target.c_str());
             continue;
         }
         dos::FileCause cause = dos::FileCause::kNone;
-        const sys::UniqueFd old = dos::open_regular(backup_dir + "/" + bare_name(target), cause);
-        struct stat st;
         dos::AtomicWriter back;
-        if (!old.valid() || ::fstat(old.get(), &st) != 0 ||
-            back.open(dos::resolve(target)) != dos::WriteStatus::kOk ||
-            back.copy_from(old.get(), static_cast<size_t>(st.st_size)) != dos::WriteStatus::kOk ||
-            back.commit() != dos::WriteStatus::kOk)
+        if (!copy_whole(kept_version_of(target, backup_dir), target, back, cause))
             log("could not put back the old " + bare_name(target) + "; it is in " + backup_dir);
     }
 }
 
 }  // namespace
 
-std::vector<std::string> targets_of(const std::vector<UpdateFile>& files,
-                                    const TakeInPlace& place) {
-    std::vector<std::string> targets;
+std::vector<dos::HostPath> targets_of(const std::vector<UpdateFile>& files,
+                                      const TakeInPlace& place) {
+    std::vector<dos::HostPath> targets;
     for (const UpdateFile& f : files) {
-        const std::string existing =
-            dos::resolve(dos::file_in_directory(place.netdir, f.name)).host();
+        dos::HostPath existing = dos::resolve_in(place.netdir, f.name);
         if (exists(existing)) {
-            targets.push_back(existing);
+            targets.push_back(std::move(existing));
         } else {
-            targets.push_back(
-                dos::resolve(dos::file_in_directory(place.netdir, place.lower_case_new
-                                                                      ? dos::lower_case(f.name)
-                                                                      : f.name))
-                    .host());
+            targets.push_back(dos::resolve_in(
+                place.netdir, place.lower_case_new ? dos::lower_case(f.name) : f.name));
         }
     }
     return targets;
 }
 
 bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, const LogLine& log) {
-    const std::vector<std::string> targets = targets_of(files, place);
+    const std::vector<dos::HostPath> targets = targets_of(files, place);
     std::vector<bool> existed;
-    for (const std::string& target : targets) existed.push_back(exists(target));
+    for (const dos::HostPath& target : targets) existed.push_back(exists(target));
 
     std::vector<std::unique_ptr<dos::AtomicWriter>> writers;
     for (size_t i = 0; i < files.size(); ++i) {
         auto writer = std::make_unique<dos::AtomicWriter>();
-        if (writer->open(dos::resolve(targets[i])) != dos::WriteStatus::kOk ||
+        if (writer->open(targets[i]) != dos::WriteStatus::kOk ||
             writer->write(files[i].content.data(), files[i].content.size()) !=
                 dos::WriteStatus::kOk) {
             log("cannot write " + bare_name(targets[i]) + ": " + dos::describe(writer->outcome()));
@@ -110,7 +115,7 @@ bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, con
     for (size_t i = 0; i < files.size(); ++i) {
         if (existed[i] && !keep_replaced(targets[i], place.backup_dir, log)) return false;
     }
-    std::vector<std::string> renamed;
+    std::vector<dos::HostPath> renamed;
     for (size_t i = 0; i < files.size(); ++i) {
         if (writers[i]->commit() != dos::WriteStatus::kOk) {
             log("cannot write " + bare_name(targets[i]) + ": " +

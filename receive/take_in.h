@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "dos/path.h"
 #include "receive/update_archive.h"
 
 namespace receive {
 
 struct TakeInPlace {
-    std::string netdir;           // the network directory as the BBS stores it
+    dos::HostPath netdir;         // the network directory, resolved
     std::string backup_dir;       // host path of this update's replaced versions
     bool lower_case_new = false;  // a WWIV 5 tree: new files get lower-case names
 };
@@ -26,8 +27,10 @@ using LogLine = std::function<void(const std::string& text)>;
 
 // Where each file of the update goes: the existing file of that name in
 // any case keeps its own name; a new one gets the name as archived, lower
-// case on a WWIV 5 tree. Host paths, in the update's order.
-std::vector<std::string> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place);
+// case on a WWIV 5 tree. In the update's order, each resolved once for
+// its check and its write.
+std::vector<dos::HostPath> targets_of(const std::vector<UpdateFile>& files,
+                                      const TakeInPlace& place);
 
 // Writes the update; true when every file is in place. Each file written,
 // and the reason of a failure, goes to `log`.
