@@ -56,7 +56,12 @@ void ListChecker::finish() {
 void ListChecker::check_node_line(std::string_view line) {
     ++node_lines_;
     const uint16_t node = check_by_kind(line);
-    if (report_.line_has_error()) return;
+    if (report_.line_has_error()) {
+        // The node a faulty bbslist line names still counts as listed: the
+        // other lists' lines for it are not told missing on top of the error.
+        if (kind_ == ListKind::kBbsList && node != 0 && node != 65535) nodes_.mark_listed(node);
+        return;
+    }
     const auto here = static_cast<uint32_t>(report_.line());
     if (const uint32_t first = nodes_.first_line(node); first != 0) {
         report_.warning("node " + std::to_string(node) + " is listed again (first on line " +

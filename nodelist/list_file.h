@@ -39,6 +39,11 @@ class ListNodes {
         }
         first_line_[node] = line;
         has_links_[node] = has_links ? 1 : 0;
+        mark_listed(node);
+    }
+    // A node the list names on a faulty line: looked up as listed, but no
+    // line of it is checked further.
+    void mark_listed(uint16_t node) {
         if (node / 64 >= listed_.size()) listed_.resize(node / 64 + 1);
         listed_[node / 64] |= uint64_t{1} << (node % 64);
     }

@@ -118,10 +118,11 @@ TEST(NodeListFileTest, TheNetFilesAreCheckedAgainstEachOther) {
     const std::vector<ListText> lists = {
         {"dir/bbslist.net", ListKind::kBbsList, "@1 \"A\"\n@2 \"B\"\n@3 \"C\"\n@4 \"D \n"},
         {"dir/connect.net", ListKind::kConnect, "@1 2=1 9=1\n@2 1=1\n@3\n"},
-        {"dir/callout.net", ListKind::kCallout, "@2 \"pw\"\n@7 \"pw\"\n"},
+        {"dir/callout.net", ListKind::kCallout, "@2 \"pw\"\n@7 \"pw\"\n@4 \"pw\"\n"},
     };
     // @3 has a line without links; @4 has an error, so WWIV never gets that
-    // far; @9 and @7 are not in bbslist.net. Sorted by file, then line.
+    // far, but callout.net's @4 is not told missing on top of it; @9 and @7
+    // are not in bbslist.net. Sorted by file, then line.
     EXPECT_EQ(summary(nodelist::check_lists(lists)),
               (Lines{"dir/bbslist.net:3:w", "dir/bbslist.net:4:e", "dir/connect.net:1:w",
                      "dir/callout.net:2:w"}));
