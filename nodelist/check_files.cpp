@@ -95,7 +95,9 @@ std::optional<std::vector<std::string>> lists_in_directory(std::string_view dir)
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> paths;
-    for (const auto& [rank, name] : found) paths.push_back(dos::file_in_directory(dir, name));
+    // The directory as found on disk, so that a name shown can be pasted
+    // into a shell ("NET1/BBSLIST.NET", not the stored "NET1\\BBSLIST.NET").
+    for (const auto& [rank, name] : found) paths.push_back(dos::file_in_directory(host_dir, name));
     return paths;
 }
 

@@ -31,8 +31,8 @@ struct CheckedFiles {
 CheckedFiles check_files(std::span<const std::string> names);
 
 // The node lists in the directory `dir` (a DOS prefix as stored, e.g. a
-// network directory), as paths to hand to check_files: `dir` joined to each
-// name as found on disk, BBSLIST.NET, CONNECT.NET and CALLOUT.NET first,
+// network directory), as paths to hand to check_files: the directory as
+// found on disk joined to each name as found there, BBSLIST.NET, CONNECT.NET and CALLOUT.NET first,
 // then the group files by name. Nothing when the directory cannot be read.
 std::optional<std::vector<std::string>> lists_in_directory(std::string_view dir);
 

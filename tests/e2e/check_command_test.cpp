@@ -74,18 +74,18 @@ TEST_F(CheckCommand, QvCfgNamesTheNetworkOfADosTree) {
     const test_support::ProgramRun all = check();
     EXPECT_EQ(all.exit_code, 1);
     EXPECT_EQ(all.output,
-              "NET1\\BBSLIST.NET:1: warning: node 1 has no line of its own in CONNECT.NET: "
+              "NET1/BBSLIST.NET:1: warning: node 1 has no line of its own in CONNECT.NET: "
               "WWIV cannot route to it\n"
-              "NET1\\CONNECT.NET:1: error: ',' between two pairs, where only blanks may stand "
+              "NET1/CONNECT.NET:1: error: ',' between two pairs, where only blanks may stand "
               "(WWIV's network3 drops this line: node 1 loses all its links)\n"
-              "NET2\\BBSLIST.NET:2: warning: node 1 is listed again (first on line 1): WWIV "
+              "NET2/BBSLIST.NET:2: warning: node 1 is listed again (first on line 1): WWIV "
               "ignores this line\n"
               "1 error, 2 warnings in 3 files\n");
     bbs_.write("QV30.CFG", test_support::qv30_cfg({"Board", "Two", "NET2\\", 1, 5, 0}));
     const test_support::ProgramRun one = check();
     EXPECT_EQ(one.exit_code, 0);
     EXPECT_EQ(one.output,
-              "NET2\\BBSLIST.NET:2: warning: node 1 is listed again (first on line 1): WWIV "
+              "NET2/BBSLIST.NET:2: warning: node 1 is listed again (first on line 1): WWIV "
               "ignores this line\n"
               "0 errors, 1 warning in 1 file\n");
 }
