@@ -18,6 +18,11 @@ int print(const std::string& text, FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write to a closed pipe fails instead of ending the program: --help
+    // into a pipe closed early gives exit 1, and a log read through a pipe
+    // that closes early does not end a take-in half-way (the lines still go
+    // to the log file).
+    std::signal(SIGPIPE, SIG_IGN);
     const receive::Invocation invocation = receive::parse_invocation(argc, argv);
     switch (invocation.request) {
         case receive::Invocation::Request::kHelp:
@@ -33,9 +38,6 @@ int main(int argc, char** argv) {
     // A hang-up or SIGTERM ends the run between two packets, and removes
     // the temporary files of a write in progress; the lists stay whole.
     sys::install_termination_handlers();
-    // A log read through a pipe that closes early must not end a take-in
-    // half-way; the lines still go to the log file.
-    std::signal(SIGPIPE, SIG_IGN);
     const int status = receive::run(invocation);
     sys::run_cleanups();
     return status;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include "dos/ascii_case.h"
@@ -294,3 +295,14 @@ TEST(TakeIn, AKillAtEveryStepLeavesEachListOldOrNewAndTheNextRunCompletes) {
 }
 
 }  // namespace
+
+// --help into a pipe that closed first: the write fails and the exit is 1,
+// where SIGPIPE would end it with 141.
+TEST(Invocation, HelpIntoAClosedPipeEndsWithOne) {
+    test_support::ScratchDir scratch("receive-pipe");
+    const fs::path status = scratch.root() / "status";
+    const std::string command = "(sleep 0.3; '" + std::string(QV30_RECEIVE_BINARY) +
+                                "' --help; echo $? >'" + status.string() + "') | true";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test_support::read_file(status), "1\n");
+}
