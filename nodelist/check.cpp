@@ -116,7 +116,10 @@ std::string fit_to_width(std::string line, size_t width) {
     if (close != std::string::npos && open != std::string::npos && open < close &&
         close + 2 >= line.size())
         line.erase(open, close + 1 - open);
-    if (line.size() > width) line.resize(width);
+    if (line.size() <= width) return line;
+    // Cut between two words where there is a blank to cut at.
+    const size_t blank = line.rfind(' ', width);
+    line.resize(blank != std::string::npos && blank > 0 ? blank : width);
     return line;
 }
 

@@ -56,7 +56,7 @@ std::string format_finding(const Finding& f);
 
 // A finding's line made to fit `width` characters of a screen row: the
 // consequence in parentheses at its end goes first (the finding itself is
-// what a sysop must read), then whatever still does not fit.
+// what a sysop must read), then the words that still do not fit.
 std::string fit_to_width(std::string line, size_t width);
 
 }  // namespace nodelist

@@ -196,3 +196,18 @@ TEST(NodeListFileTest, FilesThatCannotBeCheckedAreNamedWithWhy) {
 }
 
 }  // namespace
+
+TEST(NodeListFileTest, AFindingIsFittedToARowWordByWord) {
+    const struct {
+        const char* line;
+        size_t width;
+        const char* fitted;
+    } cases[] = {
+        {"short (kept)", 20, "short (kept)"},
+        {"line 3: no quote (network3 stops)", 20, "line 3: no quote"},
+        {"node 1 is listed again (first on line 1): WWIV ignores this line", 56,
+         "node 1 is listed again (first on line 1): WWIV ignores"},
+        {"averyveryverylongword", 8, "averyver"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nodelist::fit_to_width(c.line, c.width), c.fitted);
+}
