@@ -1,5 +1,6 @@
 // Console output and standard output: characters, colours and clearing on
 // the one screen model.
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -87,6 +88,16 @@ Screen& screen() {
 
 void reset_console() {
     state() = ConsoleState{};
+}
+
+void mark_rows_standing(int first, int last) {
+    for (int y = std::max(first, 0); y <= std::min(last, kRows - 1); ++y)
+        screen().rows_written &= ~(1u << y);
+}
+
+void mark_rows_news(int first, int last) {
+    for (int y = std::max(first, 0); y <= std::min(last, kRows - 1); ++y)
+        screen().rows_written |= 1u << y;
 }
 
 void textcolor(int c) {

@@ -38,6 +38,15 @@ void cputs(const std::string& s);
 int printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void stdout_write(const std::string& s);
 
+// What was written on rows `first` to `last` since the last key stands
+// there on every screen of its kind (the editor's text and help line): no
+// news a terminal of fewer rows must bring into view, unlike a prompt or a
+// message.
+void mark_rows_standing(int first, int last);
+// The other way round: rows to bring into view with the cursor's row as if
+// just written, for a screen that wants its bottom line seen.
+void mark_rows_news(int first, int last);
+
 // One key, no echo; an extended key gives 0 and then its scan code. For the
 // screens that take keys as DOS did; the typed reads are in typed_input.h.
 int getch();

@@ -89,6 +89,15 @@ void repaint_window(const EditorState& ed) {
 void help() {
     gotoxy(0, kHelpRow);
     con::printf("%s", helpline);
+    // A window of fewer rows keeps to the cursor's rows for it, so that an
+    // answered prompt does not move the window until the next key.
+    con::mark_rows_standing(kHelpRow, kHelpRow);
+}
+
+void end_key_paint(const EditorState& ed) {
+    con::mark_rows_standing(0, kWindowRows - 1);
+    // On the last text row the bottom line comes into view with it.
+    if (ed.scrny == kWindowRows - 1) con::mark_rows_news(kHelpRow, kHelpRow);
 }
 
 void show_notice(const char* text) {

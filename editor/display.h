@@ -43,6 +43,11 @@ void printline(const EditorState& ed, const char* p);
 void display_scrn(int x, int y, const char* p);
 // The help line on row 24, columns 0-76, through standard output.
 void help();
+// After a key's painting: the text window's rows stand there (a join, a
+// scroll or a repaint paints them), so a window of fewer rows than the
+// screen shows the cursor's rows, and row 24 for a prompt or message, or
+// with the cursor on the last text row.
+void end_key_paint(const EditorState& ed);
 
 // How many characters of its line stand before p (p in buf, at most endloc).
 size_t column_in_line(const EditorState& ed, const char* p);

@@ -118,12 +118,14 @@ void edit(EditorState& ed, const char* fname) {
     help();
     const std::string notice = notice_after_load(ed, loaded, cause);
     if (!notice.empty()) show_notice(notice.c_str());
+    end_key_paint(ed);
     gotoxy(0, 0);
 
     for (;;) {
         const con::KeyWord key = con::read_key();
         if (!is_f1(key)) withdraw_overwrite_offer(ed);
         dispatch(ed, key);
+        end_key_paint(ed);
         gotoxy(ed.scrnx, ed.scrny);
         if (con::key_char(key) == con::ch::kCtrlZ) return;
     }

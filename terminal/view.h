@@ -3,8 +3,9 @@
 // of nearly every terminal window, 23 what tmux leaves of it with its status
 // line), shows H consecutive rows, always ones that hold the cursor's row:
 // of those, the lowest start that also shows the lowest text written since
-// the last key (a prompt, the editor's help line, a failed save's message),
-// else the lowest start there is. A row only cleared or filled with blanks
+// the last key (a prompt, a failed save's message; the editor marks the
+// text and help line it paints as standing, console/services.h), else the
+// lowest start there is. A row only cleared or filled with blanks
 // holds no text.
 #pragma once
 

@@ -248,7 +248,8 @@ std::vector<ViewStep> view_journey() {
         {"editor with its help line", "1", "F1: Save", 0, 0},
         {"a key moves the view back", "\x1b[B", "F1: Save", 1, 0},
         {"F2 prompt", alt('2'), "Enter Filename: ", 24, 1},
-        {"a file that cannot be loaded: the window stays", "NOSUCH\\LIST.TXT\r", "F1: Save", 1, 1},
+        // The help line written again is no news: the view keeps to row 0.
+        {"a file that cannot be loaded: the window stays", "NOSUCH\\LIST.TXT\r", "F1: Save", 1, 0},
         {"F1 fails", alt('1'), "Not saved: cannot create the file", 1, 1},
         {"the message with the cursor's row", "\x1b[B" + alt('1'), "Not saved", 2, 1},
         {"a key after the message", "\x1b[B", "Not saved", 3, 0},
@@ -368,6 +369,9 @@ TEST(MatrixSizes, EditorKeysOnALongListKeepTheCursorsRowInView) {
         {"down to the last text row", times(23, "\x1b[B"), -1},
         {"typed on the last text row", "W", -1},
         {"line join", "\x1b[H\x7f", -1},
+        // The help line a join writes again does not move the view.
+        {"a join inside the window", times(10, "\x1b[B") + "\x7f", 0},
+        {"typed after the join", "J", 0},
         {"Down scrolls the text", "\x1b[B\x1b[B\x1b[B", -1},
         {"typed after the scroll", "E", -1},
         {"F3 prompt", "\x1bOR", -1},
