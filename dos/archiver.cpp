@@ -357,6 +357,8 @@ ArchiveResult run_archiver(const ArchiveRequest& request, const ArchiverReport& 
         return fail(result, "Nothing to pack; " + archive.left_alone(), report);
     }
 
+    // A fresh archive takes nothing of the old one (its refusals stand).
+    if (request.fresh) archive.old.reset();
     std::vector<int> fds;
     for (const SourceFile& f : files) fds.push_back(f.fd.get());
     std::vector<Predeflated> pre = predeflate_files(fds, kDeflateLevel, sys::termination_requested);

@@ -48,6 +48,9 @@ struct ArchiveRequest {
     HostPath archive;
     HostPath directory;
     std::vector<std::string> patterns;
+    // Start from an empty archive: what the archive there holds is dropped
+    // (it is still refused where a plain write could not replace it).
+    bool fresh = false;
 };
 
 // The names in `dir` that `pattern` takes, in name order: what a request

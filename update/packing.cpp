@@ -44,9 +44,13 @@ bool pack(const UpdateKind& kind, const bbs::Network& network) {
     con::refresh();
     bool failed = false;
     bool written = false;
-    for (const ArchiverRun run : kind.runs) {
-        const dos::ArchiveResult result =
-            dos::run_archiver(archiver_request(kind, run, network), show_progress);
+    for (size_t i = 0; i < kind.runs.size(); ++i) {
+        dos::ArchiveRequest request = archiver_request(kind, kind.runs[i], network);
+        // The first run makes the archive anew: one left by an earlier
+        // packing of this run would still carry the lists deleted or left
+        // out since, and they would go out unchecked. The later runs add.
+        request.fresh = i == 0;
+        const dos::ArchiveResult result = dos::run_archiver(request, show_progress);
         if (result.cancelled) con::hang_up();
         failed = result.failed();
         if (failed) break;

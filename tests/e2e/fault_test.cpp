@@ -288,9 +288,8 @@ INSTANTIATE_TEST_SUITE_P(, WriteFault, ::testing::ValuesIn(cases()), [](const au
            name_of(std::get<1>(test_info.param));
 });
 
-// An archive the archiver cannot update - here one that is not a ZIP at
-// all, put there while the program runs - is never sent as it is: packing
-// says it failed, the key goes back to the menu, the packet file stays.
+// An archive put there while the program runs - here one that is not a ZIP
+// at all - is never sent as it is: the packing makes the archive anew.
 TEST(StaleArchive, IsNeverSent) {
     ScratchBbs bbs;
     bbs.configure();
@@ -300,11 +299,13 @@ TEST(StaleArchive, IsNeverSent) {
     if (HasFatalFailure()) return;
     bbs.put("NET/QVUPDATE.FLU", std::string("last week's archive, not a ZIP"));
     s.send("1");
-    expect_text(s, "Cannot open QVUPDATE.FLU");
-    expect_text(s, kPackingFailed);
+    // The packing makes the archive anew rather than add to what lies there.
+    expect_text(s, "Quorvan:  Compression Complete.");
+    EXPECT_TRUE(bbs.get("NET/QVUPDATE.FLU").starts_with("PK"));
     s.send("x");
+    expect_text(s, "Enter Node Number to Update");
+    s.send("\x1b");
     expect_text(s, "Update  Sub-System");
-    EXPECT_FALSE(s.screen().contains("Update Selection"));
     EXPECT_EQ(bbs.get("NET/PQV30.NET"), kOldPacket);
     s.send("q");
     expect_text(s, "Main Menu");

@@ -230,35 +230,47 @@ TEST_F(UpdateMenu, NothingToPackSendsNothing) {
     EXPECT_EQ(net.read("PQV30.NET"), packets);
 }
 
-// An archive the archiver cannot update (not a ZIP, or read-only) fails
-// the packing: the screen says so, the key after it goes back to the menu
-// and nothing is sent.
+// An archive the archiver may not replace (read-only) fails the packing:
+// the screen says so, the key after it goes back to the menu and nothing is
+// sent.
 TEST_F(UpdateMenu, FailedPackingSendsNothing) {
     fill_node_lists(net);
     const std::pair<char, const char*> archives[] = {
         {'1', "QVUPDATE.FLU"}, {'2', "QVUPDATE.PRT"}, {'3', "QVUPDATE.SBS"}};
-    for (const bool read_only : {false, true}) {
-        for (const auto& [key, archive] : archives) {
-            SCOPED_TRACE(std::string(archive) + (read_only ? " read-only" : " not a ZIP"));
-            if (read_only) {
-                std::filesystem::remove(net.host_path(archive));
-                run(std::string(1, key) + "x5\rq");  // a good archive first
-                std::filesystem::permissions(net.host_path(archive),
-                                             std::filesystem::perms::owner_write,
-                                             std::filesystem::perm_options::remove);
-            } else {
-                net.write(archive, "not a ZIP");
-            }
-            const auto packets = net.read("PQV30.NET");
-            EXPECT_THROW(run(std::string(1, key)), con::KeysExhausted);  // at the key wait
-            int last = con::kRows - 1;
-            while (last > 0 && row(last).empty()) --last;
-            EXPECT_EQ(row(last), "Quorvan:  Compression Failed.  Nothing Sent.  Press Any Key...");
-            EXPECT_EQ(con::screen().text().find("Compression Complete."), std::string::npos);
-            run(std::string(1, key) + "xq");  // no node is asked for
-            EXPECT_EQ(net.read("PQV30.NET"), packets);
-        }
+    for (const auto& [key, archive] : archives) {
+        SCOPED_TRACE(std::string(archive) + " read-only");
+        std::filesystem::remove(net.host_path(archive));
+        run(std::string(1, key) + "x5\rq");  // a good archive first
+        std::filesystem::permissions(net.host_path(archive), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        const auto packets = net.read("PQV30.NET");
+        EXPECT_THROW(run(std::string(1, key)), con::KeysExhausted);  // at the key wait
+        int last = con::kRows - 1;
+        while (last > 0 && row(last).empty()) --last;
+        EXPECT_EQ(row(last), "Quorvan:  Compression Failed.  Nothing Sent.  Press Any Key...");
+        EXPECT_EQ(con::screen().text().find("Compression Complete."), std::string::npos);
+        run(std::string(1, key) + "xq");  // no node is asked for
+        EXPECT_EQ(net.read("PQV30.NET"), packets);
     }
+}
+
+// Each packing makes its archive anew: what an earlier packing (or anything
+// else) left there is not sent again, neither a list deleted since nor a
+// file that is no ZIP.
+TEST_F(UpdateMenu, EachPackingMakesItsArchiveAnew) {
+    fill_node_lists(net);
+    run("1x5\rq");
+    const size_t first = entries_of(net.host_path("QVUPDATE.FLU")).size();
+    std::filesystem::remove(net.host_path("BBSLIST.5"));
+    run("1x5\rq");
+    const std::vector<std::string> second = entries_of(net.host_path("QVUPDATE.FLU"));
+    EXPECT_EQ(second.size(), first - 1);
+    EXPECT_EQ(std::count(second.begin(), second.end(), "BBSLIST.5"), 0);
+
+    net.write("QVUPDATE.SBS", "not a ZIP");
+    run("3x5\rq");
+    EXPECT_EQ(entries_of(net.host_path("QVUPDATE.SBS")),
+              (std::vector<std::string>{"SUBS.5", "SUBS.7"}));
 }
 
 // The longest directory the configuration holds, 68 characters, far past
