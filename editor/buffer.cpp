@@ -23,31 +23,13 @@ constexpr int kNotStored = -1;
 // Saving goes out in chunks of this size, so the text is not copied whole.
 constexpr size_t kSaveChunk = 4096;
 
-DiskStamp stamp_of(const std::string& path, const struct stat& st) {
-    return {path, true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
 DiskStamp stamp_at(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return {path};
-    return stamp_of(path, st);
-}
-
-bool same_time(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// The ctime too: an edit in place that puts the mtime back (rsync --inplace
-// -t, touch -r) cannot put it back.
-bool same_stamp(const DiskStamp& a, const DiskStamp& b) {
-    if (a.exists != b.exists) return false;
-    return !a.exists || (a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
-                         same_time(a.mtime, b.mtime) && same_time(a.ctime, b.ctime));
+    return {path, dos::state_at(path, dos::Follow::kLinks)};
 }
 
 bool changed_on_disk(const EditorState& ed, const std::string& host_path) {
     return !ed.on_disk.path.empty() && host_path == ed.on_disk.path &&
-           !same_stamp(ed.on_disk, stamp_at(host_path));
+           !dos::same_state(ed.on_disk.state, stamp_at(host_path).state);
 }
 
 // File bytes as the text stores them: CR LF, a lone CR and a lone LF each
@@ -189,7 +171,7 @@ bool load(EditorState& ed, const char* fname, dos::FileCause* cause) {
     loaded.known = ::fstat(fileno(f), &st) == 0;
     loaded.dev = loaded.known ? st.st_dev : 0;
     loaded.ino = loaded.known ? st.st_ino : 0;
-    ed.on_disk = loaded.known ? stamp_of(host_path, st) : DiskStamp{};
+    ed.on_disk = loaded.known ? DiskStamp{host_path, dos::state_of(st)} : DiskStamp{};
 
     ed.curloc = ed.buf;
     ed.endloc = p;

@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string>
 
+#include "dos/file_state.h"
+
 namespace editor {
 
 // Each line of the text ends with one CR (the file's CR LF less the LF).
@@ -58,12 +60,7 @@ struct LoadedFile {
 // editor on the same list - has written it since.
 struct DiskStamp {
     std::string path;  // host path; "" when there is none
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    timespec ctime{};
+    dos::FileState state;
 };
 
 struct EditorState {

@@ -11,6 +11,7 @@
 
 #include "bbs/little_endian.h"
 #include "dos/atomic_file.h"
+#include "dos/file_state.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
 #include "sys/termination.h"
@@ -52,35 +53,6 @@ PacketStatus copy_body(dos::AtomicWriter& writer, const PacketBody& body) {
     return copy_pieces(writer, body.fd(), body.length());
 }
 
-// What lies at the packet file's name, as the copy saw it.
-struct FileState {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    timespec ctime{};
-};
-
-FileState state_of(const struct stat& st) {
-    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-bool same_time(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool same_state(const FileState& a, const FileState& b) {
-    if (!a.exists || !b.exists) return a.exists == b.exists;
-    return a.dev == b.dev && a.ino == b.ino && a.size == b.size && same_time(a.mtime, b.mtime) &&
-           same_time(a.ctime, b.ctime);
-}
-
-FileState state_at(const dos::HostPath& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 ? state_of(st) : FileState{};
-}
-
 PacketOutcome refused(dos::FileCause cause) {
     PacketOutcome outcome{PacketStatus::kNotReplaced, {}};
     outcome.write.status = dos::WriteStatus::kNotReplaced;
@@ -95,7 +67,7 @@ PacketOutcome refused(dos::FileCause cause) {
 // itself is read, never what a link names (the writer refused links when
 // it opened; one put there since is refused here).
 PacketOutcome copy_earlier_packets(dos::AtomicWriter& writer, const dos::HostPath& packet_path,
-                                   FileState& copied) {
+                                   dos::FileState& copied) {
     copied = {};
     const sys::UniqueFd fd(
         ::open(packet_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -106,7 +78,7 @@ PacketOutcome copy_earlier_packets(dos::AtomicWriter& writer, const dos::HostPat
     }
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return {PacketStatus::kEarlierUnreadable, {}};
-    copied = state_of(st);
+    copied = dos::state_of(st);
     // Anything but a regular file holds no packets, and the writer has
     // refused to replace it already.
     if (!S_ISREG(st.st_mode)) return {PacketStatus::kWritten, {}};
@@ -181,7 +153,7 @@ PacketOutcome append_once(const dos::HostPath& packet_path, const net_header_rec
                           std::span<const uint16_t> addresses, const PacketBody& body,
                           const WaitForNetworkSoftware& wait) {
     dos::AtomicWriter writer;
-    FileState copied;
+    dos::FileState copied;
     PacketOutcome outcome{status_of(writer.open(packet_path)), {}};
     if (outcome.status == PacketStatus::kWritten)
         outcome = copy_earlier_packets(writer, packet_path, copied);
@@ -199,7 +171,8 @@ PacketOutcome append_once(const dos::HostPath& packet_path, const net_header_rec
     // lose the earlier packets the new file carries.
     if (s == PacketStatus::kWritten) s = status_of(writer.sync());
     if (s == PacketStatus::kWritten && !wait()) s = PacketStatus::kGivenUp;
-    if (s == PacketStatus::kWritten && !same_state(state_at(packet_path), copied))
+    if (s == PacketStatus::kWritten &&
+        !dos::same_state(dos::state_at(packet_path.host(), dos::Follow::kName), copied))
         s = PacketStatus::kKeptChanging;
     if (s == PacketStatus::kWritten) s = status_of(writer.commit(dos::Durability::kVisible));
     if (s != PacketStatus::kWritten) writer.abort();
