@@ -29,9 +29,6 @@ namespace update {
 
 namespace {
 
-// The main type under which the host's network software takes an update.
-constexpr uint16_t kMainTypeNetworkUpdate = 27;
-
 // Packets are stamped three hours behind the clock: every packet this program
 // has sent carried its time that way, and the receiving boards read it so.
 constexpr int64_t kDatenOffsetSeconds = 10800;
@@ -149,7 +146,7 @@ void send_packet(const UpdateKind& kind, const bbs::Network& network) {
     packet::net_header_rec header;
     header.tosys = *tosys;
     header.fromsys = bbs::config().sysnum;
-    header.main_type = kMainTypeNetworkUpdate;
+    header.main_type = packet::kMainTypeExternal;
     header.minor_type = bbs::config().minortype;
     header.daten = static_cast<uint32_t>(now - kDatenOffsetSeconds);
 
