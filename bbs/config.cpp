@@ -30,10 +30,6 @@ std::string network_dir() {
     return field_text(config().dir);
 }
 
-std::string network_path(std::string_view name) {
-    return this_network().file(name).dos();
-}
-
 std::string created_network_path(std::string_view name) {
     return this_network().created_file(name).dos();
 }

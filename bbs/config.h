@@ -26,9 +26,8 @@ void set_lower_case_new_files(bool on);
 // separator).
 std::string network_dir();
 
-// The DOS paths of this_network().file(name) and .created_file(name)
-// (bbs/network.h), for what is opened by its DOS name later.
-std::string network_path(std::string_view name);
+// The DOS path of this_network().created_file(name) (bbs/network.h), for
+// what is opened by its DOS name later.
 std::string created_network_path(std::string_view name);
 
 // The host's data directory as CONFIG.DAT stores it (a DOS prefix), kept by

@@ -246,9 +246,4 @@ std::string describe(const SaveOutcome& outcome) {
     return "Not saved";
 }
 
-void forget_loaded_file(EditorState& ed) {
-    ed.loaded = LoadedFile{};
-    ed.on_disk = DiskStamp{};
-}
-
 }  // namespace editor

@@ -84,8 +84,4 @@ SaveOutcome save(EditorState& ed, const char* fname, ChangedFile changed = Chang
 // A short text for a failed save, at most 78 characters; "" for kSaved.
 std::string describe(const SaveOutcome& outcome);
 
-// Forgets the file the text came from and how it was on disk (program
-// start, a new text, tests): the text is saved with CR LF line ends again.
-void forget_loaded_file(EditorState& ed);
-
 }  // namespace editor

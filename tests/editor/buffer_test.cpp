@@ -84,7 +84,7 @@ TEST_F(BufferTest, LfLineEndsFollowTheTextUntilItIsForgotten) {
     EXPECT_EQ(dir.read("CALLOUT.NET"), "@2 \"PW\"\n@4\n@3 \"PW3\"\n");
 
     // A new text (the editor's start on a missing file) is a DOS file again.
-    forget_loaded_file(ed());
+    clear_text(ed());
     set_text("X\r");
     ASSERT_EQ(save(ed(), dir.at("NEW.NET").c_str()), SaveResult::kSaved);
     EXPECT_EQ(dir.read("NEW.NET"), "X\r\n");

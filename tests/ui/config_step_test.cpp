@@ -484,7 +484,6 @@ TEST_F(ConfigStepTest, Wwiv5TreeWithoutConfigDatOffersNetworksJson) {
     // The directory is stored as it came, without a separator.
     EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("My WWIV BBS", "The New Sysop", test_net, 1, 5));
     EXPECT_TRUE(bbs::lower_case_new_files());
-    EXPECT_EQ(bbs::network_path("BBSLIST.NET"), "newnet.dir/BBSLIST.NET");
     EXPECT_EQ(bbs::created_network_path("PQV30.NET"), "newnet.dir/pqv30.net");
 }
 
