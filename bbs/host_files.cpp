@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "bbs/wwiv5_json.h"
 #include "dos/path.h"
@@ -100,11 +98,6 @@ std::optional<quorvan_config_rec> read_qv30_cfg() {
     const sys::UniqueFile cfg = dos::open_for_reading(dos::resolve(kQv30Cfg));
     if (!cfg) return std::nullopt;
     return decode_quorvan_config_rec(read_up_to(cfg.get(), quorvan_config_rec::kSize));
-}
-
-bool is_wwiv5_tree() {
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(dos::resolve(kConfigJson).host(), ignored);
 }
 
 }  // namespace bbs

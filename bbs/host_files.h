@@ -41,7 +41,4 @@ HostRead<std::vector<NetworkEntry>> read_host_networks(const HostConfig& host);
 // at zero.
 std::optional<quorvan_config_rec> read_qv30_cfg();
 
-// Whether config.json lies in the main directory: the tree is WWIV 5's.
-bool is_wwiv5_tree();
-
 }  // namespace bbs

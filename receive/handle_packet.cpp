@@ -12,6 +12,7 @@
 #include "dos/atomic_file.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
+#include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
 #include "receive/list_check.h"
 #include "receive/take_in.h"
@@ -82,7 +83,8 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                       std::to_string(check.errors) + (check.errors == 1 ? " error" : " errors") +
                           " in its lists; every list is as it was",
                       id, p);
-    const TakeInPlace place{r.network_dir, r.store.backups() + "/" + id, bbs::is_wwiv5_tree()};
+    const TakeInPlace place{r.network_dir, r.store.backups() + "/" + id,
+                            netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5};
     std::string names;
     for (const UpdateFile& f : archive.files) names += " " + f.name;
     r.say("update " + id + " holds" + (names.empty() ? " no file" : names));

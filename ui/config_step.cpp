@@ -15,6 +15,7 @@
 #include "console/typed_input.h"
 #include "dos/atomic_file.h"
 #include "dos/path.h"
+#include "netfiles/tree_kind.h"
 #include "ui/screen_text.h"
 
 namespace ui {
@@ -191,7 +192,7 @@ ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
 }  // namespace
 
 ConfigStep run_configuration_step() {
-    bbs::set_lower_case_new_files(bbs::is_wwiv5_tree());
+    bbs::set_lower_case_new_files(netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5);
     const std::optional<bbs::HostConfig> host = read_host_config();
     if (!host) return ConfigStep::kFailed;
     bbs::set_host_datadir(host->datadir);
