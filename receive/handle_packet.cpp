@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <vector>
@@ -67,8 +68,39 @@ std::set<uint16_t> coordinators_of(const RunContext& r) {
     return list ? coordinators_in(*list) : std::set<uint16_t>{};
 }
 
+// "2026-12-26 01:45:29 UTC", a packet's date as the sender's clock gave it.
+std::string utc_text(uint32_t seconds) {
+    const std::time_t t = seconds;
+    std::tm utc{};
+    ::gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
+    return text;
+}
+
 Handled take_update(RunContext& r, const std::string& what, const std::string& id,
-                    const packet::PacketInFile& p) {
+                    const packet::PacketInFile& p, const TakenUpdate& update) {
+    const uint16_t sender = p.header.fromsys;
+    switch (order_of(r.taken, sender, update, std::time(nullptr))) {
+        case UpdateOrder::kAlreadyTaken:
+            r.say(what + " is update " + id + ", taken already; nothing changes");
+            return {true, true};
+        case UpdateOrder::kOlder:
+            return refuse(r, what,
+                          "it is dated " + utc_text(update.daten) +
+                              ", older than the last update "
+                              "taken from @" +
+                              std::to_string(sender) + " (" +
+                              utc_text(r.taken.last.at(sender).daten) + ")",
+                          id, p);
+        case UpdateOrder::kFromTheFuture:
+            return refuse(
+                r, what,
+                "it is dated " + utc_text(update.daten) + ", days ahead of this system's clock", id,
+                p);
+        case UpdateOrder::kNew:
+            break;
+    }
     if (p.header.length > r.limits.largest_total + kArchiveOverhead)
         return refuse(r, what, "the archive is too large for an update", id, p);
     std::vector<uint8_t> body;
@@ -83,18 +115,23 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                       std::to_string(check.errors) + (check.errors == 1 ? " error" : " errors") +
                           " in its lists; every list is as it was",
                       id, p);
+    TakenRecord taken = r.taken;
+    taken.last[sender] = update;
     const TakeInPlace place{r.network_dir, r.store.backups() + "/" + id,
-                            netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5};
+                            netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5,
+                            LastFile{dos::resolve(r.store.taken()), taken_record_text(taken)}};
     std::string names;
     for (const UpdateFile& f : archive.files) names += " " + f.name;
     r.say("update " + id + " holds" + (names.empty() ? " no file" : names));
     if (r.invocation.dry_run) {
         const std::vector<dos::HostPath> targets = targets_of(archive.files, place);
         for (const dos::HostPath& target : targets) r.say("would write " + target.host());
+        r.taken = std::move(taken);
         return {true, true};
     }
     if (!take_in(archive.files, place, [&](const std::string& line) { r.say(line); }))
         return refuse(r, what, "it could not be applied; every list is as it was", id, p);
+    r.taken = std::move(taken);
     prune_backups(r.store);
     r.say("took " + what + "; the replaced lists are in " + kStoreName + "/" + kBackupsName + "/" +
           id);
@@ -155,7 +192,8 @@ bool keep_refused(RunContext& r, const std::string& id, uint64_t offset, uint64_
 }
 
 Handled handle_packet(RunContext& r, size_t number, const packet::PacketInFile& p) {
-    const std::string id = packet_id(p.header, crc_of_range(r.fd, p.offset, p.end() - p.offset));
+    const TakenUpdate update{p.header.daten, crc_of_range(r.fd, p.offset, p.end() - p.offset)};
+    const std::string id = packet_id(p.header, update.crc);
     const std::string what =
         "packet " + std::to_string(number) + " from @" + std::to_string(p.header.fromsys);
     if (p.header.main_type != packet::kMainTypeExternal)
@@ -170,7 +208,7 @@ Handled handle_packet(RunContext& r, size_t number, const packet::PacketInFile& 
     std::vector<uint8_t> start;
     const bool has_start =
         packet::read_at(r.fd, p.body_offset, std::min<size_t>(4, p.header.length), start);
-    if (has_start && looks_like_zip(start)) return take_update(r, what, id, p);
+    if (has_start && looks_like_zip(start)) return take_update(r, what, id, p, update);
     return keep_other_file(r, what, id, p);
 }
 

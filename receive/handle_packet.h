@@ -11,6 +11,7 @@
 #include "receive/options.h"
 #include "receive/receive_log.h"
 #include "receive/store.h"
+#include "receive/taken_record.h"
 #include "receive/update_archive.h"
 
 namespace receive {
@@ -24,6 +25,7 @@ struct RunContext {
     ReceiveLog log;
     int fd = -1;  // the packet file
     ArchiveLimits limits;
+    TakenRecord taken;  // as read at the start, with this run's updates
 
     void say(const std::string& text) { log.line(text); }
 };

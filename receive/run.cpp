@@ -12,6 +12,7 @@
 #include "receive/handle_packet.h"
 #include "receive/network_choice.h"
 #include "receive/store.h"
+#include "receive/taken_record.h"
 #include "sys/exit_codes.h"
 #include "sys/run_lock.h"
 #include "sys/termination.h"
@@ -32,7 +33,8 @@ int run(const Invocation& invocation) {
         return 1;
     }
     RunContext r{
-        invocation, chosen.network.dir, dos::resolve_directory(chosen.network.dir), {}, {}, -1, {}};
+        invocation, chosen.network.dir, dos::resolve_directory(chosen.network.dir), {}, {}, -1, {},
+        {}};
     r.store = store_in(r.network_dir.host());
     if (!invocation.dry_run) {
         if (!make_store(r.store)) {
@@ -55,6 +57,13 @@ int run(const Invocation& invocation) {
         dos::remove_leftovers(r.network_dir, dos::is_temporary_name);
         remove_store_leftovers(r.store);
     }
+    TakenRecordRead taken = read_taken_record(dos::resolve(r.store.taken()));
+    if (!taken.error.empty()) {
+        r.say("cannot read the record of the updates taken, " + r.store.taken() + ": " +
+              taken.error + "; " + chosen.file + " is left for the next run");
+        return 1;
+    }
+    r.taken = std::move(taken.record);
     dos::FileCause cause = dos::FileCause::kNone;
     const sys::UniqueFd fd = dos::open_regular(chosen.file, cause);
     if (!fd.valid()) {

@@ -1,13 +1,14 @@
 // qv30-receive's own directory inside the network directory: the log, the
-// replaced versions of the lists (one directory per update, the
-// latest kKeptUpdates of them) and the packets it refused. The man page
-// names each of them.
+// record of the updates taken (taken_record.h), the replaced versions of the lists (one directory
+// per update, the latest kKeptUpdates of them) and the packets it refused. The man page names each
+// of them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "packet/net_header.h"
+#include "receive/taken_record.h"
 
 namespace receive {
 
@@ -23,6 +24,7 @@ struct Store {
     std::string log() const { return root + "/" + kLogName; }
     std::string backups() const { return root + "/" + kBackupsName; }
     std::string refused() const { return root + "/" + kRefusedName; }
+    std::string taken() const { return root + "/" + kTakenName; }
 };
 
 Store store_in(const std::string& netdir_host);

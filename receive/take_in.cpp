@@ -108,6 +108,13 @@ bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, con
         }
         writers.push_back(std::move(writer));
     }
+    dos::AtomicWriter last;
+    if (place.last && (last.open(place.last->path) != dos::WriteStatus::kOk ||
+                       last.write(place.last->content.data(), place.last->content.size()) !=
+                           dos::WriteStatus::kOk)) {
+        log("cannot write " + place.last->path.host() + ": " + dos::describe(last.outcome()));
+        return false;
+    }
     if (::mkdir(place.backup_dir.c_str(), 0777) != 0 && errno != EEXIST) {
         log("cannot make " + place.backup_dir + " for the replaced lists");
         return false;
@@ -124,6 +131,12 @@ bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, con
             return false;
         }
         renamed.push_back(targets[i]);
+    }
+    if (place.last && last.commit() != dos::WriteStatus::kOk) {
+        log("cannot write " + place.last->path.host() + ": " + dos::describe(last.outcome()) +
+            "; the update is undone");
+        put_back(renamed, existed, place.backup_dir, log);
+        return false;
     }
     for (size_t i = 0; i < files.size(); ++i) {
         log("wrote " + bare_name(targets[i]) + " (" + std::to_string(files[i].content.size()) +

@@ -5,10 +5,12 @@
 // replaced lists before the first rename, so a sysop can go back, and a
 // failed rename puts back what the earlier ones replaced. A run killed
 // among the renames leaves each file old or new and whole; the packet file
-// is still there, and the next run applies the same update again.
+// is still there, and the next run applies the same update again (the
+// record of the updates taken, renamed last, does not name it yet).
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,19 @@
 
 namespace receive {
 
+// A file written after the lists, the last of the take-in: when it cannot
+// be, the lists are put back. The record of the updates taken, so that it
+// never names an update whose lists are not all in place.
+struct LastFile {
+    dos::HostPath path;
+    std::string content;
+};
+
 struct TakeInPlace {
     dos::HostPath netdir;         // the network directory, resolved
     std::string backup_dir;       // host path of this update's replaced versions
     bool lower_case_new = false;  // a WWIV 5 tree: new files get lower-case names
+    std::optional<LastFile> last;
 };
 
 using LogLine = std::function<void(const std::string& text)>;

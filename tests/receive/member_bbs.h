@@ -78,9 +78,10 @@ class MemberBbs {
         return test_support::read_file(dir / "QVUPDATE.FLU");
     }
 
-    // A packet of `body` from `fromsys`, as the packet writer makes it.
-    std::string packet(const std::string& body, uint16_t fromsys = 1,
-                       uint16_t main_type = 27) const {
+    // A packet of `body` from `fromsys`, as the packet writer makes it,
+    // dated `daten`, or else a second after the one made before.
+    std::string packet(const std::string& body, uint16_t fromsys = 1, uint16_t main_type = 27,
+                       uint32_t daten = 0) const {
         const fs::path dir = scratch_.at("coordinator/" + std::to_string(++made_));
         fs::create_directories(dir);
         put(dir / "body", body);
@@ -91,7 +92,7 @@ class MemberBbs {
         h.fromsys = fromsys;
         h.main_type = main_type;
         h.minor_type = 7;
-        h.daten = 1798088008 + static_cast<uint32_t>(made_);
+        h.daten = daten != 0 ? daten : 1798088008 + static_cast<uint32_t>(made_);
         EXPECT_EQ(packet::write_packet(dos::resolve((dir / "PQV30.NET").string()), h, {}, b,
                                        [] { return true; })
                       .status,

@@ -171,6 +171,61 @@ TEST(TakeIn, TwoUpdatesInOnePacketFileAreAppliedInOrder) {
         std::distance(fs::directory_iterator(m.store() / "replaced"), fs::directory_iterator()), 2);
 }
 
+size_t count_in(const fs::path& dir) {
+    if (!fs::exists(dir)) return 0;
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+TEST(TakeIn, EachUpdateIsTakenOnceAndNoOlderOneAfterANewer) {
+    const MemberBbs m;
+    Files later = kUpdate;
+    later["BBSLIST.NET"] += "@6 *555-555-0006 #9600 [6] \"Node six\"\r\n";
+    const std::string a = m.packet(m.packed(kUpdate));
+    const std::string b = m.packet(m.packed(later));
+    m.deliver(a);
+    EXPECT_EQ(m.receive().exit_code, 0);
+    m.deliver(b);
+    EXPECT_EQ(m.receive().exit_code, 0);
+    const Files with_b = m.lists();
+    EXPECT_EQ(with_b.at("bbslist.net"), later.at("BBSLIST.NET"));
+
+    // A again, as a replay or a refused packet fed back in: older than B.
+    m.deliver(a);
+    const ReceiveRun replay = m.receive();
+    EXPECT_EQ(replay.exit_code, 1) << replay.output;
+    EXPECT_NE(replay.output.find("older than the last update taken from @1"), std::string::npos)
+        << replay.output;
+    EXPECT_EQ(m.lists(), with_b);
+    EXPECT_EQ(count_in(m.store() / "refused"), 1u);
+    EXPECT_FALSE(fs::exists(m.packet_file()));
+
+    // B itself again, alone and beside a packet that is new: taken once.
+    m.deliver(b);
+    const ReceiveRun again = m.receive();
+    EXPECT_EQ(again.exit_code, 0) << again.output;
+    EXPECT_NE(again.output.find("taken already; nothing changes"), std::string::npos)
+        << again.output;
+    EXPECT_EQ(m.lists(), with_b);
+    EXPECT_EQ(count_in(m.store() / "replaced"), 2u);
+    EXPECT_NE(test_support::read_file(m.store() / "taken").find("@1 daten="), std::string::npos);
+}
+
+TEST(TakeIn, AnUpdateDatedYearsAheadIsRefusedAndTheRealOnesStillComeIn) {
+    const MemberBbs m;
+    const Files before = m.lists();
+    Files future = kUpdate;
+    future["BBSLIST.NET"] += "@6 *555-555-0006 #9600 [6] \"Node six\"\r\n";
+    m.deliver(m.packet(m.packed(future), 1, 27, 3'999'999'999));  // in 2096
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("2096"), std::string::npos) << run.output;
+    EXPECT_EQ(m.lists(), before);
+    m.deliver(m.packet(m.packed(kUpdate)));
+    EXPECT_EQ(m.receive().exit_code, 0);
+    EXPECT_EQ(m.lists().at("bbslist.net"), kUpdate.at("BBSLIST.NET"));
+}
+
 TEST(TakeIn, AnotherFileIsKeptWholeUnderANewName) {
     const MemberBbs m;
     const Files before = m.lists();
@@ -278,6 +333,12 @@ TEST(TakeIn, AKillAtEveryStepLeavesEachListOldOrNewAndTheNextRunCompletes) {
             const bool is_old = before.contains(name) && before.at(name) == text;
             const bool is_new = archived != kUpdate.end() && archived->second == text;
             EXPECT_TRUE(is_old || is_new) << name << " is neither old nor new";
+        }
+        // The record names the update only once every list is in.
+        if (fs::exists(m.store() / "taken")) {
+            Files lists = m.lists();
+            EXPECT_EQ(lists["bbslist.net"], kUpdate.at("BBSLIST.NET"));
+            EXPECT_EQ(lists["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
         }
         // Killed after its last step but one, the run had removed the
         // packet file: the update is in.

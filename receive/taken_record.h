@@ -1,0 +1,66 @@
+// The last update taken from each sender of the network: what makes every
+// update taken once and in order. A packet whose CRC is the last taken one's
+// is that update again (a replay, or a packet file met again after a kill)
+// and changes nothing; one dated at or before it is older and refused, so
+// that an old update fed in again never puts old lists back.
+//
+// The record is qv30-receive/taken in the network directory, a text file of
+// one line per sender, "@1 daten=1798088009 crc=1a2b3c4d", after a comment
+// line. It is written with the lists of the update it names, as the last
+// file of the take-in (take_in.h): it never names an update whose lists are
+// not all in place.
+//
+// A second ordering field (say a signed time of packing) is one more member
+// of TakenUpdate, one more key=value word on the line (read_taken_record
+// reads a missing word as 0, so a record written before the field existed
+// still reads, and a word it does not know is an error, never lost on the
+// next write), and one more comparison in order_of, before daten's.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "dos/path.h"
+
+namespace receive {
+
+constexpr const char* kTakenName = "taken";
+
+struct TakenUpdate {
+    uint32_t daten = 0;  // the sender's date of the packet, seconds since 1970
+    uint32_t crc = 0;    // CRC-32 of the whole packet: header, address list, body
+};
+
+struct TakenRecord {
+    std::map<uint16_t, TakenUpdate> last;  // by sending node
+};
+
+enum class UpdateOrder {
+    kNew,            // later than the last taken from its sender
+    kAlreadyTaken,   // the last taken itself
+    kOlder,          // dated at or before the last taken
+    kFromTheFuture,  // dated further ahead of this system's clock than clocks differ
+};
+
+// Where `update` from `sender` stands against the record, with `now` this
+// system's clock. An update dated far ahead would otherwise make every
+// real one after it "older" until that date.
+UpdateOrder order_of(const TakenRecord& record, uint16_t sender, const TakenUpdate& update,
+                     std::time_t now);
+
+struct TakenRecordRead {
+    TakenRecord record;
+    std::string error;  // when not empty: the file is there but not a record
+};
+
+// The record in `text`.
+TakenRecordRead parse_taken_record(std::string_view text);
+// The record's file; a missing file is an empty record.
+TakenRecordRead read_taken_record(const dos::HostPath& path);
+
+std::string taken_record_text(const TakenRecord& record);
+
+}  // namespace receive
