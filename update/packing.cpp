@@ -46,10 +46,12 @@ bool pack(const UpdateKind& kind, const bbs::Network& network) {
     bool written = false;
     for (size_t i = 0; i < kind.runs.size(); ++i) {
         dos::ArchiveRequest request = archiver_request(kind, kind.runs[i], network);
-        // The first run makes the archive anew: one left by an earlier
-        // packing of this run would still carry the lists deleted or left
-        // out since, and they would go out unchecked. The later runs add.
-        request.fresh = i == 0;
+        // The first run that packs anything makes the archive anew: one left
+        // by an earlier packing of this run would still carry the lists
+        // deleted or left out since, and they would go out unchecked. A run
+        // that matched nothing wrote nothing, so the next one starts anew in
+        // its place; the runs after a written one add.
+        request.fresh = !written;
         const dos::ArchiveResult result = dos::run_archiver(request, show_progress);
         if (result.cancelled) con::hang_up();
         failed = result.failed();

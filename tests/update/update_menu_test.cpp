@@ -267,6 +267,15 @@ TEST_F(UpdateMenu, EachPackingMakesItsArchiveAnew) {
     EXPECT_EQ(second.size(), first - 1);
     EXPECT_EQ(std::count(second.begin(), second.end(), "BBSLIST.5"), 0);
 
+    // Whatever the first run finds: with the group's lists gone it packs
+    // nothing, and the second run makes the archive anew all the same.
+    run("2x5\rq");
+    ASSERT_EQ(entries_of(net.host_path("QVUPDATE.PRT")).size(), 3u);
+    std::filesystem::remove(net.host_path("CONNECT.5"));
+    run("2x5\rq");
+    EXPECT_EQ(entries_of(net.host_path("QVUPDATE.PRT")),
+              (std::vector<std::string>{"FBACKHDR.NET", "SUBS.5"}));
+
     net.write("QVUPDATE.SBS", "not a ZIP");
     run("3x5\rq");
     EXPECT_EQ(entries_of(net.host_path("QVUPDATE.SBS")),
