@@ -17,9 +17,9 @@ std::vector<BbsListNode> bbslist_nodes(std::string_view text) {
     std::vector<BbsListNode> nodes;
     const auto read_line = [&](std::string_view wwiv_line) {
         for (size_t at = 0; at < wwiv_line.size(); at += kLongestRead) {
-            const std::string_view line = trim(wwiv_line.substr(at, kLongestRead));
+            const std::string_view line = before_nul(trim(wwiv_line.substr(at, kLongestRead)));
             if (!is_node_line(line)) continue;
-            const BbsListNode node = check_bbslist_line(line, report);
+            const BbsListNode node = check_bbslist_line(NodeLine{line}, report);
             faults.clear();
             if (seen[node.node]) continue;
             seen[node.node] = true;

@@ -20,8 +20,8 @@ struct BbsListNode {
 // in WWIV. A line counts whether or not the checker finds faults in it
 // (node 0 and 65535 included), as long as WWIV reads it as a node line: one
 // that starts with @ once trimmed (so not a first line behind a byte-order
-// mark), where a CR alone ends no line and a line longer than 4095 bytes is
-// read in pieces.
+// mark), where a CR alone ends no line, a line longer than 4095 bytes is
+// read in pieces and a NUL byte ends what is read of a line.
 std::vector<BbsListNode> bbslist_nodes(std::string_view text);
 
 }  // namespace nodelist

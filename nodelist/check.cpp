@@ -27,7 +27,8 @@ std::array<size_t, 3> network_lists(std::span<const ListText> lists) {
 }
 
 // network3 routes to a bbslist node only through a connect line of its own
-// with a destination.
+// with a destination. [wwiv-rules: What network3 does across the files, 1.
+// Routing]
 void check_routes(const ListText& bbslist, const ListNodes& listed, const ListText& connect,
                   const ListNodes& connected, std::vector<Finding>& findings) {
     Report report(bbslist.name, findings);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nodelist/check.h"
+#include "nodelist/node_lines.h"
 #include "nodelist/report.h"
 #include "nodelist/wwiv_lines.h"
 
@@ -83,7 +84,7 @@ class ListChecker {
     // A node without a record in bbslist.net: WWIV may route through it but
     // knows nothing else of it.
     void warn_unless_listed(uint16_t node);
-    uint16_t check_by_kind(std::string_view line);
+    uint16_t check_by_kind(const NodeLine& line);
 
     ListKind kind_;
     bool cr_ends_lines_;

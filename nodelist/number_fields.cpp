@@ -11,11 +11,15 @@ constexpr uint16_t kNoNode = 65535;
 
 }  // namespace
 
+// [wwiv-rules: Rules for all three files, Numbers]: errno is never cleared.
 std::string too_large_number_text() {
     return "a number too large for WWIV: it then reads every later number as 0, in this "
            "and the other lists";
 }
 
+// [wwiv-rules: connect.net, "A line whose source node is 65535 or more"]:
+// usable node numbers are 1 to 65534; [bbslist.net, `@`]: no digits is
+// node 0.
 std::string node_number_problem(const ReadNumber& field, uint16_t clamped) {
     if (is_usable_node(field, clamped)) return "";
     if (field.too_large) return too_large_number_text();
@@ -28,29 +32,37 @@ std::string node_number_problem(const ReadNumber& field, uint16_t clamped) {
     return "node " + written + " is out of range (nodes are 1 to 65534; WWIV reads it as 65535)";
 }
 
+std::string runs_past_end_text(const NodeLine& line, std::string_view what) {
+    std::string text(what);
+    if (line.cut) text += ", where a NUL byte ends it for WWIV";
+    return text + kNetwork3Stops;
+}
+
+std::string nul_in_field_text(std::string_view field) {
+    return "a NUL byte in " + std::string(field) + " ends the line there for WWIV" + kNetwork3Stops;
+}
+
 NumberField read_number_field(std::string_view line, size_t at, NumberType type, Report& report) {
     NumberField field{read_number(line.substr(at + 1), type)};
     if (field.number.too_large) report.error(too_large_number_text());
     field.end = at + 1 + field.number.end;
-    field.ends_line = field.end == line.size();
+    field.mark_ends_line = at + 1 == line.size();
     return field;
 }
 
-size_t check_node_field(std::string_view line, size_t at, Report& report, bool& node_seen,
+// [wwiv-rules: bbslist.net, `@`]: a second @ replaces the node number;
+// [Lines that stop network3]: an @ as the line's last character.
+size_t check_node_field(const NodeLine& line, size_t at, Report& report, bool& node_seen,
                         uint16_t& node) {
     if (node_seen) {
         report.error("a second @ on the line: WWIV takes the number after it as the node");
     }
     node_seen = true;
-    const ReadNumber n = read_number(line.substr(at + 1), NumberType::kUnsigned);
+    const ReadNumber n = read_number(line.text.substr(at + 1), NumberType::kUnsigned);
     node = clamp_to_uint16(n);
     if (!is_usable_node(n, node)) report.error(node_number_problem(n, node));
-    const size_t end = at + 1 + n.end;
-    if (end == line.size()) {
-        report.error(std::string("the line ends with ") + (n.has_digits ? "the node number" : "@") +
-                     kNetwork3Stops);
-    }
-    return end;
+    if (at + 1 == line.text.size()) report.error(runs_past_end_text(line, "the line ends with @"));
+    return at + 1 + n.end;
 }
 
 }  // namespace nodelist

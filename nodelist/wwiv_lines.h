@@ -33,6 +33,13 @@ inline bool is_node_line(std::string_view trimmed) {
     return !trimmed.empty() && trimmed[0] == '@';
 }
 
+// What WWIV reads of a trimmed line: its C strings end at the first NUL
+// byte, so the line is what comes before one, trimmed again.
+inline std::string_view before_nul(std::string_view trimmed) {
+    const size_t nul = trimmed.find('\0');
+    return nul == std::string_view::npos ? trimmed : trim(trimmed.substr(0, nul));
+}
+
 // Hands each line of the text fed, without its LF, to `on_line`. The text
 // comes in pieces of any size (a file read a buffer at a time, never
 // whole), so that a large list costs no more memory than one of its lines.
