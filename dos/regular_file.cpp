@@ -10,20 +10,27 @@
 
 namespace dos {
 
-sys::UniqueFd open_regular(const std::string& host_path, FileCause& cause) {
+namespace {
+
+sys::UniqueFd open_regular_with(const std::string& host_path, int flags, FileCause& cause) {
     if (host_path.empty()) {
         cause = FileCause::kNoName;
         return {};
     }
     // O_NOCTTY: a terminal device named by mistake must not become ours.
-    sys::UniqueFd fd(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    sys::UniqueFd fd(
+        ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags));
     if (!fd.valid()) {
         // A socket refuses the open (ENXIO) as a missing device would; its
         // kind says better what it is.
         const int error = errno;
         struct stat st;
-        const bool special = ::stat(host_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        const bool follow = (flags & O_NOFOLLOW) == 0;
+        const bool special =
+            (follow ? ::stat(host_path.c_str(), &st) : ::lstat(host_path.c_str(), &st)) == 0 &&
+            !S_ISREG(st.st_mode);
         cause = special ? cause_of_type(st.st_mode) : cause_of_errno(error);
+        if (!follow && special && S_ISLNK(st.st_mode)) cause = FileCause::kSymbolicLink;
         return {};
     }
     struct stat st;
@@ -38,6 +45,16 @@ sys::UniqueFd open_regular(const std::string& host_path, FileCause& cause) {
     // O_NONBLOCK means nothing to a regular file; it stays set.
     cause = FileCause::kNone;
     return fd;
+}
+
+}  // namespace
+
+sys::UniqueFd open_regular(const std::string& host_path, FileCause& cause) {
+    return open_regular_with(host_path, 0, cause);
+}
+
+sys::UniqueFd open_regular_not_followed(const std::string& host_path, FileCause& cause) {
+    return open_regular_with(host_path, O_NOFOLLOW, cause);
 }
 
 sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cause) {

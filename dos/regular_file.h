@@ -18,6 +18,11 @@ namespace dos {
 // `cause` telling why when it cannot be opened.
 sys::UniqueFd open_regular(const std::string& host_path, FileCause& cause);
 
+// The same, where `host_path` itself must be the file: a symbolic link
+// there is not followed (kSymbolicLink), so a file that others fill is
+// read, never what a link put in its place names.
+sys::UniqueFd open_regular_not_followed(const std::string& host_path, FileCause& cause);
+
 // The same as a binary stream.
 sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cause);
 

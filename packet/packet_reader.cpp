@@ -1,6 +1,5 @@
 #include "packet/packet_reader.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,44 +19,24 @@ bool read_at(int fd, uint64_t offset, size_t n, std::vector<uint8_t>& out) {
     return true;
 }
 
-PacketScan scan_packets(int fd) {
-    PacketScan scan;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
-        scan.read_failed = true;
-        return scan;
-    }
-    scan.file_size = static_cast<uint64_t>(st.st_size);
-    uint64_t at = 0;
+NextPacket read_packet_at(int fd, uint64_t offset, uint64_t file_size, PacketInFile& p) {
+    p = {};
+    p.offset = offset;
+    if (offset >= file_size) return NextPacket::kEnd;
+    const uint64_t left = file_size - offset;
+    if (left < net_header_rec::kSize) return NextPacket::kTorn;
     std::vector<uint8_t> bytes;
-    while (at < scan.file_size) {
-        const uint64_t left = scan.file_size - at;
-        PacketInFile p;
-        p.offset = at;
-        if (left < net_header_rec::kSize) break;
-        if (!read_at(fd, at, net_header_rec::kSize, bytes)) {
-            scan.read_failed = true;
-            return scan;
-        }
-        p.header = decode(
-            std::span<const uint8_t, net_header_rec::kSize>(bytes.data(), net_header_rec::kSize));
-        const uint64_t list_bytes = 2 * uint64_t{p.header.list_len};
-        if (left - net_header_rec::kSize < list_bytes + p.header.length) break;
-        if (!read_at(fd, at + net_header_rec::kSize, list_bytes, bytes)) {
-            scan.read_failed = true;
-            return scan;
-        }
-        for (size_t k = 0; k < list_bytes; k += 2)
-            p.addresses.push_back(static_cast<uint16_t>(bytes[k] | (bytes[k + 1] << 8)));
-        p.body_offset = at + net_header_rec::kSize + list_bytes;
-        at = p.end();
-        scan.packets.push_back(std::move(p));
-    }
-    if (at < scan.file_size) {
-        scan.torn = true;
-        scan.torn_offset = at;
-    }
-    return scan;
+    if (!read_at(fd, offset, net_header_rec::kSize, bytes)) return NextPacket::kReadFailed;
+    p.header = decode(
+        std::span<const uint8_t, net_header_rec::kSize>(bytes.data(), net_header_rec::kSize));
+    const uint64_t list_bytes = 2 * uint64_t{p.header.list_len};
+    if (left - net_header_rec::kSize < list_bytes + p.header.length) return NextPacket::kTorn;
+    if (!read_at(fd, offset + net_header_rec::kSize, list_bytes, bytes))
+        return NextPacket::kReadFailed;
+    for (size_t k = 0; k < list_bytes; k += 2)
+        p.addresses.push_back(static_cast<uint16_t>(bytes[k] | (bytes[k + 1] << 8)));
+    p.body_offset = offset + net_header_rec::kSize + list_bytes;
+    return NextPacket::kPacket;
 }
 
 }  // namespace packet

@@ -1,6 +1,6 @@
 // A packet file read the way the network software reads it: packet after
 // packet, each a 24-byte header, its address list and its body, to the end
-// of the file. Only the headers and lists are read here; a body is read
+// of the file. Only a header and its list are read here; a body is read
 // from its place in the file when its packet is handled, so a body of
 // gigabytes costs no memory.
 #pragma once
@@ -20,18 +20,17 @@ struct PacketInFile {
     uint64_t end() const { return body_offset + header.length; }
 };
 
-struct PacketScan {
-    std::vector<PacketInFile> packets;  // the whole ones, in file order
-    // A last packet that is cut short (a piece of a header, list or body
-    // missing): the bytes from `torn_offset` to the end of the file.
-    bool torn = false;
-    uint64_t torn_offset = 0;
-    uint64_t file_size = 0;
-    bool read_failed = false;  // the file could not be read to its end
+enum class NextPacket {
+    kPacket,      // a whole packet
+    kEnd,         // the end of the file
+    kTorn,        // the rest of the file is a packet cut short
+    kReadFailed,  // the file could not be read there
 };
 
-// Reads every packet of the regular file open on `fd`.
-PacketScan scan_packets(int fd);
+// The packet at `offset` of the file of `file_size` bytes open on `fd`, one
+// at a time, so that a file of millions of packets costs the memory of one.
+// A torn packet's header is in `p` when the rest holds a whole one.
+NextPacket read_packet_at(int fd, uint64_t offset, uint64_t file_size, PacketInFile& p);
 
 // `n` bytes of the file at `offset`; false when the file gives fewer.
 bool read_at(int fd, uint64_t offset, size_t n, std::vector<uint8_t>& out);

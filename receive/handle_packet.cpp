@@ -59,7 +59,13 @@ dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length,
 Handled refuse(RunContext& r, const std::string& what, const std::string& why,
                const std::string& id, const packet::PacketInFile& p) {
     r.say("refused " + what + ": " + why);
-    return {false, keep_refused(r, id, p.offset, p.end() - p.offset)};
+    return keep_refused(r, id, p.offset, p.end() - p.offset) ? Handled::kRefused : Handled::kLeft;
+}
+
+// A fault of this system met while handling the packet.
+Handled leave(RunContext& r, const std::string& what, const std::string& why) {
+    r.say("cannot take " + what + " now: " + why);
+    return Handled::kLeft;
 }
 
 std::set<uint16_t> coordinators_of(const RunContext& r) {
@@ -84,7 +90,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     switch (order_of(r.taken, sender, update, std::time(nullptr))) {
         case UpdateOrder::kAlreadyTaken:
             r.say(what + " is update " + id + ", taken already; nothing changes");
-            return {true, true};
+            return Handled::kTaken;
         case UpdateOrder::kOlder:
             return refuse(r, what,
                           "it is dated " + utc_text(update.daten) +
@@ -105,7 +111,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
         return refuse(r, what, "the archive is too large for an update", id, p);
     std::vector<uint8_t> body;
     if (!packet::read_at(r.fd, p.body_offset, p.header.length, body))
-        return refuse(r, what, "its body cannot be read", id, p);
+        return leave(r, what, "its body cannot be read");
     const UpdateArchive archive = read_update_archive(body, r.limits);
     if (!archive.refusal.empty()) return refuse(r, what, archive.refusal, id, p);
     const ListCheck check = check_update_lists(archive.files);
@@ -127,10 +133,10 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
         const std::vector<dos::HostPath> targets = targets_of(archive.files, place);
         for (const dos::HostPath& target : targets) r.say("would write " + target.host());
         r.taken = std::move(taken);
-        return {true, true};
+        return Handled::kTaken;
     }
     if (!take_in(archive.files, place, [&](const std::string& line) { r.say(line); }))
-        return refuse(r, what, "it could not be applied; every list is as it was", id, p);
+        return leave(r, what, "every list is as it was");
     r.taken = std::move(taken);
     prune_backups(r.store);
     r.say("took " + what + "; the replaced lists are in " + kStoreName + "/" + kBackupsName + "/" +
@@ -138,7 +144,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     if (!coordinators_of(r).contains(p.header.fromsys))
         r.say("the new bbslist.net does not mark @" + std::to_string(p.header.fromsys) +
               " as a coordinator: its next updates will be refused");
-    return {true, true};
+    return Handled::kTaken;
 }
 
 // Another file sent with the update service: kept whole under a name of
@@ -150,18 +156,18 @@ Handled keep_other_file(RunContext& r, const std::string& what, const std::strin
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) {
         r.say(what + " is a file kept already as " + name);
-        return {true, true};
+        return Handled::kTaken;
     }
     if (r.invocation.dry_run) {
         r.say("would keep " + what + ", a file of " + std::to_string(p.header.length) +
               " bytes, as " + name);
-        return {true, true};
+        return Handled::kTaken;
     }
     const dos::WriteOutcome out = copy_range(r.fd, p.body_offset, p.header.length, target);
     if (out.status != dos::WriteStatus::kOk)
-        return refuse(r, what, "cannot keep its file: " + dos::describe(out), id, p);
+        return leave(r, what, "its file cannot be kept as " + name + ": " + dos::describe(out));
     r.say("kept " + what + ", a file of " + std::to_string(p.header.length) + " bytes, as " + name);
-    return {true, true};
+    return Handled::kTaken;
 }
 
 }  // namespace
@@ -196,10 +202,6 @@ Handled handle_packet(RunContext& r, size_t number, const packet::PacketInFile& 
     const std::string id = packet_id(p.header, update.crc);
     const std::string what =
         "packet " + std::to_string(number) + " from @" + std::to_string(p.header.fromsys);
-    if (p.header.main_type != packet::kMainTypeExternal)
-        return refuse(r, what,
-                      "it is of main type " + std::to_string(p.header.main_type) + ", not 27", id,
-                      p);
     if (!coordinators_of(r).contains(p.header.fromsys))
         return refuse(r, what,
                       "this system's bbslist.net does not mark @" +

@@ -30,13 +30,17 @@ struct RunContext {
     void say(const std::string& text) { log.line(text); }
 };
 
-// How a packet ended: taken (an update applied, another file kept), and
-// settled (taken, or refused and kept), so that the packet file may go.
-struct Handled {
-    bool taken = false;
-    bool settled = true;
+// How a packet ended.
+enum class Handled {
+    kTaken,    // an update applied or found taken already, another file kept
+    kRefused,  // the packet's own fault; kept under refused/
+    // A fault of this system (no space, a file or directory not writable):
+    // the packet file stays for the next run, and no later packet of it is
+    // handled before this one is.
+    kLeft,
 };
 
+// A packet of main type 27 handled.
 Handled handle_packet(RunContext& r, size_t number, const packet::PacketInFile& p);
 
 // The bytes of the packet file from `offset`, `length` of them, kept whole

@@ -1,5 +1,6 @@
 #include "receive/run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "packet/packet_reader.h"
 #include "receive/handle_packet.h"
 #include "receive/network_choice.h"
+#include "receive/own_packets.h"
 #include "receive/store.h"
 #include "receive/taken_record.h"
 #include "sys/exit_codes.h"
@@ -23,6 +25,94 @@ namespace {
 
 // The lock file qv30 takes in the network directory too.
 constexpr const char* kNetworkLock = "QV30.LCK";
+constexpr const char* kCoordinatorsPacketFile = "PQV30.NET";
+
+// The network's PQV30.NET, where qv30 queues the coordinator's updates for
+// WWIV's network software.
+bool is_coordinators_packet_file(const dos::HostPath& network_dir, const struct stat& file) {
+    struct stat st;
+    return ::stat(dos::resolve_in(network_dir, kCoordinatorsPacketFile).c_str(), &st) == 0 &&
+           st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+}
+
+// Packets that are not ours, one after the other, told in one line: a file
+// of zeros is millions of such headers.
+struct ForeignRun {
+    size_t first = 0;
+    size_t count = 0;
+    uint16_t main_type = 0;
+
+    void tell(RunContext& r) {
+        if (count == 0) return;
+        r.say((count == 1 ? "packet " + std::to_string(first)
+                          : "packets " + std::to_string(first) + " to " +
+                                std::to_string(first + count - 1)) +
+              " of main type " + std::to_string(main_type) + ", not 27: not taken");
+        count = 0;
+    }
+};
+
+// Every packet handled in order, one at a time as it is read; the file is
+// removed once every one is settled.
+int take_packets(RunContext& r, uint64_t size, const std::string& file) {
+    bool all_taken = true;
+    ForeignRun foreign;
+    packet::PacketInFile p;
+    uint64_t at = 0;
+    for (size_t number = 1;; ++number) {
+        // Told to end: between two packets, so that each is handled whole
+        // or not at all; the packet file stays for the next run.
+        if (sys::termination_requested()) {
+            foreign.tell(r);
+            r.say("told to end before packet " + std::to_string(number) + "; " + file +
+                  " is left for the next run");
+            return sys::kTerminatedExitCode;
+        }
+        const packet::NextPacket next = packet::read_packet_at(r.fd, at, size, p);
+        if (next != packet::NextPacket::kPacket) {
+            foreign.tell(r);
+            if (next == packet::NextPacket::kReadFailed) {
+                r.say("cannot read " + file + " to its end; it is left for the next run");
+                return 1;
+            }
+            if (next == packet::NextPacket::kTorn) {
+                const uint64_t torn = size - at;
+                r.say("refused the last " + std::to_string(torn) +
+                      " bytes: a torn packet, cut short; left out");
+                all_taken = false;
+                const std::string id = "torn-" + crc_text(crc_of_range(r.fd, at, torn));
+                if (!keep_refused(r, id, at, torn)) {
+                    r.say(file + " is left for the next run");
+                    return 1;
+                }
+            }
+            break;
+        }
+        at = p.end();
+        // Only a dry run meets them: a run leaves a file that holds one.
+        if (p.header.main_type != packet::kMainTypeExternal) {
+            if (foreign.count > 0 && foreign.main_type != p.header.main_type) foreign.tell(r);
+            if (foreign.count == 0) foreign = {number, 0, p.header.main_type};
+            ++foreign.count;
+            all_taken = false;
+            continue;
+        }
+        foreign.tell(r);
+        const Handled h = handle_packet(r, number, p);
+        if (h == Handled::kLeft) {
+            r.say(file + " is left for the next run");
+            return 1;
+        }
+        all_taken = all_taken && h == Handled::kTaken;
+    }
+    if (!r.invocation.dry_run) {
+        if (::unlink(file.c_str()) == 0)
+            r.say("removed " + file);
+        else
+            r.say("cannot remove " + file);
+    }
+    return all_taken ? 0 : 1;
+}
 
 }  // namespace
 
@@ -65,48 +155,36 @@ int run(const Invocation& invocation) {
     }
     r.taken = std::move(taken.record);
     dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd fd = dos::open_regular(chosen.file, cause);
-    if (!fd.valid()) {
+    const sys::UniqueFd fd = dos::open_regular_not_followed(chosen.file, cause);
+    struct stat st;
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
         r.say("cannot read " + chosen.file + ": " + dos::describe(cause));
         return 1;
     }
     r.fd = fd.get();
-    const packet::PacketScan scan = packet::scan_packets(r.fd);
-    r.say((invocation.dry_run ? "dry run: " : "") + chosen.file + " for " + chosen.network.name +
-          " (." + std::to_string(chosen.number) + "): " + std::to_string(scan.packets.size()) +
-          (scan.packets.size() == 1 ? " packet" : " packets"));
-    bool all_taken = !scan.read_failed;
-    bool all_settled = !scan.read_failed;
-    for (size_t k = 0; k < scan.packets.size(); ++k) {
-        // Told to end: between two packets, so that each is handled whole
-        // or not at all; the packet file stays for the next run.
-        if (sys::termination_requested()) {
-            r.say("told to end before packet " + std::to_string(k + 1) + "; " + chosen.file +
-                  " is left for the next run");
-            return sys::kTerminatedExitCode;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const std::string heading = (invocation.dry_run ? "dry run: " : "") + chosen.file + " for " +
+                                chosen.network.name + " (." + std::to_string(chosen.number) + ")";
+    std::string why_not = is_coordinators_packet_file(r.network_dir, st)
+                              ? "it is the packet file qv30 sends the coordinator's updates from"
+                              : std::string();
+    if (why_not.empty()) {
+        const OwnPackets own = own_packets(r.fd, size, chosen.file);
+        why_not = own.why_not;
+        if (why_not.empty())
+            r.say(heading + ": " + std::to_string(own.packets) +
+                  (own.packets == 1 ? " packet" : " packets"));
+    }
+    if (!why_not.empty()) {
+        if (!invocation.dry_run) {
+            r.say(heading + " is left as it is, not qv30-receive's to take: " + why_not);
+            return 1;
         }
-        const Handled h = handle_packet(r, k + 1, scan.packets[k]);
-        all_taken = all_taken && h.taken;
-        all_settled = all_settled && h.settled;
+        r.say(heading + ": a run would leave it as it is: " + why_not);
     }
-    if (scan.torn) {
-        const uint64_t torn = scan.file_size - scan.torn_offset;
-        r.say("refused the last " + std::to_string(torn) +
-              " bytes: a torn packet, cut short; left out");
-        all_taken = false;
-        const std::string id = "torn-" + crc_text(crc_of_range(r.fd, scan.torn_offset, torn));
-        all_settled = keep_refused(r, id, scan.torn_offset, torn) && all_settled;
-    }
-    if (scan.read_failed) r.say("cannot read " + chosen.file + " to its end; it is left as it is");
-    if (!invocation.dry_run && all_settled) {
-        if (::unlink(chosen.file.c_str()) == 0)
-            r.say("removed " + chosen.file);
-        else
-            r.say("cannot remove " + chosen.file);
-    } else if (!invocation.dry_run) {
-        r.say(chosen.file + " is left for the next run");
-    }
-    return all_taken ? 0 : 1;
+    const int status = take_packets(r, size, chosen.file);
+    // A dry run ends as the run it stands for would.
+    return status == 0 && !why_not.empty() ? 1 : status;
 }
 
 }  // namespace receive

@@ -37,13 +37,22 @@ TEST(PacketReader, ReadsWhatTheWriterWroteAndTellsATornTail) {
         SCOPED_TRACE(cut);
         dir.write("cut.net", bytes + bytes.substr(0, cut));
         const sys::UniqueFd fd(::open(dir.at("cut.net").c_str(), O_RDONLY));
-        const packet::PacketScan scan = packet::scan_packets(fd.get());
-        ASSERT_EQ(scan.packets.size(), 2u);
-        EXPECT_EQ(scan.torn, cut != 0);
-        if (cut != 0) {
-            EXPECT_EQ(scan.torn_offset, bytes.size());
+        const uint64_t size = bytes.size() + cut;
+        std::vector<packet::PacketInFile> packets;
+        packet::PacketInFile p;
+        uint64_t at = 0;
+        packet::NextPacket next;
+        while ((next = packet::read_packet_at(fd.get(), at, size, p)) ==
+               packet::NextPacket::kPacket) {
+            packets.push_back(p);
+            at = p.end();
         }
-        const packet::PacketInFile& first = scan.packets[0];
+        EXPECT_EQ(next, cut != 0 ? packet::NextPacket::kTorn : packet::NextPacket::kEnd);
+        EXPECT_EQ(p.offset, bytes.size());
+        // A torn packet's header is there once the rest holds one.
+        EXPECT_EQ(p.header.main_type, cut >= 24 ? 27 : 0);
+        ASSERT_EQ(packets.size(), 2u);
+        const packet::PacketInFile& first = packets[0];
         EXPECT_EQ(first.header.fromsys, 1);
         EXPECT_EQ(first.header.main_type, 27);
         EXPECT_EQ(first.header.minor_type, 7);
@@ -52,8 +61,8 @@ TEST(PacketReader, ReadsWhatTheWriterWroteAndTellsATornTail) {
         std::vector<uint8_t> body;
         ASSERT_TRUE(packet::read_at(fd.get(), first.body_offset, first.header.length, body));
         EXPECT_EQ(std::string(body.begin(), body.end()), std::string("PK\x03\x04 first body", 15));
-        EXPECT_EQ(scan.packets[1].header.length, 6u);
-        EXPECT_EQ(scan.packets[1].end(), bytes.size());
+        EXPECT_EQ(packets[1].header.length, 6u);
+        EXPECT_EQ(packets[1].end(), bytes.size());
     }
 }
 

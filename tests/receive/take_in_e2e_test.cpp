@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <iostream>
+#include <optional>
 
 #include "dos/ascii_case.h"
 #include "sys/run_lock.h"
@@ -34,6 +37,12 @@ const Files kUpdate = {
 
 std::string log_of(const MemberBbs& m) {
     return test_support::read_file(m.store() / "receive.log");
+}
+
+size_t count_in(const fs::path& dir) {
+    if (!fs::exists(dir)) return 0;
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 TEST(TakeIn, AFullUpdateIsWrittenByteForByteWithTheOldListsKept) {
@@ -81,9 +90,6 @@ TEST(TakeIn, EachRefusalLeavesEveryMemberFileAsItWas) {
         {"a sender without % or &",
          [](const MemberBbs& m, const std::string&) { return m.packet(m.packed(kUpdate), 2); },
          "does not mark @2 as a coordinator"},
-        {"another main type",
-         [](const MemberBbs& m, const std::string&) { return m.packet(m.packed(kUpdate), 1, 2); },
-         "main type 2"},
         {"../x",
          [](const MemberBbs& m, const std::string& z) {
              return m.packet(
@@ -155,6 +161,79 @@ TEST(TakeIn, EachRefusalLeavesEveryMemberFileAsItWas) {
     }
 }
 
+// Files that WWIV's network software or qv30 fill, run by hand: not one
+// byte of them is taken, moved or removed.
+TEST(TakeIn, AFileHoldingPacketsOfOthersIsLeftAsItWas) {
+    struct Case {
+        const char* what;
+        const char* file;  // in the network directory
+        std::string (*packets)(const MemberBbs&);
+        const char* told;
+    };
+    const Case cases[] = {
+        {"an e-mail and an update in p1-0-0.net", "p1-0-0.net",
+         [](const MemberBbs& m) {
+             return m.packet("an e-mail\r\n", 2, 2) + m.packet(m.packed(kUpdate));
+         },
+         "packet 1 (at byte 0) is of main type 2, not 27"},
+        {"an update of another minor type in temp7.net", "temp7.net",
+         [](const MemberBbs& m) {
+             std::string other = m.packet(m.packed(kUpdate));
+             other[8] = 9;  // the minor type's low byte
+             return m.packet(m.packed(kUpdate)) + other;
+         },
+         "packet 2"},
+        {"the coordinator's own pqv30.net", "pqv30.net",
+         [](const MemberBbs& m) { return m.packet(m.packed(kUpdate)); },
+         "qv30 sends the coordinator's updates from"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MemberBbs m;
+        const Files before = m.lists();
+        const std::string bytes = c.packets(m);
+        receive_test::put(m.net() / c.file, bytes);
+        const ReceiveRun run = m.receive({std::string("newnet.dir/") + c.file, ".0"});
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("left as it is"), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(test_support::read_file(m.net() / c.file), bytes);
+        Files after = m.lists();
+        after.erase(c.file);
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(count_in(m.store() / "refused"), 0u);
+        // A dry run still reads it all.
+        EXPECT_EQ(m.receive({"--dry-run", std::string("newnet.dir/") + c.file, ".0"}).exit_code, 1);
+    }
+}
+
+// Three gigabytes of zeros read as headers are 125 million packets of main
+// type 0: the first one settles it, in one line, the file left whole.
+TEST(TakeIn, GigabytesOfZerosAreOneClearRefusal) {
+    const MemberBbs m;
+    { std::ofstream(m.packet_file()).put('\0'); }
+    fs::resize_file(m.packet_file(), uint64_t{3} << 30);  // sparse: no disk used
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("main type 0, not 27"), std::string::npos) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    EXPECT_EQ(fs::file_size(m.packet_file()), uint64_t{3} << 30);
+}
+
+TEST(TakeIn, APacketFileThatIsASymbolicLinkIsNotFollowed) {
+    const MemberBbs m;
+    const fs::path elsewhere = m.bbs() / "secret.net";
+    receive_test::put(elsewhere, m.packet(m.packed(kUpdate)));
+    ::chmod(elsewhere.c_str(), 0600);
+    fs::create_symlink(elsewhere, m.packet_file());
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("symbolic link"), std::string::npos) << run.output;
+    EXPECT_TRUE(fs::is_symlink(m.packet_file()));
+    EXPECT_EQ(count_in(m.store() / "refused"), 0u);
+}
+
 TEST(TakeIn, TwoUpdatesInOnePacketFileAreAppliedInOrder) {
     const MemberBbs m;
     Files second = kUpdate;
@@ -169,12 +248,6 @@ TEST(TakeIn, TwoUpdatesInOnePacketFileAreAppliedInOrder) {
     EXPECT_EQ(after["subs.lst"], kUpdate.at("SUBS.LST"));
     EXPECT_EQ(
         std::distance(fs::directory_iterator(m.store() / "replaced"), fs::directory_iterator()), 2);
-}
-
-size_t count_in(const fs::path& dir) {
-    if (!fs::exists(dir)) return 0;
-    return static_cast<size_t>(
-        std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
 TEST(TakeIn, EachUpdateIsTakenOnceAndNoOlderOneAfterANewer) {
@@ -269,6 +342,74 @@ TEST(TakeIn, WaitsForTheNextRunWhileTheNetworkDirectoryIsLocked) {
     EXPECT_NE(run.output.find("left for the next run"), std::string::npos) << run.output;
     EXPECT_EQ(m.lists(), before);
     EXPECT_TRUE(fs::exists(m.packet_file()));
+}
+
+// A fault of this system is no fault of the update: the packet file stays,
+// nothing is refused, and the run after the fault is mended takes it in.
+TEST(TakeIn, ALocalFaultLeavesTheFileForTheNextRun) {
+    struct Case {
+        const char* what;
+        // Makes the fault; gives back what mends it.
+        std::function<std::function<void()>(const MemberBbs&)> fault;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a read-only bbslist.net",
+         [](const MemberBbs& m) {
+             const fs::path list = m.net() / "bbslist.net";
+             ::chmod(list.c_str(), 0444);
+             return std::function<void()>([list] { ::chmod(list.c_str(), 0644); });
+         },
+         "read-only"},
+        {"a full disk",
+         [](const MemberBbs& m) {
+             // The filler takes every block the packet file left.
+             const fs::path filler = m.net() / "filler";
+             std::ofstream out(filler, std::ios::binary);
+             const std::string block(4096, 'x');
+             const auto n = static_cast<std::streamsize>(block.size());
+             while (out.write(block.data(), n)) {
+             }
+             out.close();
+             for (int k = 0; k < 64; ++k) std::ofstream(m.net() / ("f" + std::to_string(k))) << 'x';
+             return std::function<void()>([filler] { fs::remove(filler); });
+         },
+         "no space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MemberBbs m;
+        std::optional<test_support::ScratchMount> small_disk;
+        if (std::string(c.what) == "a full disk") {
+            if (!test_support::can_mount_tmpfs()) {
+                std::cout << "skipped " << c.what << ": no tmpfs can be mounted here\n";
+                continue;
+            }
+            const fs::path saved = m.bbs() / "saved";
+            fs::rename(m.net(), saved);
+            small_disk.emplace(m.net(), "size=512k");
+            ASSERT_TRUE(small_disk->mounted());
+            fs::copy(saved, m.net(), fs::copy_options::recursive);
+            fs::create_directories(m.store() / "replaced");
+            fs::create_directories(m.store() / "refused");
+        }
+        m.deliver(m.packet(m.packed(kUpdate)));
+        const std::string packets = test_support::read_file(m.packet_file());
+        const std::function<void()> mend = c.fault(m);
+        const Files before = m.lists();
+        const ReceiveRun run = m.receive();
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("left for the next run"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("refused"), std::string::npos) << run.output;
+        EXPECT_EQ(m.lists(), before);
+        EXPECT_EQ(test_support::read_file(m.packet_file()), packets);
+        mend();
+        const ReceiveRun next = m.receive();
+        EXPECT_EQ(next.exit_code, 0) << next.output;
+        EXPECT_EQ(m.lists().at("bbslist.net"), kUpdate.at("BBSLIST.NET"));
+        EXPECT_FALSE(fs::exists(m.packet_file()));
+    }
 }
 
 TEST(TakeIn, ADryRunChangesNothing) {
