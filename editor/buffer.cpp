@@ -15,7 +15,8 @@ namespace editor {
 
 namespace {
 
-// Bytes that never reach the text: the LF of each CR LF, and 255.
+// Bytes that never reach the text: the second half of each CR LF or LF CR,
+// and 255.
 constexpr int kLineFeed = 10;
 constexpr int kDroppedByte = 255;
 // What TextBytes gives for a byte that is dropped.
@@ -32,22 +33,30 @@ bool changed_on_disk(const EditorState& ed, const std::string& host_path) {
            !dos::same_state(ed.on_disk.state, stamp_at(host_path).state);
 }
 
-// File bytes as the text stores them: CR LF, a lone CR and a lone LF each
-// end a line (one CR in the text), so that LF lines added to a DOS file do
-// not run into the next; 255 is left out.
+// File bytes as the text stores them: CR LF, LF CR, a lone CR and a lone LF
+// each end a line (one CR in the text), so that LF lines added to a DOS
+// file do not run into the next, and a CR beside an LF is never a line of
+// its own; 255 is left out.
 class TextBytes {
   public:
     // The character `c` becomes, or kNotStored.
     int take(int c) {
         if (c == kDroppedByte) return kNotStored;
-        const bool after_cr = last_ == kCR;
-        last_ = c;
-        if (c == kLineFeed) return after_cr ? kNotStored : kCR;
-        return c;
+        if (c != kCR && c != kLineFeed) {
+            opened_by_ = EOF;
+            return c;
+        }
+        // The other half of the line end the last byte began belongs to it.
+        if (opened_by_ != EOF && opened_by_ != c) {
+            opened_by_ = EOF;
+            return kNotStored;
+        }
+        opened_by_ = c;
+        return kCR;
     }
 
   private:
-    int last_ = EOF;  // the last byte not left out
+    int opened_by_ = EOF;  // the CR or LF that began a line end, while it may take its pair
 };
 
 // Whether the file holds LF bytes and no CR. Reads from the current

@@ -14,8 +14,8 @@
 
 namespace editor {
 
-// Reads `fname` (a DOS path) into buf: CR LF, a lone CR and a lone LF are
-// each stored as the CR that ends a line, 255 is dropped, at most kMaxText
+// Reads `fname` (a DOS path) into buf: CR LF, LF CR, a lone CR and a lone
+// LF are each stored as the CR that ends a line, 255 is dropped, at most kMaxText
 // characters are stored, curloc goes to the start and endloc to the NUL. A
 // file that holds LF bytes and no CR has LF line ends, which save keeps. Only a regular file is
 // read (see dos/regular_file.h). False when the file cannot be opened, with `cause` (when given)

@@ -126,13 +126,17 @@ void ListChecker::check_wwiv_line(std::string_view wwiv_line) {
     const bool byte_order_mark = line_ == 0 && wwiv_line.starts_with(kByteOrderMark);
     const size_t first_line_here = line_ + 1;
     JoinedLines joined;
-    // The editor's lines in it, each ended by a CR (a CR LF ends one).
-    for (size_t from = 0;;) {
+    // The editor's lines in it, each ended by a CR (a CR LF ends one). A CR
+    // right after the LF that ended the line before belongs to that line end
+    // (LF CR), as the editor reads it.
+    const size_t start = after_lone_lf_ && wwiv_line.starts_with('\r') ? 1 : 0;
+    after_lone_lf_ = !cr_ends_lines_ && !wwiv_line.ends_with('\r');
+    for (size_t from = start;;) {
         const size_t cr = wwiv_line.find('\r', from);
         const size_t to = cr == std::string_view::npos ? wwiv_line.size() : cr;
         // After the last CR comes a line of its own only when it holds
         // anything: "\r\n" ends the one line.
-        if (cr == std::string_view::npos && from == to && from != 0) break;
+        if (cr == std::string_view::npos && from == to && from != start) break;
         ++line_;
         std::string_view shown = wwiv_line.substr(from, to - from);
         if (line_ == 1 && byte_order_mark) shown.remove_prefix(kByteOrderMark.size());

@@ -93,7 +93,8 @@ class ListChecker {
     const ListedNodes* listed_;
     std::vector<uint16_t> destinations_;  // of the connect line, reused from line to line
     WwivLines lines_;
-    size_t line_ = 0;  // the editor's lines so far
+    size_t line_ = 0;             // the editor's lines so far
+    bool after_lone_lf_ = false;  // the last line fed ended in an LF without a CR before it
     size_t node_lines_ = 0;
 };
 

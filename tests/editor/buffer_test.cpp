@@ -50,6 +50,11 @@ const LoadCase kLoadCases[] = {
     {"lone LF among CR LF lines", "A\nB\r\nC\r\n\nD\n", "A\rB\rC\r\rD\r",
      "A\r\nB\r\nC\r\n\r\nD\r\n"},
     {"lone CR is a line end", "A\rB", "A\rB", "A\r\nB"},
+    // An LF beside a CR belongs to that line end, whichever comes first.
+    {"LF CR lines", "A\n\rB\n\rC", "A\rB\rC", "A\r\nB\r\nC"},
+    {"LF CR then LF: two line ends", "A\n\r\nB", "A\r\rB", "A\r\n\r\nB"},
+    {"CR LF then CR: two line ends", "A\r\n\rB", "A\r\rB", "A\r\n\r\nB"},
+    {"255 between the halves", "A\n\xff\rB", "A\rB", "A\r\nB"},
     {"255 is dropped",
      std::string("A\xff"
                  "B\xff"),

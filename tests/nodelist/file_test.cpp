@@ -79,6 +79,15 @@ TEST(NodeListFileTest, CrOnlyLineEndsJoinTheLinesForWwiv) {
     EXPECT_EQ(check_one(ListKind::kConnect, "@1 2=1\r@1 2\r", true), Lines{"L:2:e"});
 }
 
+// The lines are numbered as the editor shows them: an LF beside a CR is one
+// line end with it, LF CR as CR LF.
+TEST(NodeListFileTest, LinesAreCountedAsTheEditorShowsThem) {
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\n\r@1 2=1\n\r@1 2\n\r"), Lines{"L:3:e"});
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\n\r\n@1 2\n"), Lines{"L:3:e"});
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\r\n\r@1 2\r\n"), Lines{"L:3:e"});
+    EXPECT_EQ(check_one(ListKind::kConnect, "~1\n\r\r\n@1 2\n"), Lines{"L:3:e"});
+}
+
 TEST(NodeListFileTest, AByteOrderMarkHidesOnlyANodeOnTheFirstLine) {
     EXPECT_EQ(check_one(ListKind::kBbsList, "\xEF\xBB\xBF@1 \"One\"\r\n"), Lines{"L:1:e"});
     EXPECT_EQ(check_one(ListKind::kBbsList, "\xEF\xBB\xBF~1798088008\r\n@1 \"One\"\r\n"), Lines{});
