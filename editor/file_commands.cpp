@@ -5,7 +5,7 @@
 #include "editor/buffer.h"
 #include "editor/commands.h"
 #include "editor/display.h"
-#include "editor/list_check.h"
+#include "editor/list_notes.h"
 #include "editor/prompt_line.h"
 #include "editor/state.h"
 

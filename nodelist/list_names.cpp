@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "dos/ascii_case.h"
-#include "dos/wildcard.h"
+#include "netfiles/update_contents.h"
 #include "nodelist/check.h"
 
 namespace nodelist {
@@ -26,9 +26,17 @@ std::optional<ListKind> list_kind(std::string_view file_name) {
         base.find('\x7f') != std::string_view::npos) {
         return std::nullopt;
     }
-    if (dos::dos_wildcard_match("BBSLIST.*", base)) return ListKind::kBbsList;
-    if (dos::dos_wildcard_match("CONNECT.*", base)) return ListKind::kConnect;
+    // CALLOUT.NET is the one node list no update carries.
     if (dos::equal_ignoring_case(base, "CALLOUT.NET")) return ListKind::kCallout;
+    const std::optional<netfiles::CarriedFile> carried = netfiles::carried_file_of(base);
+    switch (carried ? carried->node_list : netfiles::NodeList::kNone) {
+        case netfiles::NodeList::kBbsList:
+            return ListKind::kBbsList;
+        case netfiles::NodeList::kConnect:
+            return ListKind::kConnect;
+        case netfiles::NodeList::kNone:
+            break;
+    }
     return std::nullopt;
 }
 

@@ -15,8 +15,8 @@
 #include "dos/regular_file.h"
 #include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
-#include "receive/list_check.h"
 #include "receive/take_in.h"
+#include "receive/update_list_check.h"
 
 namespace receive {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dos/ascii_case.h"
+#include "netfiles/update_contents.h"
 
 namespace receive {
 
@@ -23,6 +24,16 @@ bool is_plain_part(std::string_view part, size_t longest) {
            std::all_of(part.begin(), part.end(), is_name_character);
 }
 
+// "BBSLIST.*, CONNECT.*, ..." from the table.
+std::string carried_names() {
+    std::string names;
+    for (const netfiles::CarriedFile& file : netfiles::carried_files()) {
+        if (!names.empty()) names += ", ";
+        names += file.name;
+    }
+    return names;
+}
+
 }  // namespace
 
 std::string why_not_an_update_name(std::string_view name) {
@@ -39,13 +50,9 @@ std::string why_not_an_update_name(std::string_view name) {
         return "it is no plain DOS 8.3 name";
     if (dos::equal_ignoring_case(name, "CALLOUT.NET"))
         return "CALLOUT.NET holds this system's own passwords";
-    const bool list_kind = dos::equal_ignoring_case(base, "BBSLIST") ||
-                           dos::equal_ignoring_case(base, "CONNECT") ||
-                           dos::equal_ignoring_case(base, "SUBS");
-    if ((list_kind && dot != std::string_view::npos) ||
-        dos::equal_ignoring_case(name, "FBACKHDR.NET"))
-        return {};
-    return "it is none of BBSLIST.*, CONNECT.*, SUBS.*, FBACKHDR.NET";
+    // Every file an update carries has an extension.
+    if (dot != std::string_view::npos && netfiles::carried_file_of(name)) return {};
+    return "it is none of " + carried_names();
 }
 
 }  // namespace receive

@@ -1,8 +1,8 @@
-// The names an update archive may carry. The coordinator's update service
-// packs BBSLIST.*, CONNECT.*, SUBS.* and FBACKHDR.NET of its network
-// directory, stored under their bare DOS names; nothing else belongs in a
-// member's network directory from outside. CALLOUT.NET holds the member's
-// own session passwords and never comes from the coordinator.
+// The names an update archive may carry: the files of the table of update
+// contents (netfiles/update_contents.h), stored under their bare DOS
+// names; nothing else belongs in a member's network directory from
+// outside. CALLOUT.NET holds the member's own session passwords and never
+// comes from the coordinator.
 #pragma once
 
 #include <string>

@@ -21,9 +21,9 @@
 #include "sys/clock.h"
 #include "ui/number_prompt.h"
 #include "ui/screen_text.h"
-#include "update/list_check.h"
 #include "update/operator_io.h"
 #include "update/packing.h"
+#include "update/send_checks.h"
 
 namespace update {
 
@@ -32,6 +32,9 @@ namespace {
 // Packets are stamped three hours behind the clock: every packet this program
 // has sent carried its time that way, and the receiving boards read it so.
 constexpr int64_t kDatenOffsetSeconds = 10800;
+
+// The packet file in the network directory, which every update adds to.
+constexpr char kPacketFile[] = "PQV30.NET";
 
 // How often a wait for the network software looks whether it is done.
 constexpr std::chrono::milliseconds kBusyPoll{200};
@@ -59,11 +62,9 @@ std::string node_prompt(unsigned k, unsigned count) {
     return text;
 }
 
-// The input file's DOS path for `kind`, asking for the name of another
-// file; nothing when the operator cancels or types a name that is not plain.
-std::optional<dos::HostPath> input_path(const UpdateKind& kind, const bbs::Network& network) {
-    if (kind.archive != nullptr) return archive_path(kind, network);
-
+// The other file's path, asked for; nothing when the operator cancels or
+// types a name that is not plain.
+std::optional<dos::HostPath> ask_other_file(const bbs::Network& network) {
     con::cprintf("\n\rPlease Enter Filename and Extention (EX: TEST.ZIP) : ");
     const con::TypedWord typed = con::read_word(kNameInputWidth);
     if (typed.end != con::EntryEnd::kTaken) return std::nullopt;
@@ -117,27 +118,8 @@ void draw_selection_screen() {
     ui::cnl(4);
 }
 
-}  // namespace
-
-bool is_plain_file_name(const std::string& name) {
-    return !name.empty() && name.size() <= kMaxFileName &&
-           name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
-}
-
-void send_packet(const UpdateKind& kind, const bbs::Network& network) {
-    const std::optional<dos::HostPath> path = input_path(kind, network);
-    if (!path) return;
-    packet::PacketBody body;
-    if (!open_body(*path, body)) return;
-    // A typed name may be a link, but only to a file of the network
-    // directory: nothing else of the system leaves in a packet.
-    if (kind.archive == nullptr && !dos::opened_within_directory(body.fd(), *path, network.dir)) {
-        show_notice_and_wait(path->dos() + " leads outside the network directory.");
-        return;
-    }
-    if (kind.archive == nullptr && nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path}))
-        return;
-
+// The selection screen, the addresses and the packet, for a file opened.
+void send_body(const packet::PacketBody& body, const bbs::Network& network) {
     draw_selection_screen();
     const auto tosys = ask_number("\n\rEnter Node Number to Update, 0 for Multiple Nodes : ");
     if (!tosys) return;
@@ -177,6 +159,34 @@ void send_packet(const UpdateKind& kind, const bbs::Network& network) {
     if (outcome.status != packet::PacketStatus::kWritten) {
         show_notice_and_wait("Packet not sent: " + packet::describe(outcome) + ".");
     }
+}
+
+}  // namespace
+
+bool is_plain_file_name(const std::string& name) {
+    return !name.empty() && name.size() <= kMaxFileName &&
+           name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
+}
+
+void send_archive(const netfiles::UpdateContents& contents, const bbs::Network& network) {
+    packet::PacketBody body;
+    if (!open_body(archive_path(contents, network), body)) return;
+    send_body(body, network);
+}
+
+void send_other_file(const bbs::Network& network) {
+    const std::optional<dos::HostPath> path = ask_other_file(network);
+    if (!path) return;
+    packet::PacketBody body;
+    if (!open_body(*path, body)) return;
+    // A typed name may be a link, but only to a file of the network
+    // directory: nothing else of the system leaves in a packet.
+    if (!dos::opened_within_directory(body.fd(), *path, network.dir)) {
+        show_notice_and_wait(path->dos() + " leads outside the network directory.");
+        return;
+    }
+    if (nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path})) return;
+    send_body(body, network);
 }
 
 }  // namespace update

@@ -22,13 +22,14 @@ void show_progress(const std::string& line) {
 
 }  // namespace
 
-dos::HostPath archive_path(const UpdateKind& kind, const bbs::Network& network) {
-    return network.created_file(kind.archive);
+dos::HostPath archive_path(const netfiles::UpdateContents& contents, const bbs::Network& network) {
+    return network.created_file(contents.archive);
 }
 
-dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,
-                                     const bbs::Network& network) {
-    return {archive_path(kind, network), network.dir, patterns_of(run, network.group)};
+dos::ArchiveRequest archiver_request(const netfiles::UpdateContents& contents,
+                                     netfiles::ArchiverRun run, const bbs::Network& network) {
+    return {archive_path(contents, network), network.dir,
+            netfiles::patterns_of(run, network.group)};
 }
 
 // The two messages around the archiver's runs, then the key wait. A run
@@ -37,15 +38,15 @@ dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,
 // would be missing or an earlier one. The archiver stops when the program
 // is told to end; then the program ends here, through the clean-up, rather
 // than wait for a key.
-bool pack(const UpdateKind& kind, const bbs::Network& network) {
+bool pack(const netfiles::UpdateContents& contents, const bbs::Network& network) {
     ui::reset_screen();
     con::clrscr();
     con::printf("Quorvan:  Compressing Update File...\n");
     con::refresh();
     bool failed = false;
     bool written = false;
-    for (size_t i = 0; i < kind.runs.size(); ++i) {
-        dos::ArchiveRequest request = archiver_request(kind, kind.runs[i], network);
+    for (size_t i = 0; i < contents.runs.size(); ++i) {
+        dos::ArchiveRequest request = archiver_request(contents, contents.runs[i], network);
         // The first run that packs anything makes the archive anew: one left
         // by an earlier packing of this run would still carry the lists
         // deleted or left out since, and they would go out unchecked. A run
@@ -67,17 +68,15 @@ bool pack(const UpdateKind& kind, const bbs::Network& network) {
 
 void cleanup() {
     const bbs::Network network = bbs::this_network();
-    for (const UpdateKind& kind : update_kinds()) {
-        if (kind.archive != nullptr) dos::remove_file(archive_path(kind, network));
-    }
+    for (const netfiles::UpdateContents& contents : netfiles::update_contents())
+        dos::remove_file(archive_path(contents, network));
 }
 
 bool is_leftover_archive(std::string_view name) {
-    const std::span<const UpdateKind> kinds = update_kinds();
-    return std::any_of(kinds.begin(), kinds.end(),
-                       [&](const UpdateKind& kind) {
-                           return kind.archive != nullptr &&
-                                  dos::equal_ignoring_case(name, kind.archive);
+    const std::span<const netfiles::UpdateContents> all = netfiles::update_contents();
+    return std::any_of(all.begin(), all.end(),
+                       [&](const netfiles::UpdateContents& contents) {
+                           return dos::equal_ignoring_case(name, contents.archive);
                        }) ||
            dos::is_archiver_temporary(name);
 }

@@ -7,22 +7,22 @@
 
 #include "bbs/network.h"
 #include "dos/archiver.h"
-#include "update/update_kinds.h"
+#include "netfiles/update_contents.h"
 
 namespace update {
 
-// Packs the archive of `kind` in the network directory, one archiver run
+// Packs the archive of `contents` in the network directory, one archiver run
 // after another, under the packing messages, then waits for a key. False
 // when packing failed (a file could not be packed, the archive could not be
 // written): the screen said so and the archive must not be sent.
-bool pack(const UpdateKind& kind, const bbs::Network& network);
+bool pack(const netfiles::UpdateContents& contents, const bbs::Network& network);
 
-// The archive of `kind` (which has one).
-dos::HostPath archive_path(const UpdateKind& kind, const bbs::Network& network);
+// The archive of `contents` in the network directory.
+dos::HostPath archive_path(const netfiles::UpdateContents& contents, const bbs::Network& network);
 
-// What the archiver is handed for one run of `kind`.
-dos::ArchiveRequest archiver_request(const UpdateKind& kind, ArchiverRun run,
-                                     const bbs::Network& network);
+// What the archiver is handed for one run of `contents`.
+dos::ArchiveRequest archiver_request(const netfiles::UpdateContents& contents,
+                                     netfiles::ArchiverRun run, const bbs::Network& network);
 
 // Deletes the update archives; failures are ignored (an archive that was
 // never made). The packet and any file sent as another file stay.

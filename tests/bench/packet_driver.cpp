@@ -7,7 +7,6 @@
 #include "bbs/config.h"
 #include "bbs/network.h"
 #include "console/memory_backend.h"
-#include "tests/update/kind_for_key.h"
 #include "update/packet_screen.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +21,7 @@ int main(int argc, char** argv) {
     bbs::install_config(cfg);
     con::ScopedMemoryConsole console;
     console.keys().type(std::string(argv[2]) + "\r5\r");
-    update::send_packet(update_test::kind_for_key('4'), bbs::this_network());
+    update::send_other_file(bbs::this_network());
     // A refusal would wait for a key the script does not hold.
     return console.keys().keys_left() == 0 ? 0 : 1;
 }

@@ -18,7 +18,7 @@
 #include "sys/clock.h"
 #include "sys/exit_codes.h"
 #include "sys/termination.h"
-#include "tests/update/kind_for_key.h"
+#include "tests/update/contents_for_key.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
 
@@ -54,7 +54,7 @@ class PacketScreen : public ::testing::Test {
   protected:
     explicit PacketScreen(DirForm form = DirForm::kDosRelative) : net(form) {}
 
-    // Runs send_packet(kind) on the typed keys; each test's script is exactly
+    // Sends the update of `kind` on the typed keys; each test's script is exactly
     // what the screen takes, so a key left over is a fault too.
     void run(char kind, const std::string& keys) {
         net.keys().type(keys);
@@ -62,7 +62,10 @@ class PacketScreen : public ::testing::Test {
         EXPECT_EQ(net.keys().keys_left(), 0u);
     }
     static void send(char kind) {
-        update::send_packet(update_test::kind_for_key(kind), bbs::this_network());
+        if (kind == kOtherFile)
+            update::send_other_file(bbs::this_network());
+        else
+            update::send_archive(update_test::contents_for_key(kind), bbs::this_network());
     }
     std::vector<uint8_t> packet() const {
         return net.read("PQV30.NET").value_or(std::vector<uint8_t>{});

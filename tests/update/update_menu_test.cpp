@@ -12,7 +12,7 @@
 #include "sys/termination.h"
 #include "tests/support/run_config.h"
 #include "tests/support/run_program.h"
-#include "tests/update/kind_for_key.h"
+#include "tests/update/contents_for_key.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
 #include "update/packing.h"
@@ -323,10 +323,10 @@ TEST(ArchiverRequests, FromTheTableWithTheNetworkGiven) {
         std::vector<std::string> patterns;
     };
     const auto runs_of = [](char key, const bbs::Network& network) {
-        const update::UpdateKind& kind = update_test::kind_for_key(key);
+        const netfiles::UpdateContents& contents = update_test::contents_for_key(key);
         std::vector<Run> runs;
-        for (const update::ArchiverRun run : kind.runs) {
-            const dos::ArchiveRequest r = update::archiver_request(kind, run, network);
+        for (const netfiles::ArchiverRun run : contents.runs) {
+            const dos::ArchiveRequest r = update::archiver_request(contents, run, network);
             EXPECT_EQ(r.directory.dos(), network.dir.dos());
             runs.push_back({r.archive.dos(), r.patterns});
         }
@@ -347,7 +347,6 @@ TEST(ArchiverRequests, FromTheTableWithTheNetworkGiven) {
     expect_runs(runs_of('2', dos_tree),
                 {{prt, {"BBSLIST.5", "CONNECT.5"}}, {prt, {"SUBS.5", "FBACKHDR.NET"}}});
     expect_runs(runs_of('3', dos_tree), {{"C:\\WWIV\\NET\\QVUPDATE.SBS", {"SUBS.*"}}});
-    expect_runs(runs_of('4', dos_tree), {});
     expect_runs(runs_of('2', {dos::resolve_directory("C:\\WWIV\\NET\\"), 0, false}),
                 {{prt, {"BBSLIST.0", "CONNECT.0"}}, {prt, {"SUBS.0", "FBACKHDR.NET"}}});
     expect_runs(runs_of('2', {dos::resolve_directory("newnet.dir"), 65535, true}),

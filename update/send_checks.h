@@ -11,12 +11,13 @@
 
 #include "bbs/network.h"
 #include "dos/path.h"
-#include "update/update_kinds.h"
+#include "netfiles/update_contents.h"
 
 namespace update {
 
-// The node lists among the files that the runs of `kind` would pack.
-std::vector<dos::HostPath> node_lists_of(const UpdateKind& kind, const bbs::Network& network);
+// The node lists among the files that the runs of `contents` would pack.
+std::vector<dos::HostPath> node_lists_of(const netfiles::UpdateContents& contents,
+                                         const bbs::Network& network);
 
 // Checks the node lists together. With an error, a screen of its own lists
 // the errors (as many as fit, then "and N more"; each file by its bare

@@ -2,7 +2,7 @@
 // destinations looked up in BBSLIST.NET before the packet is written:
 // errors and unknown nodes are asked about, warnings and known nodes pass
 // without a word.
-#include "update/list_check.h"
+#include "update/send_checks.h"
 
 #include <gtest/gtest.h>
 

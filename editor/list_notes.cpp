@@ -1,6 +1,6 @@
 // F5 moves to the next line with a finding and tells it on row 24; F1's
 // note names the first error of the saved text.
-#include "editor/list_check.h"
+#include "editor/list_notes.h"
 
 #include <algorithm>
 #include <optional>

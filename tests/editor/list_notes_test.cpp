@@ -22,9 +22,9 @@ const std::string kFaultyList =
     "@4 *555-555-00044444444 #2400 \"Long phone\"\r";
 const std::string kCleanList = "@1 *555-555-0001 #9600 \"Good BBS\"\r";
 
-class ListCheck : public EditorRun {};
+class ListNotes : public EditorRun {};
 
-TEST_F(ListCheck, F1SavesAListWithAnErrorAndNamesTheFirst) {
+TEST_F(ListNotes, F1SavesAListWithAnErrorAndNamesTheFirst) {
     run(kFaultyList, kF1, "BBSLIST.NET");
     EXPECT_EQ(dir.read("BBSLIST.NET"), dos_file(kFaultyList)) << "saved byte for byte";
     // The row holds 79 characters: the consequence in parentheses goes first.
@@ -38,7 +38,7 @@ TEST_F(ListCheck, F1SavesAListWithAnErrorAndNamesTheFirst) {
     EXPECT_EQ(row(24), help_row()) << "no node list";
 }
 
-TEST_F(ListCheck, F5GoesFromFindingToFindingAndWraps) {
+TEST_F(ListNotes, F5GoesFromFindingToFindingAndWraps) {
     const struct {
         int presses;
         int line;  // 1-based; the window stays, so it is on row line - 1
@@ -69,7 +69,7 @@ TEST_F(ListCheck, F5GoesFromFindingToFindingAndWraps) {
 
 // A line below the window is shown in its middle, so that a window of 24
 // rows or fewer shows the line and row 24's note together.
-TEST_F(ListCheck, F5ToALineBelowTheWindowShowsItInTheMiddle) {
+TEST_F(ListNotes, F5ToALineBelowTheWindowShowsItInTheMiddle) {
     std::string list;
     for (int n = 1; n <= 40; ++n)
         list += "@" + std::to_string(n) + " *555-555-0001 #9600 \"BBS\"\r";
@@ -82,7 +82,7 @@ TEST_F(ListCheck, F5ToALineBelowTheWindowShowsItInTheMiddle) {
               "Line 41: the line ends with the phone (WWIV's network3 stops on this line)");
 }
 
-TEST_F(ListCheck, F5OnACleanListOrAnotherFile) {
+TEST_F(ListNotes, F5OnACleanListOrAnotherFile) {
     run("@1 2=10 3=20\r@2 1=10\r", join({right(3), kF5}), "CONNECT.5");
     EXPECT_EQ(row(24), "No problem found in this list");
     expect_cursor(3, 0);

@@ -1,4 +1,4 @@
-#include "receive/list_check.h"
+#include "receive/update_list_check.h"
 
 #include "nodelist/check.h"
 

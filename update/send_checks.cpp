@@ -1,4 +1,4 @@
-#include "update/list_check.h"
+#include "update/send_checks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -93,10 +93,12 @@ std::string nodes_text(const std::vector<uint16_t>& nodes) {
 
 }  // namespace
 
-std::vector<dos::HostPath> node_lists_of(const UpdateKind& kind, const bbs::Network& network) {
+std::vector<dos::HostPath> node_lists_of(const netfiles::UpdateContents& contents,
+                                         const bbs::Network& network) {
     std::vector<std::string> names;
-    for (const ArchiverRun run : kind.runs) {
-        for (const std::string& name : dos::files_to_pack(archiver_request(kind, run, network))) {
+    for (const netfiles::ArchiverRun run : contents.runs) {
+        for (const std::string& name :
+             dos::files_to_pack(archiver_request(contents, run, network))) {
             if (nodelist::list_kind(name) &&
                 std::find(names.begin(), names.end(), name) == names.end())
                 names.push_back(name);
