@@ -95,6 +95,10 @@ bool is_temporary_name(std::string_view name) {
     return name.starts_with(kTempPrefix) && is_stem_and_random_part(name, kTempPrefix);
 }
 
+std::string temporary_template(const std::string& dir) {
+    return dir + "/" + kTempPrefix + "XXXXXX";
+}
+
 AtomicWriter::~AtomicWriter() {
     abort();
 }
@@ -136,7 +140,7 @@ WriteStatus AtomicWriter::open(const HostPath& target, Replacement replacement) 
 }
 
 WriteStatus AtomicWriter::open_temporary(Replacement replacement, const struct stat* existing) {
-    std::string name = directory_of(target_path_) + "/" + kTempPrefix + "XXXXXX";
+    std::string name = temporary_template(directory_of(target_path_));
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
     fd_.reset(::mkostemp(templ.data(), O_CLOEXEC));

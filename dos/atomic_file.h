@@ -173,6 +173,11 @@ FileCause refusal_to_replace(const std::string& host_path);
 // six characters mkstemp puts there: the leftovers of a killed run.
 bool is_temporary_name(std::string_view name);
 
+// The template of a temporary file's name in `dir` for mkostemp: the prefix
+// is_temporary_name knows, so the start of the next run removes a killed
+// run's leftover.
+std::string temporary_template(const std::string& dir);
+
 // Convenience for small files: the whole content at once.
 WriteOutcome write_file_atomically(std::string_view dos_path, std::string_view content,
                                    Replacement replacement = Replacement::kRenameOnly);

@@ -27,7 +27,7 @@ ensure_packages() {
 
 # Packages every build needs.
 BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libzip-dev libdeflate-dev
-    nlohmann-json3-dev)
+    libsodium-dev nlohmann-json3-dev)
 # Packages the Debian package and the man page checks need: dpkg-shlibdeps
 # and file (CPack finds the run-time libraries with them), lintian, groff and
 # lexgrog.

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "shell/check_command.h"
+#include "shell/key_command.h"
 #include "shell/program.h"
 #include "shell/program_options.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
             return print(shell::version_text());
         case shell::ProgramRequest::kCheck:
             return shell::run_check(shell::files_to_check(argc, argv));
+        case shell::ProgramRequest::kKey:
+            return shell::run_key_command();
         case shell::ProgramRequest::kRun:
             break;
     }

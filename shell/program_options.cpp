@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dos/archive_libraries.h"
+#include "signing/sodium_library.h"
 #include "terminal/terminal_library.h"
 
 namespace shell {
@@ -14,6 +15,7 @@ ProgramRequest requested_by(int argc, const char* const* argv) {
         if (arg == "--help" || arg == "-h") return ProgramRequest::kHelp;
         if (arg == "--version") return ProgramRequest::kVersion;
         if (arg == "--check") return ProgramRequest::kCheck;
+        if (arg == "--key") return ProgramRequest::kKey;
     }
     return ProgramRequest::kRun;
 }
@@ -25,7 +27,7 @@ std::vector<std::string> files_to_check(int argc, const char* const* argv) {
 }
 
 std::string usage_text() {
-    return "Usage: qv30 [--help | --version | --check [FILE...]]\n"
+    return "Usage: qv30 [--help | --version | --check [FILE...] | --key]\n"
            "\n"
            "qv30 is the network-group coordinator's tool of a WWIV BBS: a full-screen\n"
            "editor for the network's node lists and an update service that packs them\n"
@@ -48,13 +50,17 @@ std::string usage_text() {
            "                 One finding a line, \"name:line: error: text\" or\n"
            "                 \"warning\", then a summary; exit status 1 when there is\n"
            "                 an error or a file cannot be read. Nothing is written.\n"
+           "      --key      show the public key that signs the updates and its\n"
+           "                 fingerprint, for the members to compare; makes the\n"
+           "                 secret key QV30.KEY when there is none yet.\n"
            "\n"
            "Every other argument is ignored. The manual: man qv30\n";
 }
 
 std::string version_text() {
     return "qv30 " QV30_VERSION "\n" + terminal::terminal_library_version() + "\n" +
-           dos::zip_library_version() + "\n" + dos::compression_library_version() + "\n";
+           dos::zip_library_version() + "\n" + dos::compression_library_version() + "\n" +
+           signing::signature_library_version() + "\n";
 }
 
 }  // namespace shell

@@ -1,7 +1,7 @@
 // The only options qv30 reads: --help (-h) and --version, which print and
-// end without touching a file, and --check [FILE...], which checks the node
-// lists without a screen. Every other argument is ignored, as it always
-// was: the program takes everything from the BBS directory it starts in.
+// end without touching a file, --check [FILE...], which checks the node
+// lists without a screen, and --key, which prints the public signing key. Every other argument is
+// ignored, as it always was: the program takes everything from the BBS directory it starts in.
 #pragma once
 
 #include <string>
@@ -9,9 +9,9 @@
 
 namespace shell {
 
-enum class ProgramRequest { kRun, kHelp, kVersion, kCheck };
+enum class ProgramRequest { kRun, kHelp, kVersion, kCheck, kKey };
 
-// The first of --help, -h, --version and --check on the command line; kRun
+// The first of --help, -h, --version, --check and --key on the command line; kRun
 // without.
 ProgramRequest requested_by(int argc, const char* const* argv);
 

@@ -24,6 +24,7 @@
 #include "update/operator_io.h"
 #include "update/packing.h"
 #include "update/send_checks.h"
+#include "update/update_signing.h"
 
 namespace update {
 
@@ -183,6 +184,10 @@ void send_other_file(const bbs::Network& network) {
     // directory: nothing else of the system leaves in a packet.
     if (!dos::opened_within_directory(body.fd(), *path, network.dir)) {
         show_notice_and_wait(path->dos() + " leads outside the network directory.");
+        return;
+    }
+    if (is_signing_key(body.fd())) {
+        show_notice_and_wait(path->dos() + " is the secret signing key: it never leaves.");
         return;
     }
     if (nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path})) return;

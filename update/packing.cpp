@@ -1,7 +1,9 @@
 #include "update/packing.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "bbs/config.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "dos/archive_temporary.h"
@@ -9,6 +11,7 @@
 #include "dos/path.h"
 #include "sys/termination.h"
 #include "ui/screen_text.h"
+#include "update/update_signing.h"
 
 namespace update {
 
@@ -18,6 +21,15 @@ namespace {
 void show_progress(const std::string& line) {
     con::printf("%s\n", line.c_str());
     con::refresh();
+}
+
+// The last message of a packing: the key missing or the signature not
+// written is no compression failure, and says so.
+const char* packing_end(bool has_key, bool failed, bool written, bool is_signed) {
+    if (failed) return "\nQuorvan:  Compression Failed.  Nothing Sent.  Press Any Key...\n";
+    if (is_signed) return "\nQuorvan:  Compression Complete.  Press Any Key...\n";
+    if (!has_key || written) return "\nQuorvan:  Not Signed.  Nothing Sent.  Press Any Key...\n";
+    return "\nQuorvan:  Nothing Packed.  Nothing Sent.  Press Any Key...\n";
 }
 
 }  // namespace
@@ -43,9 +55,12 @@ bool pack(const netfiles::UpdateContents& contents, const bbs::Network& network)
     con::clrscr();
     con::printf("Quorvan:  Compressing Update File...\n");
     con::refresh();
+    // The key first: without one nothing is packed, so nothing unsigned
+    // is ever left to be sent.
+    const std::optional<signing::SecretKey> key = signing_key(show_progress);
     bool failed = false;
     bool written = false;
-    for (size_t i = 0; i < contents.runs.size(); ++i) {
+    for (size_t i = 0; key && !failed && i < contents.runs.size(); ++i) {
         dos::ArchiveRequest request = archiver_request(contents, contents.runs[i], network);
         // The first run that packs anything makes the archive anew: one left
         // by an earlier packing of this run would still carry the lists
@@ -56,14 +71,15 @@ bool pack(const netfiles::UpdateContents& contents, const bbs::Network& network)
         const dos::ArchiveResult result = dos::run_archiver(request, show_progress);
         if (result.cancelled) con::hang_up();
         failed = result.failed();
-        if (failed) break;
         written = written || result.archive_written;
     }
-    con::printf(failed     ? "\nQuorvan:  Compression Failed.  Nothing Sent.  Press Any Key...\n"
-                : !written ? "\nQuorvan:  Nothing Packed.  Nothing Sent.  Press Any Key...\n"
-                           : "\nQuorvan:  Compression Complete.  Press Any Key...\n");
+    // After the last run, over the archive as it is sent.
+    const bool is_signed =
+        key && written && !failed &&
+        sign_update(archive_path(contents, network), *key, bbs::config().sysnum, show_progress);
+    con::printf("%s", packing_end(key.has_value(), failed, written, is_signed));
     con::getch();
-    return written && !failed;
+    return is_signed;
 }
 
 void cleanup() {

@@ -15,9 +15,12 @@
 
 #include "bbs/records.h"
 #include "dos/archive_libraries.h"
+#include "signing/fingerprint.h"
+#include "signing/key_file.h"
 #include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/scratch_dir.h"
 
 extern char** environ;
 
@@ -436,8 +439,8 @@ TEST_F(ShellJourney, HelpAndVersionPrintAndEndWithoutTouchingAFile) {
         std::string starts_with;
     };
     const Case cases[] = {
-        {{"--help"}, "Usage: qv30 [--help | --version | --check [FILE...]]\n"},
-        {{"-h"}, "Usage: qv30 [--help | --version | --check [FILE...]]\n"},
+        {{"--help"}, "Usage: qv30 [--help | --version | --check [FILE...] | --key]\n"},
+        {{"-h"}, "Usage: qv30 [--help | --version | --check [FILE...] | --key]\n"},
         {{"--version"}, "qv30 3.0\nncurses "},
         {{"extra", "--version", "--help"}, "qv30 3.0\n"},  // the first of them counts
     };
@@ -462,6 +465,45 @@ TEST_F(ShellJourney, HelpAndVersionPrintAndEndWithoutTouchingAFile) {
     }
     EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::current_path()))
         << "nothing read means no CONFIG.DAT message, nothing written";
+}
+
+// --key prints the public key and its fingerprint, making QV30.KEY (0600)
+// beside QV30.CFG at the first call; it makes none elsewhere, and a key file
+// that is not the coordinator's is one line on standard error.
+TEST_F(ShellJourney, KeyPrintsThePublicKeyAndItsFingerprint) {
+    const PlainRun nowhere = run_without_terminal("", {"--key"});
+    EXPECT_EQ(nowhere.code, 1);
+    EXPECT_EQ(nowhere.out, "");
+    EXPECT_EQ(nowhere.err,
+              "qv30: no QV30.KEY and no QV30.CFG here: run it in the BBS's main directory\n");
+    EXPECT_FALSE(bbs.exists("QV30.KEY"));
+
+    { std::ofstream("QV30.CFG") << "cfg"; }
+    const PlainRun first = run_without_terminal("", {"--key"});
+    EXPECT_EQ(first.code, 0) << first.err;
+    const std::string made =
+        "Made QV30.KEY, the secret key that signs the updates: keep a copy of it.\n";
+    ASSERT_TRUE(first.out.starts_with(made)) << first.out;
+    const std::string shown = first.out.substr(made.size());
+    const signing::KeyFile key = signing::read_key_file(dos::resolve("QV30.KEY"));
+    ASSERT_TRUE(key.key) << key.problem;
+    const signing::PublicKey public_key = key.key->public_key();
+    EXPECT_EQ(shown, "Public key:  " + signing::key_text(public_key) + "\nFingerprint: " +
+                         signing::fingerprint_text(signing::fingerprint_of(public_key)) + "\n");
+    EXPECT_EQ(std::filesystem::status("QV30.KEY").permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(shown.find(test_support::read_file("QV30.KEY").substr(16, 20)), std::string::npos)
+        << "the secret key is never shown";
+
+    const PlainRun again = run_without_terminal("", {"--key"});
+    EXPECT_EQ(again.out, shown);
+
+    std::filesystem::permissions("QV30.KEY", std::filesystem::perms(0640));
+    const PlainRun open_key = run_without_terminal("", {"--key"});
+    EXPECT_EQ(open_key.code, 1);
+    EXPECT_EQ(open_key.out, "");
+    EXPECT_EQ(open_key.err,
+              "qv30: QV30.KEY is open to others (mode 0640): a secret key must be its owner's "
+              "alone (chmod 600)\n");
 }
 
 }  // namespace

@@ -105,12 +105,12 @@ std::map<std::string, std::string> snapshot(const ScratchBbs& bbs) {
 }
 
 // What changed is what the run did on purpose: a packet written before the
-// end. Archives and temporary files are all gone, every other file is as it
-// was.
+// end, the signing key made at the first packing. Archives and temporary
+// files are all gone, every other file is as it was.
 void expect_nothing_left(const ScratchBbs& bbs, const std::map<std::string, std::string>& before) {
     std::map<std::string, std::string> after = snapshot(bbs);
-    if (after.count("NET/PQV30.NET") && !before.count("NET/PQV30.NET"))
-        after.erase("NET/PQV30.NET");
+    for (const char* made : {"NET/PQV30.NET", "QV30.KEY"})
+        if (after.count(made) && !before.count(made)) after.erase(made);
     std::set<std::string> changed;
     for (const auto& [name, bytes] : after)
         if (!before.count(name) || before.at(name) != bytes) changed.insert(name);

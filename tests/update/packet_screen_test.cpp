@@ -21,6 +21,7 @@
 #include "tests/update/contents_for_key.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
+#include "update/update_signing.h"
 
 namespace {
 
@@ -324,6 +325,20 @@ TEST_F(PacketScreen, LinksOnlyToFilesOfTheNetworkDirectory) {
             << con::screen().text();
         EXPECT_EQ(p, kOldPacket);
     }
+}
+
+// The secret key never leaves, not even where the network directory holds
+// another name of it.
+TEST_F(PacketScreen, TheSigningKeyIsNeverSent) {
+    ASSERT_TRUE(update::coordinator_key().key);
+    std::filesystem::create_hard_link("QV30.KEY", net.host_path("KEY.DAT"));
+    net.write("PQV30.NET", kOldPacket);
+    run(kOtherFile, "KEY.DAT\rx");
+    EXPECT_NE(con::screen().text().find(
+                  "Quorvan:  WWIV\\NET\\KEY.DAT is the secret signing key: it never leaves."),
+              std::string::npos)
+        << con::screen().text();
+    EXPECT_EQ(packet(), kOldPacket);
 }
 
 TEST_F(PacketScreen, AnExtendedKeyAtTheNoticeLeavesItsScanCodeForTheNextRead) {

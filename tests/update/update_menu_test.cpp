@@ -5,13 +5,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bbs/network.h"
+#include "dos/archiver.h"
+#include "netfiles/update_contents.h"
+#include "signing/key_file.h"
+#include "signing/signed_archive.h"
 #include "sys/termination.h"
 #include "tests/support/run_config.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/update/contents_for_key.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
@@ -181,6 +189,42 @@ TEST_P(UpdateMenuDirForms, EachUpdatePacksItsFilesAndSendsTheArchive) {
     EXPECT_TRUE(net.exists("BBSLIST.NET"));
 }
 
+// Each archive leaves signed by QV30.KEY, made at the first packing: the
+// entries and everything before the comment are those of the unsigned
+// archive of the same runs, and the packet's body is the archive whole.
+TEST_P(UpdateMenuDirForms, EachArchiveIsSignedOverTheUnsignedArchivesBytes) {
+    fill_node_lists(net);
+    for (const update::ArchiveRow& row : update::archive_rows()) {
+        const netfiles::UpdateContents& kind = netfiles::contents_of(row.kind);
+        SCOPED_TRACE(std::string(kind.archive));
+        run(std::string(1, row.key) + "x5\rq");
+        const auto archive = net.read(std::string(kind.archive)).value();
+        const std::string signed_bytes(archive.begin(), archive.end());
+
+        const bbs::Network network = bbs::this_network();
+        const dos::HostPath unsigned_path = dos::resolve("UNSIGNED.ZIP");
+        for (size_t i = 0; i < kind.runs.size(); ++i) {
+            dos::ArchiveRequest request = update::archiver_request(kind, kind.runs[i], network);
+            request.archive = unsigned_path;
+            request.fresh = i == 0;
+            ASSERT_TRUE(dos::run_archiver(request, [](const std::string&) {}).archive_written);
+        }
+        const std::string unsigned_bytes = test_support::read_file(unsigned_path.host());
+        ASSERT_EQ(signed_bytes.size(), unsigned_bytes.size() + signing::kSignatureLineLength);
+        EXPECT_EQ(signed_bytes.substr(0, unsigned_bytes.size() - 2),
+                  unsigned_bytes.substr(0, unsigned_bytes.size() - 2));
+
+        const signing::ArchiveSignature signature = signing::read_signature(archive);
+        ASSERT_EQ(signature.state, signing::ArchiveSignature::State::kSigned) << signature.problem;
+        EXPECT_EQ(signature.fields.node, 1);
+        EXPECT_EQ(signature.fields.key,
+                  signing::read_key_file(dos::resolve("QV30.KEY")).key->public_key());
+        EXPECT_EQ(update_test::walk_packets(net.read("PQV30.NET").value()).packets.back().body,
+                  archive);
+    }
+    EXPECT_EQ(std::filesystem::status("QV30.KEY").permissions(), std::filesystem::perms(0600));
+}
+
 INSTANTIATE_TEST_SUITE_P(, UpdateMenuDirForms,
                          ::testing::Values(DirForm::kLinuxAbsolute, DirForm::kDosRelative,
                                            DirForm::kDosDrive),
@@ -251,6 +295,49 @@ TEST_F(UpdateMenu, FailedPackingSendsNothing) {
         EXPECT_EQ(con::screen().text().find("Compression Complete."), std::string::npos);
         run(std::string(1, key) + "xq");  // no node is asked for
         EXPECT_EQ(net.read("PQV30.NET"), packets);
+    }
+}
+
+// A key file that is not the coordinator's own stops the packing before
+// anything is packed, with one line saying why; it is left as it is.
+TEST_F(UpdateMenu, AKeyFileThatIsNotTheCoordinatorsStopsThePacking) {
+    fill_node_lists(net);
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string says;
+    } cases[] = {
+        {"readable by others",
+         [] {
+             std::ofstream("QV30.KEY") << std::string(105, 'k');
+             std::filesystem::permissions("QV30.KEY", std::filesystem::perms(0644));
+         },
+         "  QV30.KEY is open to others (mode 0644): a secret key must be its owner's alone"},
+        {"a link", [] { std::filesystem::create_symlink("elsewhere", "QV30.KEY"); },
+         "  QV30.KEY is a symbolic link: a secret key is read only from a file of its own"},
+        {"short",
+         [] {
+             std::ofstream("QV30.KEY") << "qv30-secret-key short\n";
+             std::filesystem::permissions("QV30.KEY", std::filesystem::perms(0600));
+         },
+         "  QV30.KEY is 22 bytes, not the 105 of a qv30 secret key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("QV30.KEY");
+        c.make();
+        net.write("PQV30.NET", "old");
+        EXPECT_THROW(run("1"), con::KeysExhausted);  // at the key wait
+        EXPECT_EQ(row(1), c.says.substr(0, 80));
+        int last = con::kRows - 1;
+        while (last > 0 && row(last).empty()) --last;
+        EXPECT_EQ(row(last), "Quorvan:  Not Signed.  Nothing Sent.  Press Any Key...");
+        run("1xq");  // no node is asked for
+        EXPECT_FALSE(net.exists("QVUPDATE.FLU"));
+        EXPECT_EQ(net.read("PQV30.NET"), std::vector<uint8_t>({'o', 'l', 'd'}));
+        EXPECT_EQ(std::filesystem::symlink_status("QV30.KEY").type(),
+                  std::string(c.what) == "a link" ? std::filesystem::file_type::symlink
+                                                  : std::filesystem::file_type::regular);
     }
 }
 
