@@ -4,24 +4,11 @@
 #include <string_view>
 
 #include "nodelist/node_lines.h"
+#include "nodelist/wwiv_lines.h"
 
 namespace nodelist {
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// Whether a line of WWIV's longer than it reads at once takes a node line
-// apart: the first piece is one, or a later piece starts as one. Pieces
-// holding only blanks are read as blank lines and do no harm.
-bool long_line_breaks_a_node_line(std::string_view wwiv_line) {
-    const std::string_view past = wwiv_line.substr(kLongestRead);
-    if (past.find_first_not_of(" \t\r") == std::string_view::npos) return false;
-    for (size_t at = 0; at < wwiv_line.size(); at += kLongestRead) {
-        if (is_node_line(trim(wwiv_line.substr(at, kLongestRead)))) return true;
-    }
-    return false;
-}
 
 // A trimmed node line as WWIV reads it, up to a NUL byte.
 NodeLine as_wwiv_reads(std::string_view trimmed) {
@@ -41,14 +28,6 @@ bool has_text(std::string_view rest) {
     return rest.find_first_not_of(std::string_view(" \t\0", 3)) != std::string_view::npos;
 }
 
-// The editor's lines within one line of WWIV's: what is shown apart but
-// read as one.
-struct JoinedLines {
-    size_t first = 0;  // the first with anything on it; 0 when none
-    size_t last = 0;
-    bool has_node_line = false;
-};
-
 }  // namespace
 
 ListChecker::ListChecker(const ListText& list, Report& report, ListNodes& nodes,
@@ -58,23 +37,29 @@ ListChecker::ListChecker(const ListText& list, Report& report, ListNodes& nodes,
       report_(report),
       nodes_(nodes),
       listed_(listed),
-      lines_(list.cr_ends_lines) {}
+      lines_(list.cr_ends_lines, *this) {}
 
 void ListChecker::feed(std::string_view piece) {
-    lines_.feed(piece, [this](std::string_view wwiv_line) { check_wwiv_line(wwiv_line); });
+    lines_.feed(piece);
 }
 
 void ListChecker::finish() {
-    lines_.finish([this](std::string_view wwiv_line) { check_wwiv_line(wwiv_line); });
+    lines_.finish();
     if (node_lines_ == 0) {
         // [wwiv-rules: Rules for all three files, What counts as a line]
         report_.add(0, Severity::kWarning, "the file has no node line (none starts with @)");
     }
 }
 
-void ListChecker::check_node_line(std::string_view trimmed) {
+void ListChecker::check_node_line(std::string_view trimmed, bool longer) {
     ++node_lines_;
     const NodeLine line = as_wwiv_reads(trimmed);
+    if (longer && !line.cut) {
+        // Too long to be read as one line (told at the end of WWIV's line);
+        // its fields past what is kept are not known.
+        joined_.long_node_line = true;
+        return;
+    }
     const uint16_t node = check_by_kind(line);
     if (report_.line_has_error()) {
         // The node a faulty bbslist line names still counts as listed: the
@@ -83,7 +68,7 @@ void ListChecker::check_node_line(std::string_view trimmed) {
         return;
     }
     // [wwiv-rules: Rules for all three files, Reading]
-    if (line.cut && has_text(trimmed.substr(line.text.size() + 1))) {
+    if (line.cut && (longer || has_text(trimmed.substr(line.text.size() + 1)))) {
         report_.warning("a NUL byte: WWIV reads the line only up to it and ignores the rest");
     }
     const auto here = static_cast<uint32_t>(report_.line());
@@ -121,61 +106,47 @@ uint16_t ListChecker::check_by_kind(const NodeLine& line) {
     return 0;
 }
 
-void ListChecker::check_wwiv_line(std::string_view wwiv_line) {
-    // A byte-order mark is the start of the first line to WWIV.
-    const bool byte_order_mark = line_ == 0 && wwiv_line.starts_with(kByteOrderMark);
-    const size_t first_line_here = line_ + 1;
-    JoinedLines joined;
-    // The editor's lines in it, each ended by a CR (a CR LF ends one). A CR
-    // right after the LF that ended the line before belongs to that line end
-    // (LF CR), as the editor reads it.
-    const size_t start = after_lone_lf_ && wwiv_line.starts_with('\r') ? 1 : 0;
-    after_lone_lf_ = !cr_ends_lines_ && !wwiv_line.ends_with('\r');
-    for (size_t from = start;;) {
-        const size_t cr = wwiv_line.find('\r', from);
-        const size_t to = cr == std::string_view::npos ? wwiv_line.size() : cr;
-        // After the last CR comes a line of its own only when it holds
-        // anything: "\r\n" ends the one line.
-        if (cr == std::string_view::npos && from == to && from != start) break;
-        ++line_;
-        std::string_view shown = wwiv_line.substr(from, to - from);
-        if (line_ == 1 && byte_order_mark) shown.remove_prefix(kByteOrderMark.size());
-        const std::string_view trimmed = trim(shown);
-        report_.start_line(line_);
-        if (!is_node_line(before_nul(trimmed)) && is_node_line(trim_nul_bytes(trimmed))) {
+void ListChecker::shown_line(const ShownLine& shown) {
+    ++line_;
+    if (first_line_here_ == 0) first_line_here_ = line_;
+    const std::string_view trimmed = trim(shown.text);
+    report_.start_line(line_);
+    if (!is_node_line(before_nul(trimmed)) && is_node_line(trim_nul_bytes(trimmed))) {
+        // [wwiv-rules: Rules for all three files, What counts as a line]
+        report_.error("a NUL byte before the @: WWIV does not see the node on this line");
+        joined_.has_node_line = true;
+    } else if (is_node_line(trimmed)) {
+        if (shown.after_byte_order_mark) {
             // [wwiv-rules: Rules for all three files, What counts as a line]
-            report_.error("a NUL byte before the @: WWIV does not see the node on this line");
-            joined.has_node_line = true;
-        } else if (is_node_line(trimmed)) {
-            if (line_ == 1 && byte_order_mark) {
-                // [wwiv-rules: Rules for all three files, What counts as a line]
-                report_.error(
-                    "the file starts with a UTF-8 byte-order mark: WWIV does not see the node on "
-                    "this line");
-            }
-            check_node_line(trimmed);
-            joined.has_node_line = true;
+            report_.error(
+                "the file starts with a UTF-8 byte-order mark: WWIV does not see the node on "
+                "this line");
         }
-        if (!trimmed.empty()) {
-            if (joined.first == 0) joined.first = line_;
-            joined.last = line_;
-        }
-        if (cr == std::string_view::npos) break;
-        from = cr + 1;
+        check_node_line(trimmed, shown.longer);
+        joined_.has_node_line = true;
     }
+    if (!trimmed.empty()) {
+        if (joined_.first == 0) joined_.first = line_;
+        joined_.last = line_;
+    }
+}
+
+void ListChecker::wwiv_line_end(bool breaks_node_line) {
     // [wwiv-rules: Rules for all three files, Line ends]
-    if (!cr_ends_lines_ && joined.has_node_line && joined.first != joined.last) {
-        report_.add(joined.first, Severity::kError,
+    if (!cr_ends_lines_ && joined_.has_node_line && joined_.first != joined_.last) {
+        report_.add(joined_.first, Severity::kError,
                     "the line ends in CR without LF: WWIV reads lines " +
-                        std::to_string(joined.first) + " to " + std::to_string(joined.last) +
+                        std::to_string(joined_.first) + " to " + std::to_string(joined_.last) +
                         " as one line");
     }
     // [wwiv-rules: Rules for all three files, Reading]
-    if (wwiv_line.size() > kLongestRead && long_line_breaks_a_node_line(wwiv_line)) {
-        report_.add(first_line_here, Severity::kError,
+    if (breaks_node_line || joined_.long_node_line) {
+        report_.add(first_line_here_, Severity::kError,
                     "the line is longer than 4095 bytes: WWIV reads it in pieces, as several "
                     "lines");
     }
+    first_line_here_ = 0;
+    joined_ = JoinedLines();
 }
 
 void check_list_file(const ListText& list, Report& report, ListNodes& nodes,

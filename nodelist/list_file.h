@@ -1,7 +1,8 @@
 // One list's bytes in one pass: lines as WWIV 5 reads them (fgets into a
 // 4096-byte buffer, split at LF only, then trimmed) against the lines an
 // editor shows (which CR also ends), each node line checked by its kind,
-// and the nodes it gives kept for the checks across lines and files.
+// and the nodes it gives kept for the checks across lines and files. The
+// memory it takes does not grow with the file or its lines.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include "nodelist/check.h"
 #include "nodelist/node_lines.h"
 #include "nodelist/report.h"
-#include "nodelist/wwiv_lines.h"
+#include "nodelist/shown_lines.h"
 
 namespace nodelist {
 
@@ -63,9 +64,8 @@ struct ListedNodes {
 };
 
 // Checks one list into `report` and fills `nodes`; with `listed`, every
-// node the list names must be in it. The text comes in pieces of any size,
-// as WwivLines takes it.
-class ListChecker {
+// node the list names must be in it. The text comes in pieces of any size.
+class ListChecker : private ShownLines::Sink {
   public:
     // `list` gives the name, the kind and the line ends; its text is fed.
     ListChecker(const ListText& list, Report& report, ListNodes& nodes,
@@ -77,10 +77,11 @@ class ListChecker {
     void finish();
 
   private:
-    // One line as WWIV reads it, without its LF.
-    void check_wwiv_line(std::string_view wwiv_line);
-    // A line that starts with @ once trimmed.
-    void check_node_line(std::string_view line);
+    void shown_line(const ShownLine& line) override;
+    void wwiv_line_end(bool breaks_node_line) override;
+    // A line that starts with @ once trimmed (before any NUL byte); `longer`:
+    // more than what is kept of it follows.
+    void check_node_line(std::string_view trimmed, bool longer);
     // A node without a record in bbslist.net: WWIV may route through it but
     // knows nothing else of it.
     void warn_unless_listed(uint16_t node);
@@ -92,10 +93,19 @@ class ListChecker {
     ListNodes& nodes_;
     const ListedNodes* listed_;
     std::vector<uint16_t> destinations_;  // of the connect line, reused from line to line
-    WwivLines lines_;
-    size_t line_ = 0;             // the editor's lines so far
-    bool after_lone_lf_ = false;  // the last line fed ended in an LF without a CR before it
+    ShownLines lines_;
+    size_t line_ = 0;  // the editor's lines so far
     size_t node_lines_ = 0;
+    // The editor's lines within the line of WWIV's being read: what is shown
+    // apart but read as one.
+    struct JoinedLines {
+        size_t first = 0;  // the first with anything on it; 0 when none
+        size_t last = 0;
+        bool has_node_line = false;
+        bool long_node_line = false;  // one longer than is kept
+    };
+    size_t first_line_here_ = 0;  // of the line of WWIV's; 0 before its first
+    JoinedLines joined_;
 };
 
 // The whole of `list.text` at once.

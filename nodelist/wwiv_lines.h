@@ -1,8 +1,9 @@
 // A list's bytes split into lines as WWIV 5 reads them: fgets into a
 // 4096-byte buffer, so at LF only (a CR-only file is one line), each piece
-// of at most 4095 bytes a line of its own, then trimmed. Shared by the
-// checker and the reader of a bbslist's nodes, so that both see the lines
-// WWIV sees.
+// of at most 4095 bytes a line of its own, then trimmed, and read only up
+// to a NUL byte. The checker (shown_lines.h, list_file.h) and the reader of
+// a bbslist's nodes share these rules, so that both see the lines WWIV
+// sees.
 #pragma once
 
 #include <cstddef>

@@ -103,6 +103,27 @@ TEST_F(CheckCommand, FilesNamedAreCheckedAloneAndOneThatCannotBeReadFails) {
               "0 errors, 0 warnings in 1 file; 2 files not checked\n");
 }
 
+// A name with a line end or an escape sequence in it is shown escaped: one
+// finding is one line, and nothing of a name reaches the terminal as a
+// control. Printable UTF-8 stays as it is.
+TEST_F(CheckCommand, NamesAreShownWithTheirControlBytesEscaped) {
+    bbs_.write("a\nb:1: error: x/BBSLIST.NET", "@1 \"One\r\n");
+    bbs_.write("B\xc3\xa4r/BBSLIST.1", "@2 \"Two\r\n");
+    const test_support::ProgramRun run =
+        check({"a\nb:1: error: x/BBSLIST.NET", "B\xc3\xa4r/BBSLIST.1", "BBSLIST.\x1b[2J\x9b",
+               "c\xc2\x9b/CONNECT.NET"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.output,
+              "BBSLIST.\\x1b[2J\\x9b: error: is not a node list's name (BBSLIST.*, CONNECT.* or "
+              "CALLOUT.NET)\n"
+              "c\\xc2\\x9b/CONNECT.NET: error: does not exist\n"
+              "a\\nb:1: error: x/BBSLIST.NET:1: error: the name has no closing quote (WWIV's "
+              "network3 stops on this line)\n"
+              "B\xc3\xa4r/BBSLIST.1:1: error: the name has no closing quote (WWIV's network3 stops "
+              "on this line)\n"
+              "2 errors, 0 warnings in 2 files; 2 files not checked\n");
+}
+
 TEST_F(CheckCommand, OutsideABbsDirectoryItSaysWhereToRunIt) {
     const test_support::ProgramRun run = check();
     EXPECT_EQ(run.exit_code, 1);

@@ -109,6 +109,24 @@ TEST(NodeListFileTest, LinesLongerThanWwivsBufferBreakOnlyNodeLines) {
               Lines{"L:1:e"});
 }
 
+// Only a line's first bytes are kept: past them, a node line is still told
+// too long, blanks still do nothing, and the lines are still counted.
+TEST(NodeListFileTest, LinesFarLongerThanWhatIsKeptAreToldTheSame) {
+    const std::string far(100000, '!');
+    EXPECT_EQ(check_one(ListKind::kBbsList, "@1 \"One\" " + far + "\n@2 \"Two\"\n"),
+              Lines{"L:1:e"});
+    EXPECT_EQ(check_one(ListKind::kConnect, "@1 2=1" + std::string(100000, ' ') + "\n"), Lines{});
+    EXPECT_EQ(check_one(ListKind::kConnect, std::string(100000, ' ') + "@1 2=1\n"), Lines{"L:1:e"});
+    // A CR inside a long comment ends a shown line: the node after it is
+    // line 2, and the LF-less join of the two is an error of line 1.
+    EXPECT_EQ(check_one(ListKind::kConnect, "; " + far + "\r@1 2\r\n@1 2=1\n@3 1\n"),
+              (Lines{"L:1:e", "L:2:e", "L:4:e"}));
+    // A NUL byte early in a long line: WWIV reads the node line up to it,
+    // and the rest in pieces.
+    EXPECT_EQ(check_one(ListKind::kConnect, std::string("@1 2=1\0", 7) + far + "\n"),
+              (Lines{"L:1:w", "L:1:e"}));
+}
+
 TEST(NodeListFileTest, TheFirstLineOfANodeWinsAndLaterOnesAreIgnored) {
     EXPECT_EQ(check_one(ListKind::kBbsList, "@1 \"A\"\n@2 \"B\"\n@1 \"C\"\n"), Lines{"L:3:w"});
     // A dropped line is no first line.
