@@ -79,12 +79,18 @@ bool splice_refused(int err) {
 enum class Splice { kMoved, kRefused, kNothingMoved, kFailed };
 
 // Moves `n` bytes between a file and the pipe; `moved` counts what went
-// before it stopped, `error` is the errno of a failure.
-Splice splice_exactly(int from, int to, size_t n, size_t& moved, int& error) {
+// before it stopped, `error` is the errno of a failure. Filling the pipe,
+// it stops early when the pipe is full: a file read from an offset that is
+// no page boundary fills more of the pipe's page slots than its bytes
+// count, and a blocking splice would wait for ever for a reader that is
+// this same thread.
+Splice splice_exactly(int from, int to, size_t n, size_t& moved, int& error, bool filling = false) {
     moved = 0;
     while (moved < n) {
-        const ssize_t done = ::splice(from, nullptr, to, nullptr, n - moved, SPLICE_F_MOVE);
+        const ssize_t done = ::splice(from, nullptr, to, nullptr, n - moved,
+                                      SPLICE_F_MOVE | (filling ? SPLICE_F_NONBLOCK : 0u));
         if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EAGAIN && filling && moved > 0) return Splice::kMoved;
         if (done < 0 && splice_refused(errno)) return Splice::kRefused;
         if (done < 0) {
             error = errno;
@@ -104,8 +110,8 @@ CopyResult copy_bytes(int in_fd, int out_fd, size_t n) {
     while (n > 0) {
         size_t filled = 0, emptied = 0;
         int error = 0;
-        const Splice in =
-            splice_exactly(in_fd, pipe.write_end.get(), std::min(n, pipe.capacity), filled, error);
+        const Splice in = splice_exactly(in_fd, pipe.write_end.get(), std::min(n, pipe.capacity),
+                                         filled, error, true);
         if (in == Splice::kFailed) return failed(error);
         if (in == Splice::kNothingMoved) return {Status::kInputEnded, 0};
         const Splice out = splice_exactly(pipe.read_end.get(), out_fd, filled, emptied, error);

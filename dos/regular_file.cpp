@@ -57,6 +57,34 @@ sys::UniqueFd open_regular_not_followed(const std::string& host_path, FileCause&
     return open_regular_with(host_path, O_NOFOLLOW, cause);
 }
 
+std::optional<std::string> read_regular_file(const std::string& host_path, size_t largest,
+                                             FileCause& cause) {
+    const sys::UniqueFd fd = open_regular(host_path, cause);
+    if (!fd.valid()) return std::nullopt;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) {
+        cause = cause_of_errno(errno);
+        return std::nullopt;
+    }
+    if (static_cast<uint64_t>(st.st_size) > largest) {
+        cause = FileCause::kTooLarge;
+        return std::nullopt;
+    }
+    std::string text(static_cast<size_t>(st.st_size), '\0');
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n =
+            ::pread(fd.get(), text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // A file that shrank under the read is not whole either.
+            cause = n < 0 ? cause_of_errno(errno) : FileCause::kOther;
+            return std::nullopt;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return text;
+}
+
 sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cause) {
     sys::UniqueFd fd = open_regular(host_path, cause);
     sys::UniqueFile f(fd.valid() ? ::fdopen(fd.get(), "rb") : nullptr);

@@ -3,6 +3,8 @@
 // is no file at all; each of them is a file that cannot be opened.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,12 @@ sys::UniqueFd open_regular(const std::string& host_path, FileCause& cause);
 // there is not followed (kSymbolicLink), so a file that others fill is
 // read, never what a link put in its place names.
 sys::UniqueFd open_regular_not_followed(const std::string& host_path, FileCause& cause);
+
+// The whole regular file at `host_path` when it holds at most `largest`
+// bytes; none when it cannot be opened or read to its end, or holds more
+// (kTooLarge), with `cause` telling why.
+std::optional<std::string> read_regular_file(const std::string& host_path, size_t largest,
+                                             FileCause& cause);
 
 // The same as a binary stream.
 sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cause);

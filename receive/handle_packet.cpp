@@ -29,17 +29,6 @@ constexpr size_t kArchiveOverhead = 1 << 20;
 // The member's bbslist.net read to find the coordinators; larger is no list.
 constexpr size_t kLargestOwnList = size_t{64} << 20;
 
-std::optional<std::string> read_whole(const dos::HostPath& path, size_t largest) {
-    dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd fd = dos::open_regular(path.host(), cause);
-    struct stat st;
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || static_cast<uint64_t>(st.st_size) > largest)
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    if (!packet::read_at(fd.get(), 0, static_cast<size_t>(st.st_size), bytes)) return std::nullopt;
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A run of the packet file copied whole into a new file.
 dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length,
                              const dos::HostPath& target) {
@@ -69,8 +58,9 @@ Handled leave(RunContext& r, const std::string& what, const std::string& why) {
 }
 
 std::set<uint16_t> coordinators_of(const RunContext& r) {
-    const std::optional<std::string> list =
-        read_whole(dos::resolve_in(r.network_dir, "bbslist.net"), kLargestOwnList);
+    dos::FileCause cause = dos::FileCause::kNone;
+    const std::optional<std::string> list = dos::read_regular_file(
+        dos::resolve_in(r.network_dir, "bbslist.net").host(), kLargestOwnList, cause);
     return list ? coordinators_in(*list) : std::set<uint16_t>{};
 }
 
@@ -123,24 +113,28 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                       id, p);
     TakenRecord taken = r.taken;
     taken.last[sender] = update;
-    const TakeInPlace place{r.network_dir, r.store.backups() + "/" + id,
+    const TakeInPlace place{r.network_dir, r.store,
                             netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5,
                             LastFile{dos::resolve(r.store.taken()), taken_record_text(taken)}};
     std::string names;
     for (const UpdateFile& f : archive.files) names += " " + f.name;
     r.say("update " + id + " holds" + (names.empty() ? " no file" : names));
     if (r.invocation.dry_run) {
-        const std::vector<dos::HostPath> targets = targets_of(archive.files, place);
-        for (const dos::HostPath& target : targets) r.say("would write " + target.host());
+        for (const Target& target : targets_of(archive.files, place))
+            r.say("would write " + target.path.host());
         r.taken = std::move(taken);
         return Handled::kTaken;
     }
-    if (!take_in(archive.files, place, [&](const std::string& line) { r.say(line); }))
-        return leave(r, what, "every list is as it was");
+    const TakenIn taken_in =
+        take_in(archive.files, place, [&](const std::string& line) { r.say(line); });
+    if (!taken_in.ok) return leave(r, what, "every list is as it was");
     r.taken = std::move(taken);
     prune_backups(r.store);
-    r.say("took " + what + "; the replaced lists are in " + kStoreName + "/" + kBackupsName + "/" +
-          id);
+    r.say("took " + what +
+          (taken_in.backup_dir.empty()
+               ? std::string("; it replaced no list")
+               : "; the replaced lists are in " + std::string(kStoreName) + "/" + kBackupsName +
+                     "/" + taken_in.backup_dir.substr(taken_in.backup_dir.rfind('/') + 1)));
     if (!coordinators_of(r).contains(p.header.fromsys))
         r.say("the new bbslist.net does not mark @" + std::to_string(p.header.fromsys) +
               " as a coordinator: its next updates will be refused");
@@ -186,14 +180,26 @@ uint32_t crc_of_range(int fd, uint64_t offset, uint64_t length) {
 
 bool keep_refused(RunContext& r, const std::string& id, uint64_t offset, uint64_t length) {
     if (r.invocation.dry_run) return true;
-    const std::string name = std::string(kStoreName) + "/" + kRefusedName + "/" + id + ".net";
-    const dos::WriteOutcome out =
-        copy_range(r.fd, offset, length, dos::resolve(r.store.refused() + "/" + id + ".net"));
+    const bool whole = length <= kRefusedWholest;
+    const std::string file = id + (whole ? ".net" : ".head");
+    const std::string name = std::string(kStoreName) + "/" + kRefusedName + "/" + file;
+    const dos::HostPath target = dos::resolve(r.store.refused() + "/" + file);
+    struct stat st;
+    // The same packet met again after a run was left: the same bytes.
+    if (::lstat(target.c_str(), &st) == 0) {
+        r.say("the refused packet is kept already as " + name);
+        return true;
+    }
+    const uint64_t kept = whole ? length : kRefusedHead;
+    make_room_in_refused(r.store, kept);
+    const dos::WriteOutcome out = copy_range(r.fd, offset, kept, target);
     if (out.status != dos::WriteStatus::kOk) {
         r.say("cannot keep the refused packet as " + name + ": " + dos::describe(out));
         return false;
     }
-    r.say("kept the refused packet as " + name);
+    r.say(whole ? "kept the refused packet as " + name
+                : "kept the first " + std::to_string(kept) + " bytes of the refused packet (of " +
+                      std::to_string(length) + ") as " + name);
     return true;
 }
 

@@ -1,12 +1,15 @@
 #include "receive/store.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -28,6 +31,28 @@ std::string utc_stamp(uint32_t seconds) {
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
     return text;
+}
+
+// "20270104-090350".
+constexpr size_t kStampLength = 15;
+
+std::string local_stamp(std::time_t t) {
+    std::tm local{};
+    ::localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> names;
+    const sys::UniqueDir d(::opendir(dir.c_str()));
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d.get())) {
+        if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..")
+            names.push_back(e->d_name);
+    }
+    return names;
 }
 
 bool make_directory(const std::string& path) {
@@ -67,30 +92,101 @@ uint32_t crc32_of(uint32_t crc, const void* data, size_t n) {
 
 void remove_store_leftovers(const Store& store) {
     dos::remove_leftovers(dos::resolve_directory(store.refused()), dos::is_temporary_name);
-    const sys::UniqueDir d(::opendir(store.backups().c_str()));
-    if (!d) return;
-    while (const dirent* e = ::readdir(d.get())) {
-        if (e->d_name[0] != '.')
-            dos::remove_leftovers(dos::resolve_directory(store.backups() + "/" + e->d_name),
-                                  dos::is_temporary_name);
+    for (const std::string& name : names_in(store.backups())) {
+        const std::string path = store.backups() + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (dos::is_temporary_name(name)) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        } else {
+            dos::remove_leftovers(dos::resolve_directory(path), dos::is_temporary_name);
+        }
     }
 }
 
-void prune_backups(const Store& store) {
-    std::vector<std::string> updates;
-    {
-        const sys::UniqueDir d(::opendir(store.backups().c_str()));
-        if (!d) return;
-        while (const dirent* e = ::readdir(d.get())) {
-            if (e->d_name[0] != '.') updates.push_back(e->d_name);
-        }
+void make_room_in_refused(const Store& store, uint64_t incoming) {
+    struct Kept {
+        std::pair<std::time_t, long> changed;
+        std::string name;
+        uint64_t size;
+    };
+    std::vector<Kept> kept;
+    uint64_t total = 0;
+    for (const std::string& name : names_in(store.refused())) {
+        struct stat st;
+        if (::lstat((store.refused() + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        kept.push_back(
+            {{st.st_mtim.tv_sec, st.st_mtim.tv_nsec}, name, static_cast<uint64_t>(st.st_size)});
+        total += static_cast<uint64_t>(st.st_size);
     }
-    if (updates.size() <= kKeptUpdates) return;
-    // The names start with the sender's date, so their order is the
-    // updates' order.
-    std::sort(updates.begin(), updates.end());
-    updates.resize(updates.size() - kKeptUpdates);
-    for (const std::string& name : updates) {
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        return a.changed != b.changed ? a.changed < b.changed : a.name < b.name;
+    });
+    size_t count = kept.size();
+    for (const Kept& oldest : kept) {
+        if (total + incoming <= kRefusedLargestTotal && count < kRefusedMostFiles) break;
+        ::unlink((store.refused() + "/" + oldest.name).c_str());
+        total -= oldest.size;
+        --count;
+    }
+}
+
+std::string make_backup_in_progress(const Store& store) {
+    std::string path = dos::temporary_template(store.backups());
+    if (::mkdtemp(path.data()) == nullptr) return {};
+    return path;
+}
+
+std::optional<uint64_t> backup_sequence(std::string_view name) {
+    const size_t dash = name.find('-');
+    uint64_t sequence = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, sequence);
+    if (dash == std::string_view::npos || dash == 0 || error != std::errc() ||
+        end != name.data() + dash)
+        return std::nullopt;
+    const std::string_view stamp = name.substr(dash + 1);
+    if (stamp.size() != kStampLength || stamp[8] != '-') return std::nullopt;
+    for (size_t k = 0; k < stamp.size(); ++k) {
+        if (k != 8 && (stamp[k] < '0' || stamp[k] > '9')) return std::nullopt;
+    }
+    return sequence;
+}
+
+std::string settle_backup(const Store& store, const std::string& in_progress) {
+    uint64_t highest = 0;
+    for (const std::string& name : names_in(store.backups()))
+        highest = std::max(highest, backup_sequence(name).value_or(0));
+    char sequence[24];
+    std::snprintf(sequence, sizeof sequence, "%06llu",
+                  static_cast<unsigned long long>(highest + 1));
+    const std::string path =
+        store.backups() + "/" + sequence + "-" + local_stamp(std::time(nullptr));
+    // mkdtemp's 0700 kept the copies to this user while they were made;
+    // now as a plain mkdir makes it (each copy has its own file's mode).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(in_progress.c_str(), 0777 & ~mask);
+    // Never over a directory of that name, even an empty one.
+    if (::renameat2(AT_FDCWD, in_progress.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(in_progress, ignored);
+        return {};
+    }
+    return path;
+}
+
+void prune_backups(const Store& store) {
+    std::vector<std::pair<uint64_t, std::string>> takes;
+    for (const std::string& name : names_in(store.backups())) {
+        if (const std::optional<uint64_t> sequence = backup_sequence(name))
+            takes.emplace_back(*sequence, name);
+    }
+    if (takes.size() <= kKeptUpdates) return;
+    std::sort(takes.begin(), takes.end());
+    takes.resize(takes.size() - kKeptUpdates);
+    for (const auto& [sequence, name] : takes) {
         std::error_code ignored;
         std::filesystem::remove_all(store.backups() + "/" + name, ignored);
     }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "packet/net_header.h"
 #include "receive/taken_record.h"
@@ -16,8 +18,16 @@ constexpr const char* kStoreName = "qv30-receive";
 constexpr const char* kLogName = "receive.log";
 constexpr const char* kBackupsName = "replaced";
 constexpr const char* kRefusedName = "refused";
-// The replaced lists of this many updates are kept; older ones go.
+// The replaced lists of this many take-ins are kept; older ones go.
 constexpr size_t kKeptUpdates = 10;
+// refused/ holds at most this many bytes and files, whatever anyone sends;
+// the oldest go first. A refused packet up to kRefusedWholest bytes is kept
+// whole (a large network's update is a few megabytes), a larger one as
+// its first kRefusedHead bytes: its header and the start of its body.
+constexpr uint64_t kRefusedLargestTotal = uint64_t{64} << 20;
+constexpr size_t kRefusedMostFiles = 100;
+constexpr uint64_t kRefusedWholest = uint64_t{16} << 20;
+constexpr uint64_t kRefusedHead = uint64_t{64} << 10;
 
 struct Store {
     std::string root;  // host path of qv30-receive/
@@ -45,10 +55,31 @@ std::string crc_text(uint32_t crc);
 uint32_t crc32_of(uint32_t crc, const void* data, size_t n);
 
 // Removes the temporary files a killed run left in the store (the copies
-// of replaced lists and of refused packets it was writing).
+// of replaced lists and of refused packets it was writing, a directory of
+// replaced lists it was filling).
 void remove_store_leftovers(const Store& store);
 
-// Removes all but the latest kKeptUpdates directories of replaced lists.
+// Removes the oldest files of refused/ (by their time of change) until one
+// more of `incoming` bytes fits under its bounds.
+void make_room_in_refused(const Store& store, uint64_t incoming);
+
+// The replaced lists of a take-in go into a directory of their own, named
+// by this system's clock after a sequence number one above the highest
+// there, "000012-20270104-090350": no sender's date, so that no update can
+// take the place of another or sort before the real ones. It is filled
+// under a temporary name and given its own only when it is complete, with
+// a rename that never replaces a directory.
+
+// A new, empty directory in replaced/ under a temporary name; empty when
+// none can be made.
+std::string make_backup_in_progress(const Store& store);
+// The filled directory under its own name; empty when it cannot be given
+// one (it is removed then).
+std::string settle_backup(const Store& store, const std::string& in_progress);
+// The name's sequence number when it is a take-in's directory.
+std::optional<uint64_t> backup_sequence(std::string_view name);
+// Removes all but the kKeptUpdates directories of the highest sequence
+// numbers; any other name is not this program's and stays.
 void prune_backups(const Store& store);
 
 }  // namespace receive

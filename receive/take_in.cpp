@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "dos/ascii_case.h"
@@ -25,6 +26,16 @@ bool exists(const dos::HostPath& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// What the file there is to `content`. One that cannot be read is told
+// changed: its write then says why it cannot be replaced.
+Change change_of(const dos::HostPath& path, const std::string& content) {
+    if (!exists(path)) return Change::kNew;
+    dos::FileCause cause = dos::FileCause::kNone;
+    const std::optional<std::string> old =
+        dos::read_regular_file(path.host(), content.size(), cause);
+    return old && *old == content ? Change::kSame : Change::kChanged;
+}
+
 // Where the version a target replaces is kept: the same file for the copy
 // and for putting it back.
 dos::HostPath kept_version_of(const dos::HostPath& target, const std::string& backup_dir) {
@@ -32,24 +43,22 @@ dos::HostPath kept_version_of(const dos::HostPath& target, const std::string& ba
 }
 
 // `from` copied whole over `to`; false when it could not be, with `cause`
-// telling why `from` could not be opened.
+// telling why `from` could not be opened. The copy gets `from`'s mode
+// when `keep_mode` (a new file's would be the umask's).
 bool copy_whole(const dos::HostPath& from, const dos::HostPath& to, dos::AtomicWriter& copy,
-                dos::FileCause& cause) {
+                dos::FileCause& cause, bool keep_mode) {
     const sys::UniqueFd old = dos::open_regular(from.host(), cause);
     struct stat st;
     return old.valid() && ::fstat(old.get(), &st) == 0 && copy.open(to) == dos::WriteStatus::kOk &&
            copy.copy_from(old.get(), static_cast<size_t>(st.st_size)) == dos::WriteStatus::kOk &&
-           copy.commit() == dos::WriteStatus::kOk;
+           copy.commit() == dos::WriteStatus::kOk &&
+           (!keep_mode || ::chmod(to.c_str(), st.st_mode & 07777) == 0);
 }
 
-// The replaced version, unless an earlier, killed run of the same update
-// already kept it: that copy is the one from before the update.
 bool keep_replaced(const dos::HostPath& target, const std::string& backup_dir, const LogLine& log) {
-    const dos::HostPath kept = kept_version_of(target, backup_dir);
-    if (exists(kept)) return true;
     dos::FileCause cause = dos::FileCause::kNone;
     dos::AtomicWriter copy;
-    if (!copy_whole(target, kept, copy, cause)) {
+    if (!copy_whole(target, kept_version_of(target, backup_dir), copy, cause, true)) {
         log("cannot keep the old " + bare_name(target) + ": " +
             (cause == dos::FileCause::kNone ? dos::describe(copy.outcome())
                                             : dos::describe(cause)));
@@ -60,89 +69,125 @@ bool keep_replaced(const dos::HostPath& target, const std::string& backup_dir, c
 
 // After a failed rename: the files renamed before it get their old
 // version back, the new ones go.
-void put_back(const std::vector<dos::HostPath>& renamed, const std::vector<bool>& existed,
-              const std::string& backup_dir, const LogLine& log) {
-    for (size_t i = 0; i < renamed.size(); ++i) {
-        const dos::HostPath& target = renamed[i];
-        if (!existed[i]) {
-            ::unlink(target.c_str());
+void put_back(const std::vector<const Target*>& renamed, const std::string& backup_dir,
+              const LogLine& log) {
+    for (const Target* target : renamed) {
+        if (target->change == Change::kNew) {
+            ::unlink(target->path.c_str());
             continue;
         }
         dos::FileCause cause = dos::FileCause::kNone;
         dos::AtomicWriter back;
-        if (!copy_whole(kept_version_of(target, backup_dir), target, back, cause))
-            log("could not put back the old " + bare_name(target) + "; it is in " + backup_dir);
+        if (!copy_whole(kept_version_of(target->path, backup_dir), target->path, back, cause,
+                        false))
+            log("could not put back the old " + bare_name(target->path) + "; it is in " +
+                backup_dir);
     }
+}
+
+// The replaced versions of the changed files in a new directory of their
+// own; empty when they could not all be kept.
+std::string keep_all_replaced(const std::vector<Target>& targets, const Store& store,
+                              const LogLine& log) {
+    const std::string in_progress = make_backup_in_progress(store);
+    if (in_progress.empty()) {
+        log("cannot make a directory in " + store.backups() + " for the replaced lists");
+        return {};
+    }
+    for (const Target& target : targets) {
+        if (target.change == Change::kChanged && !keep_replaced(target.path, in_progress, log)) {
+            std::error_code ignored;
+            std::filesystem::remove_all(in_progress, ignored);
+            return {};
+        }
+    }
+    const std::string settled = settle_backup(store, in_progress);
+    if (settled.empty())
+        log("cannot name the directory of the replaced lists in " + store.backups());
+    return settled;
 }
 
 }  // namespace
 
-std::vector<dos::HostPath> targets_of(const std::vector<UpdateFile>& files,
-                                      const TakeInPlace& place) {
-    std::vector<dos::HostPath> targets;
+std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place) {
+    std::vector<Target> targets;
     for (const UpdateFile& f : files) {
         dos::HostPath existing = dos::resolve_in(place.netdir, f.name);
-        if (exists(existing)) {
-            targets.push_back(std::move(existing));
-        } else {
-            targets.push_back(dos::resolve_in(
-                place.netdir, place.lower_case_new ? dos::lower_case(f.name) : f.name));
-        }
+        dos::HostPath path =
+            exists(existing)
+                ? std::move(existing)
+                : dos::resolve_in(place.netdir,
+                                  place.lower_case_new ? dos::lower_case(f.name) : f.name);
+        const Change change = change_of(path, f.content);
+        targets.push_back({std::move(path), change});
     }
     return targets;
 }
 
-bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, const LogLine& log) {
-    const std::vector<dos::HostPath> targets = targets_of(files, place);
-    std::vector<bool> existed;
-    for (const dos::HostPath& target : targets) existed.push_back(exists(target));
-
-    std::vector<std::unique_ptr<dos::AtomicWriter>> writers;
+TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
+                const LogLine& log) {
+    const std::vector<Target> targets = targets_of(files, place);
+    std::vector<std::unique_ptr<dos::AtomicWriter>> writers(files.size());
+    bool replaces = false;
     for (size_t i = 0; i < files.size(); ++i) {
-        auto writer = std::make_unique<dos::AtomicWriter>();
-        if (writer->open(targets[i]) != dos::WriteStatus::kOk ||
-            writer->write(files[i].content.data(), files[i].content.size()) !=
+        if (targets[i].change == Change::kSame) continue;
+        replaces = replaces || targets[i].change == Change::kChanged;
+        writers[i] = std::make_unique<dos::AtomicWriter>();
+        if (writers[i]->open(targets[i].path) != dos::WriteStatus::kOk ||
+            writers[i]->write(files[i].content.data(), files[i].content.size()) !=
                 dos::WriteStatus::kOk) {
-            log("cannot write " + bare_name(targets[i]) + ": " + dos::describe(writer->outcome()));
-            return false;  // the writers remove their temporary files
+            log("cannot write " + bare_name(targets[i].path) + ": " +
+                dos::describe(writers[i]->outcome()));
+            return {};  // the writers remove their temporary files
         }
-        writers.push_back(std::move(writer));
     }
     dos::AtomicWriter last;
     if (place.last && (last.open(place.last->path) != dos::WriteStatus::kOk ||
                        last.write(place.last->content.data(), place.last->content.size()) !=
                            dos::WriteStatus::kOk)) {
         log("cannot write " + place.last->path.host() + ": " + dos::describe(last.outcome()));
-        return false;
+        return {};
     }
-    if (::mkdir(place.backup_dir.c_str(), 0777) != 0 && errno != EEXIST) {
-        log("cannot make " + place.backup_dir + " for the replaced lists");
-        return false;
+    TakenIn taken;
+    if (replaces) {
+        taken.backup_dir = keep_all_replaced(targets, place.store, log);
+        if (taken.backup_dir.empty()) return {};
     }
+    std::vector<const Target*> renamed;
     for (size_t i = 0; i < files.size(); ++i) {
-        if (existed[i] && !keep_replaced(targets[i], place.backup_dir, log)) return false;
-    }
-    std::vector<dos::HostPath> renamed;
-    for (size_t i = 0; i < files.size(); ++i) {
+        if (!writers[i]) continue;
         if (writers[i]->commit() != dos::WriteStatus::kOk) {
-            log("cannot write " + bare_name(targets[i]) + ": " +
+            log("cannot write " + bare_name(targets[i].path) + ": " +
                 dos::describe(writers[i]->outcome()) + "; the update is undone");
-            put_back(renamed, existed, place.backup_dir, log);
-            return false;
+            put_back(renamed, taken.backup_dir, log);
+            return {};
         }
-        renamed.push_back(targets[i]);
+        renamed.push_back(&targets[i]);
     }
     if (place.last && last.commit() != dos::WriteStatus::kOk) {
         log("cannot write " + place.last->path.host() + ": " + dos::describe(last.outcome()) +
             "; the update is undone");
-        put_back(renamed, existed, place.backup_dir, log);
-        return false;
+        put_back(renamed, taken.backup_dir, log);
+        return {};
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        log("wrote " + bare_name(targets[i]) + " (" + std::to_string(files[i].content.size()) +
-            " bytes" + (existed[i] ? ", the old one kept)" : ", new)"));
+        const std::string name = bare_name(targets[i].path);
+        switch (targets[i].change) {
+            case Change::kSame:
+                log(name + " is the same; left as it is");
+                break;
+            case Change::kChanged:
+                log("wrote " + name + " (" + std::to_string(files[i].content.size()) +
+                    " bytes, the old one kept)");
+                break;
+            case Change::kNew:
+                log("wrote " + name + " (" + std::to_string(files[i].content.size()) +
+                    " bytes, new)");
+                break;
+        }
     }
-    return true;
+    taken.ok = true;
+    return taken;
 }
 
 }  // namespace receive

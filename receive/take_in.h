@@ -1,12 +1,15 @@
-// An update applied whole or not at all. Every new file is first written
-// complete to a temporary file beside its target; only when all of them are
-// written are they renamed over their targets, one after the other. The
-// version each rename replaces is copied into the update's directory of
-// replaced lists before the first rename, so a sysop can go back, and a
-// failed rename puts back what the earlier ones replaced. A run killed
-// among the renames leaves each file old or new and whole; the packet file
-// is still there, and the next run applies the same update again (the
-// record of the updates taken, renamed last, does not name it yet).
+// An update applied whole or not at all. Every file that changes is first
+// written complete to a temporary file beside its target; only when all of
+// them are written are they renamed over their targets, one after the
+// other. The versions the renames replace are copied into a directory of
+// replaced lists of this take-in (store.h) before the first rename, so a
+// sysop can go back, and a failed rename puts back what the earlier ones
+// replaced. A file the update holds as it is already is not written, and a
+// take-in that replaces nothing makes no directory of replaced lists. A run
+// killed among the renames leaves each file old or new and whole; the
+// packet file is still there, and the next run applies the same update
+// again (the record of the updates taken, renamed last, does not name it
+// yet).
 #pragma once
 
 #include <functional>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "dos/path.h"
+#include "receive/store.h"
 #include "receive/update_archive.h"
 
 namespace receive {
@@ -29,22 +33,33 @@ struct LastFile {
 
 struct TakeInPlace {
     dos::HostPath netdir;         // the network directory, resolved
-    std::string backup_dir;       // host path of this update's replaced versions
+    Store store;                  // where the replaced versions go
     bool lower_case_new = false;  // a WWIV 5 tree: new files get lower-case names
     std::optional<LastFile> last;
 };
 
+// What each file of the update is to the file it would replace.
+enum class Change { kNew, kChanged, kSame };
+
+struct Target {
+    dos::HostPath path;  // resolved once, for its check and its write
+    Change change = Change::kNew;
+};
+
 using LogLine = std::function<void(const std::string& text)>;
 
-// Where each file of the update goes: the existing file of that name in
-// any case keeps its own name; a new one gets the name as archived, lower
-// case on a WWIV 5 tree. In the update's order, each resolved once for
-// its check and its write.
-std::vector<dos::HostPath> targets_of(const std::vector<UpdateFile>& files,
-                                      const TakeInPlace& place);
+// Where each file of the update goes, in the update's order: the existing
+// file of that name in any case keeps its own name; a new one gets the
+// name as archived, lower case on a WWIV 5 tree.
+std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place);
 
-// Writes the update; true when every file is in place. Each file written,
-// and the reason of a failure, goes to `log`.
-bool take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, const LogLine& log);
+struct TakenIn {
+    bool ok = false;         // every file is in place
+    std::string backup_dir;  // host path of the replaced versions; empty when none
+};
+
+// Writes the update. Each file written, and the reason of a failure, goes
+// to `log`.
+TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place, const LogLine& log);
 
 }  // namespace receive

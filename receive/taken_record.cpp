@@ -1,7 +1,6 @@
 #include "receive/taken_record.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +21,7 @@ constexpr const char* kComment =
 // wrong); packets dated further ahead than this are no real update.
 constexpr std::time_t kLargestClockAhead = 2 * 24 * 60 * 60;
 // 65,535 senders of some forty bytes each, with room.
-constexpr off_t kLargestRecord = off_t{8} << 20;
+constexpr size_t kLargestRecord = size_t{8} << 20;
 
 template <class Number>
 bool parse_number(std::string_view text, Number& value, int base = 10) {
@@ -92,28 +91,14 @@ TakenRecordRead read_taken_record(const dos::HostPath& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return {};
     dos::FileCause cause = dos::FileCause::kNone;
-    const sys::UniqueFd fd = dos::open_regular(path.host(), cause);
-    TakenRecordRead read;
-    if (!fd.valid()) {
+    const std::optional<std::string> text =
+        dos::read_regular_file(path.host(), kLargestRecord, cause);
+    if (!text) {
+        TakenRecordRead read;
         read.error = dos::describe(cause);
         return read;
     }
-    if (::fstat(fd.get(), &st) != 0 || st.st_size > kLargestRecord) {
-        read.error = "it is larger than a record can be";
-        return read;
-    }
-    std::string text(static_cast<size_t>(st.st_size), '\0');
-    for (size_t done = 0; done < text.size();) {
-        const ssize_t n =
-            ::pread(fd.get(), text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            read.error = "it cannot be read to its end";
-            return read;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return parse_taken_record(text);
+    return parse_taken_record(*text);
 }
 
 std::string taken_record_text(const TakenRecord& record) {

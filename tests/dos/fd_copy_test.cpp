@@ -59,6 +59,19 @@ TEST(CopyBytes, CopiesExactlyWhereverTheKernelSplicesOrNot) {
         EXPECT_TRUE(read_file(tree.at("OUT")) == "head" + body.substr(0, body.size() - 10));
     }
 
+    // From an offset that is no page boundary (a packet inside a packet
+    // file): each page of the pipe holds less than a page of bytes, and the
+    // copy still ends instead of waiting on its own full pipe.
+    {
+        int out = ::open(tree.at("OUT").c_str(), O_WRONLY | O_TRUNC);
+        int in = ::open(tree.at("BODY").c_str(), O_RDONLY);
+        ASSERT_EQ(::lseek(in, 24, SEEK_SET), 24);
+        ASSERT_EQ(dos::copy_bytes(in, out, body.size() - 24).status, Status::kCopied);
+        ::close(in);
+        ::close(out);
+        EXPECT_TRUE(read_file(tree.at("OUT")) == body.substr(24));
+    }
+
     // A /proc file cannot be spliced from at all.
     int proc = ::open("/proc/self/cmdline", O_RDONLY);
     ASSERT_GE(proc, 0);

@@ -299,6 +299,78 @@ TEST(TakeIn, AnUpdateDatedYearsAheadIsRefusedAndTheRealOnesStillComeIn) {
     EXPECT_EQ(m.lists().at("bbslist.net"), kUpdate.at("BBSLIST.NET"));
 }
 
+// The backups are named by this system's clock and a sequence: what a
+// sender dates cannot wipe them, an update that changes nothing takes no
+// slot, and the latest ten take-ins are kept.
+TEST(TakeIn, BackupsKeepTheLastTenTakeInsThatReplacedSomething) {
+    const MemberBbs m;
+    const fs::path list = m.net() / "bbslist.net";
+    ASSERT_EQ(::chmod(list.c_str(), 0600), 0);
+    std::vector<std::string> versions = {test_support::read_file(list)};
+    for (int k = 1; k <= 12; ++k) {
+        Files next = kUpdate;
+        next["BBSLIST.NET"] += "@" + std::to_string(100 + k) + " *555-555-0100 #9600 \"N\"\r\n";
+        versions.push_back(next.at("BBSLIST.NET"));
+        m.deliver(m.packet(m.packed(next)));
+        ASSERT_EQ(m.receive().exit_code, 0);
+    }
+    // The same lists again, and ten updates dated 2096: no slot.
+    Files same = kUpdate;
+    same["BBSLIST.NET"] = versions.back();
+    m.deliver(m.packet(m.packed(same)));
+    const ReceiveRun unchanged = m.receive();
+    EXPECT_EQ(unchanged.exit_code, 0) << unchanged.output;
+    EXPECT_NE(unchanged.output.find("replaced no list"), std::string::npos) << unchanged.output;
+    for (int k = 0; k < 10; ++k)
+        m.deliver(m.packet(m.packed(kUpdate), 1, 27, 3'999'999'000 + static_cast<uint32_t>(k)));
+    EXPECT_EQ(m.receive().exit_code, 1);
+
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(m.store() / "replaced"))
+        kept.push_back(e.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 10u);
+    for (size_t k = 0; k < kept.size(); ++k) {
+        SCOPED_TRACE(kept[k]);
+        // Take-in 3 to 12, each holding the list the one before it left.
+        char sequence[8];
+        std::snprintf(sequence, sizeof sequence, "%06zu-", k + 3);
+        EXPECT_TRUE(kept[k].starts_with(sequence));
+        const fs::path copy = m.store() / "replaced" / kept[k] / "bbslist.net";
+        EXPECT_EQ(test_support::read_file(copy), versions[k + 2]);
+        struct stat st;
+        ASSERT_EQ(::stat(copy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+    }
+    EXPECT_EQ(test_support::read_file(list), versions.back());
+}
+
+TEST(TakeIn, RefusedPacketsStayUnderTheirCap) {
+    const MemberBbs m;
+    const std::string four_mib(4 << 20, 'x');
+    for (int k = 0; k < 30; ++k) m.deliver(m.packet(four_mib + std::to_string(k), 2));
+    const std::string last = m.packet(std::string(20 << 20, 'y'), 2);
+    m.deliver(last);
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.output.find("kept the first 65536 bytes of the refused packet (of " +
+                              std::to_string(last.size()) + ")"),
+              std::string::npos)
+        << run.output.substr(run.output.size() - 400);
+    uint64_t total = 0;
+    size_t whole = 0;
+    std::string head;
+    for (const auto& e : fs::directory_iterator(m.store() / "refused")) {
+        total += e.file_size();
+        if (e.path().extension() == ".net") ++whole;
+        if (e.path().extension() == ".head") head = test_support::read_file(e.path());
+    }
+    EXPECT_LE(total, uint64_t{64} << 20);
+    EXPECT_GE(whole, 14u);  // the latest ones
+    EXPECT_EQ(head, last.substr(0, 65536));
+    EXPECT_FALSE(fs::exists(m.packet_file()));
+}
+
 TEST(TakeIn, AnotherFileIsKeptWholeUnderANewName) {
     const MemberBbs m;
     const Files before = m.lists();
