@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -36,7 +38,7 @@ void ArchiveTemporary::drop() {
 
 FileCause ArchiveTemporary::create(const std::string& dir, int old_fd, uint64_t size, mode_t mode) {
     drop();
-    std::string name = dir + std::string(kPrefix) + "XXXXXX";
+    std::string name = dir + stem_of_this_run(kPrefix) + "XXXXXX";
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
     const sys::UniqueFd fd(::mkostemp(templ.data(), O_CLOEXEC));
@@ -62,11 +64,12 @@ FileCause ArchiveTemporary::put_in_place(const std::string& target) {
 }
 
 bool is_archiver_temporary(std::string_view name) {
-    if (is_stem_and_random_part(name, kPrefix)) return name.starts_with(kPrefix);
+    if (is_dead_runs_temporary(name, kPrefix)) return true;
     if (name.size() <= kLibzipPart || name[name.size() - kLibzipPart] != '.') return false;
-    const std::string_view copy = name.substr(0, name.size() - kLibzipPart);
-    return copy.starts_with(kPrefix) && is_stem_and_random_part(copy, kPrefix) &&
-           is_stem_and_random_part(name, std::string(copy) + ".");
+    const std::string_view libzip_part = name.substr(name.size() - kLibzipPart + 1);
+    return std::all_of(libzip_part.begin(), libzip_part.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
+           is_dead_runs_temporary(name.substr(0, name.size() - kLibzipPart), kPrefix);
 }
 
 }  // namespace dos

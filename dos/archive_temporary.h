@@ -4,9 +4,10 @@
 // name such as QVUPDATE.FLU.241225, which a user may well have given a
 // file of their own, so that the start-up sweep could not tell a killed
 // run's leftover from it. So libzip opens a copy of the archive under a
-// name of the program's own (".qv30z-" and six random characters), and the
-// finished copy is renamed over the archive: every temporary of packing is
-// then ".qv30z-XXXXXX" or ".qv30z-XXXXXX.XXXXXX".
+// name of the program's own (".qv30z-", the process id, a dash and six
+// random characters), and the finished copy is renamed over the archive:
+// every temporary of packing is then ".qv30z-PID-XXXXXX" or
+// ".qv30z-PID-XXXXXX.XXXXXX".
 #pragma once
 
 #include <sys/types.h>
@@ -42,8 +43,9 @@ class ArchiveTemporary {
     int cleanup_id_ = 0;
 };
 
-// True for the names of packing's temporaries: what a run killed while it
-// packed leaves, and nothing a user would name a file.
+// True for the names of packing's temporaries that a run no longer alive
+// made: what a run killed while it packed leaves, and nothing a user would
+// name a file.
 bool is_archiver_temporary(std::string_view name);
 
 }  // namespace dos

@@ -92,11 +92,11 @@ FileCause refusal_to_replace(const std::string& path) {
 }
 
 bool is_temporary_name(std::string_view name) {
-    return name.starts_with(kTempPrefix) && is_stem_and_random_part(name, kTempPrefix);
+    return is_dead_runs_temporary(name, kTempPrefix);
 }
 
 std::string temporary_template(const std::string& dir) {
-    return dir + "/" + kTempPrefix + "XXXXXX";
+    return dir + "/" + stem_of_this_run(kTempPrefix) + "XXXXXX";
 }
 
 AtomicWriter::~AtomicWriter() {

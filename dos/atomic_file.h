@@ -99,7 +99,8 @@ class AtomicWriter {
     AtomicWriter& operator=(const AtomicWriter&) = delete;
     ~AtomicWriter();  // an uncommitted temporary file is removed
 
-    // Creates the temporary file beside `target` (".qv30-" and six random
+    // Creates the temporary file beside `target` (".qv30-", this process's id,
+    // a dash and six random
     // characters). Its name never matches the network software's P*.NET.
     // An existing target's owner, group and permission bits are given to
     // the new file (see Replacement), a new one gets 0666 less the umask.
@@ -169,8 +170,9 @@ class AtomicWriter {
 // what it points at counts, as it always has.
 FileCause refusal_to_replace(const std::string& host_path);
 
-// Names starting with the temporary files' prefix followed by exactly the
-// six characters mkstemp puts there: the leftovers of a killed run.
+// The temporary files' prefix, the id of a run no longer alive and the six
+// characters mkstemp puts there: the leftovers of a killed run
+// (is_dead_runs_temporary).
 bool is_temporary_name(std::string_view name);
 
 // The template of a temporary file's name in `dir` for mkostemp: the prefix

@@ -2,15 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "dos/ascii_case.h"
 #include "sys/owned.h"
 
 namespace dos {
@@ -19,14 +21,31 @@ namespace {
 // mkstemp's random part.
 constexpr size_t kRandomPart = 6;
 
+bool is_alive(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
 }  // namespace
 
-bool is_stem_and_random_part(std::string_view name, std::string_view stem) {
-    if (name.size() != stem.size() + kRandomPart ||
-        !equal_ignoring_case(name.substr(0, stem.size()), stem))
+std::string stem_of_this_run(std::string_view stem) {
+    return std::string(stem) + std::to_string(::getpid()) + "-";
+}
+
+bool is_dead_runs_temporary(std::string_view name, std::string_view stem) {
+    if (!name.starts_with(stem) || name.size() < stem.size() + kRandomPart + 2) return false;
+    const std::string_view random = name.substr(name.size() - kRandomPart);
+    const std::string_view id = name.substr(stem.size(), name.size() - stem.size() - kRandomPart);
+    if (!id.ends_with('-') || id.size() < 2 || id[0] == '0' ||
+        !std::all_of(random.begin(), random.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
         return false;
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    long long pid = 0;
+    for (const char c : id.substr(0, id.size() - 1)) {
+        if (c < '0' || c > '9') return false;
+        pid = pid * 10 + (c - '0');
+        if (pid > std::numeric_limits<pid_t>::max()) return false;
+    }
+    return !is_alive(static_cast<pid_t>(pid));
 }
 
 void remove_leftovers(const HostPath& dir,

@@ -6,16 +6,23 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "dos/path.h"
 
 namespace dos {
 
-// True when `name` is `stem` (ignoring case) followed by exactly six letters
-// and digits, as mkstemp and libzip put them in place of "XXXXXX": the
-// temporary files of this program's own patterns, and nothing of anyone else.
-bool is_stem_and_random_part(std::string_view name, std::string_view stem);
+// What the program's temporary files are named from: `stem`, this process's
+// id and a dash, before the six characters mkstemp or libzip choose. The id
+// tells the next run whether the one that made a file still lives.
+std::string stem_of_this_run(std::string_view stem);
+
+// True when `name` is `stem`, the id of a process that is no longer alive
+// (nor this one), a dash and exactly six letters and digits: a temporary
+// file of the program's own pattern that a run killed outright left, and
+// nothing of anyone else nor of a run still at work.
+bool is_dead_runs_temporary(std::string_view name, std::string_view stem);
 
 // Removes the regular files directly in `dir` whose names `is_leftover`
 // picks. Anything else of such a name (a directory, a symbolic link, a

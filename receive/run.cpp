@@ -144,8 +144,10 @@ int run(const Invocation& invocation) {
         }
         // Under the lock no other run writes there: what a killed one left
         // half-written goes.
-        dos::remove_leftovers(r.network_dir, dos::is_temporary_name);
-        remove_store_leftovers(r.store);
+        if (lock.held) {
+            dos::remove_leftovers(r.network_dir, dos::is_temporary_name);
+            remove_store_leftovers(r.store);
+        }
     }
     TakenRecordRead taken = read_taken_record(dos::resolve(r.store.taken()));
     if (!taken.error.empty()) {

@@ -24,18 +24,18 @@ namespace {
 // network directory.
 constexpr char kLockFile[] = "QV30.LCK";
 
-// Takes the run lock of `lock_path`'s directory; false, once the user has
-// been told, when another run holds it.
-bool take_run_lock(const std::string& lock_path, const char* which_directory) {
+// Takes the run lock of `lock_path`'s directory; not taken, once the user
+// has been told, when another run holds it.
+sys::RunLock take_run_lock(const std::string& lock_path, const char* which_directory) {
     const sys::RunLock lock = sys::take_run_lock(lock_path);
-    if (lock.taken) return true;
+    if (lock.taken) return lock;
     if (lock.holder > 0) {
         con::printf("qv30 is already running in this %s directory (process %ld).\n",
                     which_directory, static_cast<long>(lock.holder));
     } else {
         con::printf("qv30 is already running in this %s directory.\n", which_directory);
     }
-    return false;
+    return lock;
 }
 
 }  // namespace
@@ -50,14 +50,16 @@ int run_program() {
     // first run can be scripted and its messages stay readable afterwards. A
     // standard output pipe closed meanwhile ends the run as a failed start.
     terminal::start_plain_console([] { sys::finish(sys::kStartupFailureExitCode); });
-    if (!take_run_lock(kLockFile, "BBS")) return sys::kStartupFailureExitCode;
+    const sys::RunLock bbs_lock = take_run_lock(kLockFile, "BBS");
+    if (!bbs_lock.taken) return sys::kStartupFailureExitCode;
     if (ui::run_configuration_step() == ui::ConfigStep::kFailed)
         return sys::kStartupFailureExitCode;
     // Two BBS directories may serve one network directory; the network
     // directory is known only now. An empty one is the BBS directory,
     // which is held already.
-    if (!take_run_lock(bbs::this_network().file(kLockFile).host(), "network"))
-        return sys::kStartupFailureExitCode;
+    const sys::RunLock network_lock =
+        take_run_lock(bbs::this_network().file(kLockFile).host(), "network");
+    if (!network_lock.taken) return sys::kStartupFailureExitCode;
 
     if (const terminal::TerminalProblem problem = terminal::start_full_screen();
         problem != terminal::TerminalProblem::kNone) {
@@ -66,7 +68,7 @@ int run_program() {
     }
     // Only a run that goes on sweeps: one that ends at the terminal check
     // changes nothing.
-    remove_leftovers_of_killed_runs();
+    remove_leftovers_of_killed_runs({bbs_lock.held, network_lock.held});
     title_screen();
     main_menu();
     ui::reset_screen();

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "dos/archive_temporary.h"
+#include "dos/leftovers.h"
 #include "sys/termination.h"
+#include "tests/support/dead_pid.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/without_file_privileges.h"
@@ -337,12 +339,16 @@ TEST_F(ArchiverTest, LinksOutOfTheDirectoryAreLeftOutAndNamed) {
     for (const auto& [name, e] : entries) EXPECT_NE(e.content, "secret") << name;
 }
 
-TEST(ArchiverLeftover, OnlyTheProgramsOwnNames) {
-    for (const char* name : {".qv30z-a1B2c3", ".qv30z-a1B2c3.Zz9yY8"})
+TEST(ArchiverLeftover, OnlyTheProgramsOwnNamesOfDeadRuns) {
+    const std::string dead = test_support::dead_runs_stem(".qv30z-");
+    for (const std::string& name : {dead + "a1B2c3", dead + "a1B2c3.Zz9yY8"})
         EXPECT_TRUE(dos::is_archiver_temporary(name)) << name;
-    for (const char* name :
-         {"QVUPDATE.FLU.a1B2c3", "qvupdate.flu", ".qv30z-a1B2c", ".qv30z-a1B2c3.bak",
-          ".qv30z-a1B2c3.Zz9yY8x", ".QV30Z-a1B2c3", ".qv30-a1B2c3"})
+    const std::string mine = dos::stem_of_this_run(".qv30z-");
+    for (const std::string& name :
+         {std::string("QVUPDATE.FLU.a1B2c3"), std::string("qvupdate.flu"), dead + "a1B2c",
+          dead + "a1B2c3.bak", dead + "a1B2c3.Zz9yY8x", dead + "a1B2c3.Zz9y.8",
+          ".QV30Z" + dead.substr(6) + "a1B2c3", std::string(".qv30z-a1B2c3"), mine + "a1B2c3",
+          mine + "a1B2c3.Zz9yY8", test_support::dead_runs_stem(".qv30-") + "a1B2c3"})
         EXPECT_FALSE(dos::is_archiver_temporary(name)) << name;
 }
 
@@ -404,7 +410,9 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
     const auto libzip_writing = [&] {
         for (const auto& e : fs::directory_iterator(net())) {
             const std::string name = e.path().filename().string();
-            if (name.starts_with(".qv30z-") && name.size() == 20) return true;
+            if (name.starts_with(dos::stem_of_this_run(".qv30z-")) &&
+                name.find('.', 1) != std::string::npos)
+                return true;
         }
         return false;
     };

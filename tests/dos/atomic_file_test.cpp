@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dos/leftovers.h"
 #include "sys/owned.h"
 #include "sys/termination.h"
+#include "tests/support/dead_pid.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/without_file_privileges.h"
 
@@ -195,12 +197,19 @@ TEST_F(AtomicFileTest, ALinkIsWrittenThroughOnlyToARegularFile) {
     EXPECT_EQ(read_file(net() / "REAL.NET"), "new");
 }
 
-TEST(TemporaryName, OnlyThePrefixAndSixRandomCharacters) {
-    EXPECT_TRUE(dos::is_temporary_name(".qv30-a1B2c3"));
-    EXPECT_FALSE(dos::is_temporary_name(".qv30-a1B2c"));
-    EXPECT_FALSE(dos::is_temporary_name(".qv30-a1B2c3d"));
-    EXPECT_FALSE(dos::is_temporary_name(".qv30-a1B2.3"));
-    EXPECT_FALSE(dos::is_temporary_name(".QV30-a1B2c3")) << "not a name the program makes";
+TEST(TemporaryName, OnlyThePrefixADeadRunsIdAndSixRandomCharacters) {
+    const std::string dead = test_support::dead_runs_stem(".qv30-");
+    EXPECT_TRUE(dos::is_temporary_name(dead + "a1B2c3"));
+    EXPECT_FALSE(dos::is_temporary_name(dead + "a1B2c"));
+    EXPECT_FALSE(dos::is_temporary_name(dead + "a1B2c3d"));
+    EXPECT_FALSE(dos::is_temporary_name(dead + "a1B2.3"));
+    EXPECT_FALSE(dos::is_temporary_name(".qv30-a1B2c3")) << "no run's id";
+    EXPECT_FALSE(dos::is_temporary_name(dos::stem_of_this_run(".qv30-") + "a1B2c3"))
+        << "this run's";
+    EXPECT_FALSE(dos::is_temporary_name(".qv30-" + std::to_string(::getppid()) + "-a1B2c3"))
+        << "a live run's";
+    EXPECT_FALSE(dos::is_temporary_name(".QV30" + dead.substr(5) + "a1B2c3"))
+        << "not a name the program makes";
     EXPECT_FALSE(dos::is_temporary_name("QV30.LCK"));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/scratch_bbs.h"
+#include "tests/support/dead_pid.h"
 
 namespace {
 
@@ -94,34 +95,36 @@ TEST(OneRun, ASecondBbsOnTheSameNetworkDirectorySaysSo) {
 
 // SIGKILL leaves its temporary files, archives and lock file behind (the
 // fault tests show it); the next start removes what carries the program's
-// own names and nothing else.
+// own names and the id of a run no longer alive, in the directories it
+// holds the lock of, and nothing else: not a live run's, not a name without
+// a run's id, nothing in the data directory, which no lock covers.
 TEST(OneRun, TheNextStartRemovesWhatAKilledRunLeft) {
     ScratchBbs bbs;
     bbs.configure();
     bbs.put("QV30.LCK", std::string("999999\n"));
-    for (const char* leftover :
-         {".qv30-Ab12Cd", "DATA/.qv30-Ef34Gh", "NET/.qv30-Ij56Kl", "NET/QVUPDATE.FLU",
-          "NET/.qv30z-Mn78Op", "NET/.qv30z-Mn78Op.Qr90St", "NET/qvupdate.sbs"})
-        bbs.put(leftover, std::string(100000, 'h'));
+    const std::string dead = test_support::dead_runs_stem(".qv30-");
+    const std::string dead_z = test_support::dead_runs_stem(".qv30z-");
+    const std::vector<std::string> gone = {dead + "Ab12Cd",
+                                           "NET/" + dead + "Ij56Kl",
+                                           "NET/QVUPDATE.FLU",
+                                           "NET/" + dead_z + "Mn78Op",
+                                           "NET/" + dead_z + "Mn78Op.Qr90St",
+                                           "NET/qvupdate.sbs"};
+    for (const std::string& leftover : gone) bbs.put(leftover, std::string(100000, 'h'));
     // A user's own names beside an archive, such as a dated copy, stay too.
-    const std::vector<std::string> foreign = {"NET/.qv30-notours",       "NET/QVUPDATE.ZIP",
-                                              "NET/QVUPDATE.FLU.bak",    "NET/QVUPDATE.PRT.Mn78Op",
-                                              "NET/QVUPDATE.FLU.241225", "DATA/.qv30-Ef34G"};
+    const std::vector<std::string> foreign = {
+        "NET/.qv30-notours",       "NET/QVUPDATE.ZIP",
+        "NET/QVUPDATE.FLU.bak",    "NET/QVUPDATE.PRT.Mn78Op",
+        "NET/QVUPDATE.FLU.241225", "NET/.qv30-backup",
+        "NET/.qv30-Ij56Kl",        "DATA/.qv30-Zz9Zz9",
+        "DATA/" + dead + "Ef34Gh", "NET/.qv30-" + std::to_string(::getpid()) + "-Ij56Kl"};
     for (const std::string& name : foreign) bbs.put(name, std::string("someone else's"));
-    std::vector<std::string> expected_net = bbs.entries("NET");
-    std::erase_if(expected_net, [](const std::string& n) {
-        return n == ".qv30-Ij56Kl" || n.starts_with(".qv30z-") || n == "QVUPDATE.FLU" ||
-               n == "qvupdate.sbs";
-    });
-    expected_net.push_back("QV30.LCK");  // the running start's lock of the network directory
-    std::sort(expected_net.begin(), expected_net.end());
 
     PtySession s({QV30_BINARY}, bbs.options());
     e2e::title_to_main_menu(s);
-    EXPECT_EQ(bbs.entries("NET"), expected_net);
-    EXPECT_FALSE(bbs.exists(".qv30-Ab12Cd"));
-    EXPECT_FALSE(bbs.exists("DATA/.qv30-Ef34Gh"));
+    for (const std::string& name : gone) EXPECT_FALSE(bbs.exists(name)) << name;
     for (const std::string& name : foreign) EXPECT_TRUE(bbs.exists(name)) << name;
+    EXPECT_TRUE(bbs.exists("NET/QV30.LCK")) << "the running start's lock of the network directory";
     e2e::quit_from_main_menu(s);
 }
 

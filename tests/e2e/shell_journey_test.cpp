@@ -19,6 +19,7 @@
 #include "signing/key_file.h"
 #include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
+#include "tests/support/dead_pid.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/scratch_dir.h"
 
@@ -221,14 +222,15 @@ TEST_P(UnusableTerminals, NameTheCauseAndExitWithTwo) {
     write_host(bbs);
     bbs.write("QV30.CFG", test_support::qv30_cfg({}));
     // What looks like a killed run's leftover: a start that ends here sweeps nothing.
-    bbs.write(".qv30-Ab12Cd", std::vector<uint8_t>{'x'});
+    const std::string leftover = test_support::dead_runs_stem(".qv30-") + "Ab12Cd";
+    bbs.write(leftover, std::vector<uint8_t>{'x'});
     PtyOptions options = in_bbs();
     options.term = GetParam().term;
     PtySession s({QV30_BINARY}, options);
     EXPECT_EQ(exit_code(s.wait_exit()), 2);
     s.pump(milliseconds(50));
     EXPECT_EQ(unwrapped(s.screen()), GetParam().message);
-    EXPECT_TRUE(bbs.exists(".qv30-Ab12Cd"));
+    EXPECT_TRUE(bbs.exists(leftover));
 }
 
 const std::string kSetTerm = "set TERM to xterm-256color or to your terminal's type";

@@ -16,6 +16,7 @@
 
 #include "sys/owned.h"
 #include "sys/termination.h"
+#include "tests/support/dead_pid.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/without_file_privileges.h"
 
@@ -176,12 +177,7 @@ TEST(RunLock, ALockFileOneMayNotWriteKeepsAWriterOutOnlyWhileHeld) {
         ASSERT_EQ(::chmod("QV30.LCK", 0644), 0);
         EXPECT_EQ(second_start(As::kUnprivileged).holder, first.pid()) << "one it can read";
     }
-    const pid_t dead = [] {
-        const pid_t child = ::fork();
-        if (child == 0) std::_Exit(0);
-        ::waitpid(child, nullptr, 0);
-        return child;
-    }();
+    const pid_t dead = test_support::dead_pid();
     tree.write("BBS/QV30.LCK", std::to_string(dead) + "\n");
     Holder next(As::kUnprivileged);
     ASSERT_TRUE(next.held());
