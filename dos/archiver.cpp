@@ -122,7 +122,13 @@ std::vector<SourceFile> collect_files(const ArchiveRequest& request, const Ident
                                       int& left_out, const ArchiverReport& report) {
     std::vector<SourceFile> files;
     for (const std::string& pattern : request.patterns) {
-        const std::vector<std::string> names = names_matching(request.directory, pattern);
+        std::vector<std::string> look_alike;
+        const std::vector<std::string> names =
+            names_matching(request.directory, pattern, &look_alike);
+        // A backup beside a list (bbslist.net~) is no list; it is named so
+        // that nothing is left out without a word.
+        for (const std::string& name : look_alike)
+            report("  Left out " + name + ": not a DOS 8.3 name or a group's list");
         if (names.empty())
             report("  No file matches " + file_in_directory(request.directory.dos(), pattern));
         for (const std::string& name : names) {
@@ -298,16 +304,22 @@ ArchiveResult write_archive(const ArchiveTarget& archive, const std::vector<Sour
 
 }  // namespace
 
-std::vector<std::string> names_matching(const HostPath& dir, const std::string& pattern) {
+std::vector<std::string> names_matching(const HostPath& dir, const std::string& pattern,
+                                        std::vector<std::string>* look_alike) {
     std::vector<std::string> names;
     const sys::UniqueDir d(::opendir(dir.c_str()));
     if (!d) return names;
     while (const dirent* e = ::readdir(d.get())) {
         const std::string name = e->d_name;
-        if (!name.empty() && name[0] != '.' && dos_wildcard_match(pattern, name))
+        if (name.empty() || name[0] == '.') continue;
+        if (dos_wildcard_match(pattern, name)) {
             names.push_back(name);
+        } else if (look_alike != nullptr && looks_like_a_match(pattern, name)) {
+            look_alike->push_back(name);
+        }
     }
     std::sort(names.begin(), names.end());
+    if (look_alike != nullptr) std::sort(look_alike->begin(), look_alike->end());
     return names;
 }
 

@@ -56,7 +56,10 @@ struct ArchiveRequest {
 // The names in `dir` that `pattern` takes, in name order: what a request
 // with that pattern considers before it checks each entry. Names starting
 // with a dot are not DOS names (and hide the program's temporary files).
-std::vector<std::string> names_matching(const HostPath& dir, const std::string& pattern);
+// With `look_alike`, it gets the names the pattern would take but for being
+// neither a DOS name nor a group's (dos/wildcard.h), in name order.
+std::vector<std::string> names_matching(const HostPath& dir, const std::string& pattern,
+                                        std::vector<std::string>* look_alike = nullptr);
 
 // The names of the files the request would pack: the entries its patterns
 // take that are files of the directory, without the archive itself. What

@@ -59,12 +59,39 @@ bool is_dos_name(std::string_view name) {
            n.extension.find('.') == std::string_view::npos;
 }
 
-bool dos_wildcard_match(std::string_view filespec, std::string_view name) {
-    const bool wild = filespec.find_first_of("*?") != std::string_view::npos;
-    if (wild && !is_dos_name(name)) return false;
-    Parts s = split_at_first_dot(filespec);
-    Parts n = split_at_first_dot(name);
+bool is_group_name(std::string_view name) {
+    const Parts n = split_at_first_dot(name);
+    if (n.name.empty() || n.name.size() > kNameLength || n.name.size() == name.size()) return false;
+    std::string_view number = n.extension;
+    if (number.starts_with('-')) number.remove_prefix(1);
+    return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool takes_wildcards(std::string_view name) {
+    return is_dos_name(name) || is_group_name(name);
+}
+
+namespace {
+
+bool is_wild(std::string_view filespec) {
+    return filespec.find_first_of("*?") != std::string_view::npos;
+}
+
+bool parts_match(std::string_view filespec, std::string_view name) {
+    const Parts s = split_at_first_dot(filespec);
+    const Parts n = split_at_first_dot(name);
     return match_part(s.name, n.name) && match_part(s.extension, n.extension);
+}
+
+}  // namespace
+
+bool dos_wildcard_match(std::string_view filespec, std::string_view name) {
+    if (is_wild(filespec) && !takes_wildcards(name)) return false;
+    return parts_match(filespec, name);
+}
+
+bool looks_like_a_match(std::string_view filespec, std::string_view name) {
+    return is_wild(filespec) && !takes_wildcards(name) && parts_match(filespec, name);
 }
 
 }  // namespace dos

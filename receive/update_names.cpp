@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dos/ascii_case.h"
+#include "dos/wildcard.h"
 #include "netfiles/update_contents.h"
 
 namespace receive {
@@ -45,8 +46,11 @@ std::string why_not_an_update_name(std::string_view name) {
     const std::string_view base = name.substr(0, dot);
     const std::string_view extension =
         dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    // A group's list may have a number of any length for its extension
+    // (BBSLIST.1000), as the coordinator's editor names it.
     if (!is_plain_part(base, kLongestBase) ||
-        (dot != std::string_view::npos && !is_plain_part(extension, kLongestExtension)))
+        (dot != std::string_view::npos && !is_plain_part(extension, kLongestExtension) &&
+         !dos::is_group_name(name)))
         return "it is no plain DOS 8.3 name";
     if (dos::equal_ignoring_case(name, "CALLOUT.NET"))
         return "CALLOUT.NET holds this system's own passwords";

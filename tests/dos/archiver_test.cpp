@@ -83,7 +83,7 @@ class ArchiverTest : public ::testing::Test {
         put("BBSLIST.NET", node_list(400, 1));
         put("bbslist.5", node_list(50, 5));
         put("BBSLIST.-3", "@3\r\n");
-        put("BBSLIST.1234", node_list(10, 1234));  // no DOS name: no wildcard takes it
+        put("BBSLIST.1234", node_list(10, 1234));  // a group of four digits: taken
         put("bbslist.net~", "an editor's backup");
         put("BBSLISTX.NET", "not a node list");
         put("CONNECT.NET", node_list(300, 2));
@@ -129,16 +129,18 @@ class ArchiverTest : public ::testing::Test {
 // The full update's two runs, with the network directory written the three
 // ways a configuration can hold it.
 TEST_F(ArchiverTest, FullUpdatePacksBothRunsIntoOneArchive) {
-    const std::vector<std::string> wanted = {"BBSLIST.-3",  "BBSLIST.NET",  "CONNECT.5",
-                                             "CONNECT.NET", "FBACKHDR.NET", "SUBS.10",
-                                             "SUBS.5",      "bbslist.5"};
+    const std::vector<std::string> wanted = {"BBSLIST.-3", "BBSLIST.1234", "BBSLIST.NET",
+                                             "CONNECT.5",  "CONNECT.NET",  "FBACKHDR.NET",
+                                             "SUBS.10",    "SUBS.5",       "bbslist.5"};
     for (std::string dir : {std::string("C:\\WWIV\\NET\\"), std::string("NET\\"),
                             tree_.at("wwiv/net").string() + "/"}) {
         fs::remove(net("QVUPDATE.FLU"));
         dos::ArchiveResult first = run_in(dir, "QVUPDATE.FLU", {"BBSLIST.*", "CONNECT.*"});
         EXPECT_TRUE(first.archive_written) << dir << ": " << first.error;
-        EXPECT_EQ(first.files_added, 5) << dir;
-        EXPECT_TRUE(reported("5 files packed into QVUPDATE.FLU")) << dir;
+        EXPECT_EQ(first.files_added, 6) << dir;
+        EXPECT_TRUE(reported("6 files packed into QVUPDATE.FLU")) << dir;
+        // The backup beside a list is named, not packed.
+        EXPECT_TRUE(reported("Left out bbslist.net~: not a DOS 8.3 name or a group's list")) << dir;
         dos::ArchiveResult second = run_in(dir, "QVUPDATE.FLU", {"SUBS.*", "FBACKHDR.NET"});
         EXPECT_EQ(second.files_added, 3) << dir;
         EXPECT_EQ(second.error, "") << dir;
@@ -260,7 +262,7 @@ TEST_F(ArchiverTest, TheArchiveIsNotPackedIntoItself) {
     run("ALL.ZIP", {"*.*"});
     auto entries = read_archive(net("ALL.ZIP"));
     EXPECT_EQ(entries.count("ALL.ZIP"), 0u);
-    EXPECT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries.size(), 11u);
 }
 
 TEST_F(ArchiverTest, AnUnreadableOldArchiveIsLeftAlone) {
@@ -374,7 +376,7 @@ TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {
 
     test_support::ProgramRun list = test_support::run_program({"unzip", "-l", archive});
     EXPECT_NE(list.output.find("BBSLIST.-3"), std::string::npos) << list.output;
-    EXPECT_NE(list.output.find("8 files"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("9 files"), std::string::npos) << list.output;
 
     // What a PKZIP 2 era unzipper needs: version 2.0 to extract, MS-DOS
     // origin, no data descriptors, no ZIP64, no encryption.
@@ -387,11 +389,11 @@ TEST_F(ArchiverTest, InfoZipAcceptsTheArchive) {
     };
     EXPECT_EQ(count("minimum software version required to extract:   2.0") +
                   count("minimum software version required to extract:   1.0"),
-              8)
+              9)
         << info;
-    EXPECT_EQ(count("file system or operating system of origin:      MS-DOS"), 8) << info;
-    EXPECT_EQ(count("extended local header:                          no"), 8) << info;
-    EXPECT_EQ(count("file security status:                           not encrypted"), 8) << info;
+    EXPECT_EQ(count("file system or operating system of origin:      MS-DOS"), 9) << info;
+    EXPECT_EQ(count("extended local header:                          no"), 9) << info;
+    EXPECT_EQ(count("file security status:                           not encrypted"), 9) << info;
     EXPECT_EQ(count("Zip64"), 0) << info;
 }
 

@@ -26,8 +26,15 @@ TEST(DosWildcard, MatchesNameAndExtensionSeparately) {
         {"CONNECT.5", "CONNECT.55", false},
         {"CONNECT.5", "CONNECT", false},
         {"FBACKHDR.NET", "FBackHdr.Net", true},
-        // Wildcards take DOS 8.3 names only: no Linux backup of a list.
-        {"BBSLIST.*", "BBSLIST.1234", false},
+        // Wildcards take DOS 8.3 names and groups' lists of any number, but
+        // no Linux backup of a list.
+        {"BBSLIST.*", "BBSLIST.1234", true},
+        {"BBSLIST.*", "bbslist.-100", true},
+        {"SUBS.*", "SUBS.65535", true},
+        {"BBSLIST.*", "BBSLIST.12a4", false},
+        {"BBSLIST.*", "BBSLIST.--10", false},
+        {"BBSLIST.*", "BBSLIST.1000~", false},
+        {"BBSLIST.???", "BBSLIST.1000", false},
         {"BBSLIST.*", "bbslist.net~", false},
         {"BBSLIST.*", "BBSLIST.NET.bak", false},
         {"CONNECT.*", "connect.net.orig", false},
@@ -81,6 +88,20 @@ TEST(DosWildcard, DosNamesAreEightDotThree) {
         EXPECT_TRUE(dos::is_dos_name(good)) << good;
     for (const char* bad : {"", ".NET", "BBSLISTXX.NET", "BBSLIST.NETX", "A.B.C", "bbslist.net~"})
         EXPECT_FALSE(dos::is_dos_name(bad)) << bad;
+}
+
+TEST(DosWildcard, GroupNamesAndLookAlikes) {
+    for (const char* group : {"BBSLIST.1000", "connect.-100", "SUBS.5", "BBSLIST.0"})
+        EXPECT_TRUE(dos::is_group_name(group)) << group;
+    for (const char* other :
+         {"BBSLIST.NET", "BBSLIST", "BBSLIST.-", "BBSLIST.1.2", ".5", "BBSLISTXX.5", "BBSLIST.+5"})
+        EXPECT_FALSE(dos::is_group_name(other)) << other;
+    // What a wildcard would take but for its name: told, never taken.
+    EXPECT_TRUE(dos::looks_like_a_match("BBSLIST.*", "bbslist.net~"));
+    EXPECT_TRUE(dos::looks_like_a_match("CONNECT.*", "connect.net.orig"));
+    EXPECT_FALSE(dos::looks_like_a_match("BBSLIST.*", "BBSLIST.NET"));
+    EXPECT_FALSE(dos::looks_like_a_match("BBSLIST.*", "SUBS.LST~"));
+    EXPECT_FALSE(dos::looks_like_a_match("BBSLIST.NET", "BBSLIST.NET.bak"));
 }
 
 TEST(DosWildcard, PathologicalPatternsStayFast) {

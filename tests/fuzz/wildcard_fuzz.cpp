@@ -41,12 +41,15 @@ bool reference_part(std::string_view p, std::string_view t) {
 }
 
 // One to eight characters, then nothing or a dot and up to three more
-// without another dot.
+// without another dot; or a dot and a group's number of any length.
 bool dos_name(std::string_view name) {
     size_t dot = name.find('.');
     if (dot == std::string_view::npos) return !name.empty() && name.size() <= 8;
-    return dot >= 1 && dot <= 8 && name.size() - dot - 1 <= 3 &&
-           name.find('.', dot + 1) == std::string_view::npos;
+    if (dot < 1 || dot > 8) return false;
+    std::string_view ext = name.substr(dot + 1);
+    if (ext.size() <= 3 && ext.find('.') == std::string_view::npos) return true;
+    if (!ext.empty() && ext[0] == '-') ext.remove_prefix(1);
+    return !ext.empty() && ext.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 bool reference(std::string_view filespec, std::string_view name) {
@@ -73,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : spec_up) c = upper(c);
     for (char& c : name_low) c = lower(c);
     check(dos::dos_wildcard_match(spec_up, name_low) == matches);
-    check(dos::dos_wildcard_match("*.*", name) == dos::is_dos_name(name));
-    if (name.find_first_of("*?") == std::string::npos || dos::is_dos_name(name))
+    check(dos::dos_wildcard_match("*.*", name) == dos::takes_wildcards(name));
+    if (name.find_first_of("*?") == std::string::npos || dos::takes_wildcards(name))
         check(dos::dos_wildcard_match(name, name_low));
     if (filespec.size() <= 64 && name.size() <= 64) check(reference(filespec, name) == matches);
     return 0;

@@ -6,8 +6,9 @@
 namespace {
 
 TEST(UpdateNames, TakesOnlyPlainNamesOfTheUpdateKinds) {
-    for (const char* name : {"BBSLIST.NET", "bbslist.net", "BBSLIST.5", "Connect.Net", "CONNECT.12",
-                             "SUBS.LST", "subs.5", "FBACKHDR.NET", "fbackhdr.net"}) {
+    for (const char* name :
+         {"BBSLIST.NET", "bbslist.net", "BBSLIST.5", "Connect.Net", "CONNECT.12", "SUBS.LST",
+          "subs.5", "FBACKHDR.NET", "fbackhdr.net", "BBSLIST.1000", "connect.-100"}) {
         EXPECT_EQ(receive::why_not_an_update_name(name), "") << name;
     }
     for (const char* name : {"../x",
@@ -27,6 +28,9 @@ TEST(UpdateNames, TakesOnlyPlainNamesOfTheUpdateKinds) {
                              "BBSLIST.NET.",
                              "README.TXT",
                              "FBACKHDR.5",
+                             "bbslist.net~",
+                             "BBSLIST.1000~",
+                             "FBACKHDR.1000",
                              "bbslist.ne\x01",
                              "BBSLISTXY.NET",
                              "",
