@@ -193,6 +193,11 @@ HostPath resolve_in(const HostPath& dir, std::string_view name) {
     return HostPath(dos, w.path);
 }
 
+HostPath exact_in(const HostPath& dir, std::string_view name) {
+    name = up_to_nul(name);
+    return HostPath(file_in_directory(dir.dos(), name), join(dir.host(), name));
+}
+
 std::string file_in_directory(std::string_view dir, std::string_view name) {
     std::string path(dir);
     if (!path.empty() && !is_separator(path.back())) path.push_back('/');

@@ -26,6 +26,7 @@ class HostPath {
     friend HostPath resolve(std::string_view dos_path);
     friend HostPath resolve_directory(std::string_view dos_dir);
     friend HostPath resolve_in(const HostPath& dir, std::string_view name);
+    friend HostPath exact_in(const HostPath& dir, std::string_view name);
 
     std::string dos_;
     std::string host_;
@@ -53,6 +54,12 @@ HostPath resolve_directory(std::string_view dos_dir);
 // n) is the file of resolve(file_in_directory(d, n)), without walking the
 // directory's part again. Its DOS text is file_in_directory(d, n).
 HostPath resolve_in(const HostPath& dir, std::string_view name);
+
+// The file `name` (no directory part) in `dir` exactly as written, never an
+// entry of another case: the name a program that opens only that name
+// reads (WWIV 5's network software on Linux opens bbslist.net, never
+// BBSLIST.NET).
+HostPath exact_in(const HostPath& dir, std::string_view name);
 
 // `name` in the directory `dir`: the directory as stored, then the name. A
 // directory that ends in `\` or `/` is used exactly as it is; one without

@@ -15,6 +15,7 @@
 #include "dos/regular_file.h"
 #include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
+#include "receive/outside_text.h"
 #include "receive/take_in.h"
 #include "receive/update_list_check.h"
 
@@ -105,10 +106,16 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     const UpdateArchive archive = read_update_archive(body, r.limits);
     if (!archive.refusal.empty()) return refuse(r, what, archive.refusal, id, p);
     const ListCheck check = check_update_lists(archive.files);
-    for (const std::string& finding : check.findings) r.say(finding);
-    if (check.errors > 0)
+    for (const std::string& error : check.errors) r.say(shown(error));
+    const std::string warnings =
+        std::to_string(check.warnings) + (check.warnings == 1 ? " warning" : " warnings");
+    if (check.warnings > 0)
+        r.say(check.errors.empty() ? "its lists have " + warnings + " (qv30 --check tells them)"
+                                   : "and " + warnings);
+    if (!check.errors.empty())
         return refuse(r, what,
-                      std::to_string(check.errors) + (check.errors == 1 ? " error" : " errors") +
+                      std::to_string(check.errors.size()) +
+                          (check.errors.size() == 1 ? " error" : " errors") +
                           " in its lists; every list is as it was",
                       id, p);
     TakenRecord taken = r.taken;
@@ -117,11 +124,14 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                             netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5,
                             LastFile{dos::resolve(r.store.taken()), taken_record_text(taken)}};
     std::string names;
-    for (const UpdateFile& f : archive.files) names += " " + f.name;
+    for (const UpdateFile& f : archive.files) names += " " + shown(f.name);
     r.say("update " + id + " holds" + (names.empty() ? " no file" : names));
     if (r.invocation.dry_run) {
-        for (const Target& target : targets_of(archive.files, place))
+        for (const Target& target : targets_of(archive.files, place)) {
+            for (const std::string& twin : target.twins)
+                r.say("would leave " + twin + " alone: WWIV reads " + target.path.host());
             r.say("would write " + target.path.host());
+        }
         r.taken = std::move(taken);
         return Handled::kTaken;
     }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "receive/outside_text.h"
+
 namespace receive {
 
 namespace {
@@ -43,7 +45,8 @@ bool ReceiveLog::open_file(const std::string& host_path) {
 // One write per line and destination: with O_APPEND a line never mixes
 // with another writer's.
 void ReceiveLog::line(std::string_view text) {
-    const std::string l = dated(text);
+    // One line per event, whatever a name in it holds.
+    const std::string l = dated(without_controls(text));
     std::fflush(stdout);
     write_all(STDOUT_FILENO, l);
     if (file_.valid()) write_all(file_.get(), l);

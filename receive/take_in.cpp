@@ -1,8 +1,10 @@
 #include "receive/take_in.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -10,6 +12,7 @@
 #include "dos/atomic_file.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
+#include "sys/owned.h"
 
 namespace receive {
 
@@ -107,19 +110,31 @@ std::string keep_all_replaced(const std::vector<Target>& targets, const Store& s
     return settled;
 }
 
+// The entries of `dir` whose names equal `name` but for their case.
+std::vector<std::string> twins_of(const dos::HostPath& dir, const std::string& name) {
+    std::vector<std::string> twins;
+    const sys::UniqueDir d(::opendir(dir.c_str()));
+    if (!d) return twins;
+    while (const dirent* e = ::readdir(d.get())) {
+        if (e->d_name != name && dos::equal_ignoring_case(e->d_name, name))
+            twins.push_back(e->d_name);
+    }
+    std::sort(twins.begin(), twins.end());
+    return twins;
+}
+
 }  // namespace
 
 std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place) {
     std::vector<Target> targets;
     for (const UpdateFile& f : files) {
-        dos::HostPath existing = dos::resolve_in(place.netdir, f.name);
-        dos::HostPath path =
-            exists(existing)
-                ? std::move(existing)
-                : dos::resolve_in(place.netdir,
-                                  place.lower_case_new ? dos::lower_case(f.name) : f.name);
-        const Change change = change_of(path, f.content);
-        targets.push_back({std::move(path), change});
+        Target target{place.lower_case ? dos::exact_in(place.netdir, dos::lower_case(f.name))
+                                       : dos::resolve_in(place.netdir, f.name),
+                      Change::kNew,
+                      {}};
+        if (place.lower_case) target.twins = twins_of(place.netdir, bare_name(target.path));
+        target.change = change_of(target.path, f.content);
+        targets.push_back(std::move(target));
     }
     return targets;
 }
@@ -172,6 +187,8 @@ TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
     }
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string name = bare_name(targets[i].path);
+        for (const std::string& twin : targets[i].twins)
+            log("left " + twin + " alone: WWIV reads " + name);
         switch (targets[i].change) {
             case Change::kSame:
                 log(name + " is the same; left as it is");

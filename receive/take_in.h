@@ -32,9 +32,11 @@ struct LastFile {
 };
 
 struct TakeInPlace {
-    dos::HostPath netdir;         // the network directory, resolved
-    Store store;                  // where the replaced versions go
-    bool lower_case_new = false;  // a WWIV 5 tree: new files get lower-case names
+    dos::HostPath netdir;  // the network directory, resolved
+    Store store;           // where the replaced versions go
+    // A WWIV 5 tree: every file goes to its lower-case name, the one WWIV
+    // opens, and an entry of the same name in another case is left alone.
+    bool lower_case = false;
     std::optional<LastFile> last;
 };
 
@@ -44,13 +46,14 @@ enum class Change { kNew, kChanged, kSame };
 struct Target {
     dos::HostPath path;  // resolved once, for its check and its write
     Change change = Change::kNew;
+    std::vector<std::string> twins;  // on a WWIV 5 tree: its name in other cases, left alone
 };
 
 using LogLine = std::function<void(const std::string& text)>;
 
-// Where each file of the update goes, in the update's order: the existing
-// file of that name in any case keeps its own name; a new one gets the
-// name as archived, lower case on a WWIV 5 tree.
+// Where each file of the update goes, in the update's order: on a WWIV 5
+// tree its lower-case name; elsewhere the existing file of that name in
+// any case, keeping its own name, or a new one under the name as archived.
 std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place);
 
 struct TakenIn {

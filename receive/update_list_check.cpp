@@ -12,8 +12,10 @@ ListCheck check_update_lists(const std::vector<UpdateFile>& files) {
     }
     ListCheck check;
     for (const nodelist::Finding& finding : nodelist::check_lists(lists)) {
-        if (finding.severity == nodelist::Severity::kError) ++check.errors;
-        check.findings.push_back(nodelist::format_finding(finding));
+        if (finding.severity == nodelist::Severity::kError)
+            check.errors.push_back(nodelist::format_finding(finding));
+        else
+            ++check.warnings;
     }
     return check;
 }

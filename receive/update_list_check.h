@@ -12,8 +12,8 @@
 namespace receive {
 
 struct ListCheck {
-    size_t errors = 0;
-    std::vector<std::string> findings;  // "name:line: error: text", in file order
+    std::vector<std::string> errors;  // "name:line: error: text", in file order
+    size_t warnings = 0;              // only counted: a large list has thousands
 };
 
 ListCheck check_update_lists(const std::vector<UpdateFile>& files);

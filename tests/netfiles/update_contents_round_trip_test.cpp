@@ -86,8 +86,8 @@ TEST(UpdateContents, EveryKindPackedIsTakenWholeByTheMember) {
         EXPECT_EQ(sorted(taken), files_packed(contents, network));
 
         const receive::ListCheck check = receive::check_update_lists(archive.files);
-        EXPECT_EQ(check.errors, 0u);
-        EXPECT_EQ(check.findings, std::vector<std::string>{});
+        EXPECT_EQ(check.errors, std::vector<std::string>{});
+        EXPECT_EQ(check.warnings, 0u);
     }
 }
 

@@ -234,6 +234,43 @@ TEST(TakeIn, APacketFileThatIsASymbolicLinkIsNotFollowed) {
     EXPECT_EQ(count_in(m.store() / "refused"), 0u);
 }
 
+// A name made to look like log lines and to move the terminal's cursor:
+// the log has one line per event and no raw control byte.
+TEST(TakeIn, NamesFromTheArchiveReachTheLogEscaped) {
+    const MemberBbs m;
+    const std::string forged = "BBSLIST.NET\n2027-01-04 09:00:00 took packet 1\x1b[2J\r\x9b";
+    m.deliver(m.packet(receive_test::hostile_zip((m.bbs().parent_path() / "hostile.zip").string(),
+                                                 {{forged, "@1 \"x\""}})));
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    const std::string log = log_of(m);
+    EXPECT_EQ(log, run.output);
+    EXPECT_NE(log.find("BBSLIST.NET\\x0a2027-01-04 09:00:00 took packet 1\\x1b[2J\\x0d\\x9b"),
+              std::string::npos)
+        << log;
+    for (const char c : log) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte < 0x7f)) << static_cast<int>(byte);
+    }
+    // Every line is one of this run's, dated.
+    for (size_t at = 0; at < log.size(); at = log.find('\n', at) + 1)
+        EXPECT_EQ(log.compare(at, 3, "202"), 0) << log.substr(at);
+}
+
+// WWIV 5 on Linux opens bbslist.net only: a stray BBSLIST.NET beside it is
+// never what an update is written to.
+TEST(TakeIn, OnAWwiv5TreeTheListGoesToTheNameWwivOpens) {
+    const MemberBbs m;
+    receive_test::put(m.net() / "BBSLIST.NET", "a stray copy\r\n");
+    m.deliver(m.packet(m.packed(kUpdate)));
+    const ReceiveRun run = m.receive();
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(test_support::read_file(m.net() / "bbslist.net"), kUpdate.at("BBSLIST.NET"));
+    EXPECT_EQ(test_support::read_file(m.net() / "BBSLIST.NET"), "a stray copy\r\n");
+    EXPECT_NE(run.output.find("left BBSLIST.NET alone: WWIV reads bbslist.net"), std::string::npos)
+        << run.output;
+}
+
 TEST(TakeIn, TwoUpdatesInOnePacketFileAreAppliedInOrder) {
     const MemberBbs m;
     Files second = kUpdate;
