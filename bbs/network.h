@@ -1,7 +1,8 @@
 // The network's files as the update service and the editor name them: the
 // network directory, the own group, and whether new files there get
 // lower-case names. What a function needs of the configuration is passed
-// to it as one of these, not read behind its back.
+// to it as one of these (the run record's, bbs/run_record.h), not read
+// behind its back.
 #pragma once
 
 #include <cstdint>
@@ -26,10 +27,5 @@ struct Network {
     // names are matched ignoring case.
     dos::HostPath created_file(std::string_view name) const;
 };
-
-// The network of this run, as the configuration step left it. Its
-// directory is resolved once, at the first call; again only when another
-// directory has been stored since (the first run's dialogue, tests).
-Network this_network();
 
 }  // namespace bbs

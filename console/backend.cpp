@@ -10,11 +10,17 @@ namespace con {
 namespace {
 
 MemoryBackend& default_backend() {
+    // The console is the process's one screen and keyboard, as the DOS
+    // console services it stands in for were.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static MemoryBackend b;
     return b;
 }
 
+// The console in use and what ends the program when its input ends.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 Backend* current_backend = nullptr;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 HangupHandler current_hangup_handler = nullptr;
 
 }  // namespace

@@ -11,6 +11,8 @@
 namespace con {
 
 ConsoleState& state() {
+    // The one PC screen's cursor, window and colours, as the BIOS kept them.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static ConsoleState s;
     return s;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "sys/owned.h"
 
@@ -56,13 +57,13 @@ CopyResult write_all(int fd, const char* p, size_t n) {
 }
 
 CopyResult copy_through_buffer(int in_fd, int out_fd, size_t n) {
-    static char buffer[kCopyBuffer];
+    std::vector<char> buffer(kCopyBuffer);
     while (n > 0) {
-        const ssize_t done = ::read(in_fd, buffer, std::min(n, sizeof buffer));
+        const ssize_t done = ::read(in_fd, buffer.data(), std::min(n, buffer.size()));
         if (done < 0 && errno == EINTR) continue;
         if (done == 0) return {Status::kInputEnded, 0};
         if (done < 0) return failed(errno);
-        const CopyResult written = write_all(out_fd, buffer, static_cast<size_t>(done));
+        const CopyResult written = write_all(out_fd, buffer.data(), static_cast<size_t>(done));
         if (written.status != Status::kCopied) return written;
         n -= static_cast<size_t>(done);
     }

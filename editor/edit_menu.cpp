@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "bbs/config.h"
 #include "console/services.h"
 #include "editor/edit.h"
 #include "editor/state.h"
@@ -59,7 +58,8 @@ void refuse_long_path() {
     con::getch();  // a key as at every DOS wait: an extended key's scan code stays
 }
 
-void edit_file(EditorState& ed, const MenuFile& file, GroupNumber& group) {
+void edit_file(const bbs::Network& network, EditorState& ed, const MenuFile& file,
+               GroupNumber& group) {
     char file_name[kFileNameSize];
     if (file.asks_group) {
         const std::optional<int16_t> number = group.ask();
@@ -69,7 +69,7 @@ void edit_file(EditorState& ed, const MenuFile& file, GroupNumber& group) {
         std::snprintf(file_name, sizeof file_name, "%s", file.name_format);
     }
     // Saving a list that does not exist yet creates it.
-    const std::string path = bbs::created_network_path(file_name);
+    const std::string path = network.created_file(file_name).dos();
     if (path.size() >= kNameSize) {
         refuse_long_path();
         return;
@@ -80,19 +80,13 @@ void edit_file(EditorState& ed, const MenuFile& file, GroupNumber& group) {
 
 }  // namespace
 
-void edit_menu() {
-    // One state for the whole program run: a piece cut in one file can be
-    // pasted into the next.
-    static EditorState program_run;
-    run_edit_menu(program_run);
-}
-
-void run_edit_menu(EditorState& ed) {
+void edit_menu(const bbs::Network& network, EditorState& ed) {
     GroupNumber group;
     ui::Menu menu{ui::kWideTitle, "Editor  Sub-System", ui::MenuStyle::kSubSystem, {}};
     for (const MenuFile& file : kFiles)
-        menu.items.push_back(
-            {file.key, file.label, [&ed, &file, &group] { edit_file(ed, file, group); }});
+        menu.items.push_back({file.key, file.label, [&network, &ed, &file, &group] {
+                                  edit_file(network, ed, file, group);
+                              }});
     menu.items.push_back({'Q', "Quit to Main Menu", nullptr});
     ui::run_menu(menu);
 }

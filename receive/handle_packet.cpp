@@ -13,7 +13,6 @@
 #include "dos/atomic_file.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
-#include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
 #include "receive/outside_text.h"
 #include "receive/take_in.h"
@@ -61,7 +60,7 @@ Handled leave(RunContext& r, const std::string& what, const std::string& why) {
 std::set<uint16_t> coordinators_of(const RunContext& r) {
     dos::FileCause cause = dos::FileCause::kNone;
     const std::optional<std::string> list = dos::read_regular_file(
-        dos::resolve_in(r.network_dir, "bbslist.net").host(), kLargestOwnList, cause);
+        dos::resolve_in(r.run.network.dir, "bbslist.net").host(), kLargestOwnList, cause);
     return list ? coordinators_in(*list) : std::set<uint16_t>{};
 }
 
@@ -120,8 +119,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                       id, p);
     TakenRecord taken = r.taken;
     taken.last[sender] = update;
-    const TakeInPlace place{r.network_dir, r.store,
-                            netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5,
+    const TakeInPlace place{r.run.network.dir, r.store, r.run.network.lower_case_new_files,
                             LastFile{dos::resolve(r.store.taken()), taken_record_text(taken)}};
     std::string names;
     for (const UpdateFile& f : archive.files) names += " " + shown(f.name);
@@ -156,7 +154,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
 Handled keep_other_file(RunContext& r, const std::string& what, const std::string& id,
                         const packet::PacketInFile& p) {
     const std::string name = "received-" + id + ".dat";
-    const dos::HostPath target = dos::resolve_in(r.network_dir, name);
+    const dos::HostPath target = dos::resolve_in(r.run.network.dir, name);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) {
         r.say(what + " is a file kept already as " + name);

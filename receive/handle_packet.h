@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "bbs/run_record.h"
 #include "dos/path.h"
 #include "packet/packet_reader.h"
 #include "receive/options.h"
@@ -19,8 +20,7 @@ namespace receive {
 // What every packet of a run is handled with.
 struct RunContext {
     const Invocation& invocation;
-    std::string netdir;         // as stored, for the messages
-    dos::HostPath network_dir;  // netdir resolved once, for every file in it
+    bbs::RunRecord run;  // the network served, its directory resolved once
     Store store;
     ReceiveLog log;
     int fd = -1;  // the packet file

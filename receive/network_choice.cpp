@@ -68,6 +68,7 @@ ChosenNetwork choose_network(const std::string& file, std::optional<int> network
         chosen.error = problem_text(networks.problem, networks.file, networks.detail);
         return chosen;
     }
+    chosen.datadir = host.value.datadir;
     const std::vector<bbs::NetworkEntry>& list = networks.value;
     if (list.empty()) {
         chosen.error = networks.file + " lists no network";

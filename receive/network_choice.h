@@ -12,9 +12,10 @@ namespace receive {
 
 struct ChosenNetwork {
     bbs::NetworkEntry network;
-    int number = 0;     // its place in the BBS's list, as ".N" counts
-    std::string file;   // the packet file's host path
-    std::string error;  // when not empty: why no network or file was found
+    int number = 0;       // its place in the BBS's list, as ".N" counts
+    std::string file;     // the packet file's host path
+    std::string datadir;  // the host's data directory as its configuration stores it
+    std::string error;    // when not empty: why no network or file was found
 };
 
 // The network `.N` names, or without one the BBS's only network, or the one

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "bbs/run_record.h"
 #include "dos/atomic_file.h"
 #include "dos/leftovers.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
+#include "netfiles/tree_kind.h"
 #include "packet/packet_reader.h"
 #include "receive/handle_packet.h"
 #include "receive/network_choice.h"
@@ -122,10 +124,16 @@ int run(const Invocation& invocation) {
         ReceiveLog().line(chosen.error);
         return 1;
     }
-    RunContext r{
-        invocation, chosen.network.dir, dos::resolve_directory(chosen.network.dir), {}, {}, -1, {},
-        {}};
-    r.store = store_in(r.network_dir.host());
+    const int minor = minor_type_of_name(chosen.file);
+    RunContext r{invocation,
+                 bbs::run_record_of(chosen.network, minor < 0 ? 0 : static_cast<uint16_t>(minor),
+                                    chosen.datadir, netfiles::find_tree_kind()),
+                 {},
+                 {},
+                 -1,
+                 {},
+                 {}};
+    r.store = store_in(r.run.network.dir.host());
     if (!invocation.dry_run) {
         if (!make_store(r.store)) {
             r.say("cannot make " + r.store.root);
@@ -135,17 +143,18 @@ int run(const Invocation& invocation) {
         // qv30's own lock of the network directory: a qv30 at work there
         // and this run would overwrite each other's lists.
         const sys::RunLock lock =
-            sys::take_run_lock(dos::resolve_in(r.network_dir, kNetworkLock).host());
+            sys::take_run_lock(dos::resolve_in(r.run.network.dir, kNetworkLock).host());
         if (!lock.taken) {
             r.say("qv30 or qv30-receive" +
                   (lock.holder ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
-                  " is at work in " + r.netdir + "; " + chosen.file + " is left for the next run");
+                  " is at work in " + r.run.network.dir.dos() + "; " + chosen.file +
+                  " is left for the next run");
             return 1;
         }
         // Under the lock no other run writes there: what a killed one left
         // half-written goes.
         if (lock.held) {
-            dos::remove_leftovers(r.network_dir, dos::is_temporary_name);
+            dos::remove_leftovers(r.run.network.dir, dos::is_temporary_name);
             remove_store_leftovers(r.store);
         }
     }
@@ -167,7 +176,7 @@ int run(const Invocation& invocation) {
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const std::string heading = (invocation.dry_run ? "dry run: " : "") + chosen.file + " for " +
                                 chosen.network.name + " (." + std::to_string(chosen.number) + ")";
-    std::string why_not = is_coordinators_packet_file(r.network_dir, st)
+    std::string why_not = is_coordinators_packet_file(r.run.network.dir, st)
                               ? "it is the packet file qv30 sends the coordinator's updates from"
                               : std::string();
     if (why_not.empty()) {

@@ -32,3 +32,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libncurses-dev libzip-dev libde
 # and file (CPack finds the run-time libraries with them), lintian, groff and
 # lexgrog.
 PACKAGE_PACKAGES=(dpkg-dev file lintian groff-base man-db)
+# Packages the test script needs beyond those: GoogleTest, libvterm for the
+# end-to-end screens, Google Benchmark, clang for the fuzz targets,
+# clang-format and clang-tidy for the format and global-state checks, and
+# the tools the tests run.
+TEST_PACKAGES=(libgtest-dev libvterm-dev libbenchmark-dev clang libclang-rt-dev clang-format
+    clang-tidy unzip zip tmux)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: a format check of every C++ file (clang-format, the
 # root's .clang-format), the unit and end-to-end tests with warnings as errors,
+# the check against mutable global state (clang-tidy, the root's .clang-tidy),
 # the same under AddressSanitizer and UndefinedBehaviorSanitizer, a short run
 # of each fuzz target over its committed corpus
 # (tests/fuzz/corpus/<target without _fuzz>), the man pages through groff and
@@ -11,8 +12,7 @@ set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/packages.sh"
-ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" libgtest-dev libvterm-dev \
-    libbenchmark-dev clang libclang-rt-dev clang-format unzip zip tmux || exit 1
+ensure_packages "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}" || exit 1
 
 jobs="$(nproc)"
 # Inputs for each fuzz target per run; the whole fuzz stage stays short.
@@ -49,6 +49,27 @@ fi
 mkdir -p "$root/build-test" "$root/build-test-asan" "$root/build-test-fuzz" "$root/build-test-package"
 build_and_test "warnings as errors" "$root/build-test" \
     -DQV30_WERROR=ON -DQV30_BENCH=ON
+echo "=== global state: clang-tidy (.clang-tidy) and the function-local statics"
+# clang-tidy sees the variables at namespace scope; a mutable static inside
+# a function is global state too, so each must carry the same marker.
+product_sources() {
+    git -C "$root" ls-files -z '*.cpp' '*.h' | tr '\0' '\n' | grep -vE '^(tests|tools)/'
+}
+if ! (cd "$root" && product_sources | grep '\.cpp$' | tr '\n' '\0' |
+        xargs -0 -P"$jobs" -n 8 clang-tidy -p "$root/build-test" --quiet \
+            --extra-arg=-Wno-unknown-warning-option 2>/dev/null); then
+    failed+=("global state: clang-tidy")
+fi
+unmarked_statics="$(cd "$root" && product_sources | grep '\.cpp$' | xargs awk '
+    /^[[:space:]]+static / && !/static (constexpr|const|inline constexpr)/ && !/static_/ &&
+        !/\(.*\) *(const)? *\{/ && prev !~ /NOLINTNEXTLINE\(cppcoreguidelines-avoid-non-const-global-variables\)/ {
+        print FILENAME ":" FNR ": " $0
+    }
+    { prev = $0 }')"
+if [ -n "$unmarked_statics" ]; then
+    printf '%s\n' "$unmarked_statics"
+    failed+=("global state: a mutable function-local static without its marker")
+fi
 build_and_test "ASan+UBSan" "$root/build-test-asan" \
     -DCMAKE_BUILD_TYPE=Debug -DQV30_WERROR=ON -DQV30_SANITIZE=ON
 

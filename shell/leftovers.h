@@ -2,6 +2,8 @@
 // what a killed run of the program left behind is removed.
 #pragma once
 
+#include "bbs/network.h"
+
 namespace shell {
 
 // The directories whose run lock this run holds: only there can no other
@@ -17,6 +19,6 @@ struct LockedDirectories {
 // the archiver's temporary files) in the network directory, each where its
 // lock is held. Names of other programs' files, or of a run still alive,
 // are never touched.
-void remove_leftovers_of_killed_runs(LockedDirectories locked);
+void remove_leftovers_of_killed_runs(LockedDirectories locked, const bbs::Network& network);
 
 }  // namespace shell

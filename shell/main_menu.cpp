@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "bbs/config.h"
 #include "console/services.h"
 #include "editor/edit_menu.h"
 #include "ui/menu.h"
@@ -17,33 +16,32 @@ namespace {
 // "%s  %s  @%u": the BBS's name, the network's name and this BBS's node
 // number. The fields hold at most 50, 15 and 5 characters (77 when a field
 // lacks its NUL), so the line always fits the 80 characters of its buffer.
-std::string identification_line() {
+std::string identification_line(const bbs::RunRecord& run) {
     char line[81];
-    std::snprintf(line, sizeof line, "%s  %s  @%u",
-                  bbs::field_text(bbs::config().boardname).c_str(),
-                  bbs::field_text(bbs::config().name).c_str(), bbs::config().sysnum);
+    std::snprintf(line, sizeof line, "%s  %s  @%u", run.board_name.c_str(),
+                  run.network_name.c_str(), run.sysnum);
     return line;
 }
 
 }  // namespace
 
-void title_screen() {
+void title_screen(const bbs::RunRecord& run) {
     ui::color_screen(ui::kScreenFore, ui::kScreenBack);
     ui::center(ui::kScreenFore, ui::kScreenBack, ui::kTitle);
     ui::cnl(2);
-    ui::center(ui::kScreenFore, ui::kScreenBack, identification_line().c_str());
+    ui::center(ui::kScreenFore, ui::kScreenBack, identification_line(run).c_str());
     ui::cnl(13);
     ui::center(ui::kScreenFore, ui::kScreenBack, "[ZQJ] Press a key to continue. [ZQJ]");
     con::getch();
 }
 
-void main_menu() {
+void main_menu(const bbs::RunRecord& run, editor::EditorState& ed) {
     ui::run_menu({ui::kTitle,
                   "Main Menu",
                   ui::MenuStyle::kMain,
                   {
-                      {'E', "Editor Sub-System", editor::edit_menu},
-                      {'U', "Update Sub-System", update::update_menu},
+                      {'E', "Editor Sub-System", [&] { editor::edit_menu(run.network, ed); }},
+                      {'U', "Update Sub-System", [&run] { update::update_menu(run); }},
                       {'Q', "Quit to DOS", nullptr},
                   }});
 }

@@ -3,13 +3,16 @@
 // leaves on the terminal.
 #pragma once
 
+#include "bbs/run_record.h"
+#include "editor/state.h"
+
 namespace shell {
 
 // Product line, identification line and key prompt; waits for one key.
-void title_screen();
+void title_screen(const bbs::RunRecord& run);
 
-// Runs the main menu until the operator presses Q.
-void main_menu();
+// Runs the main menu until the operator presses Q; the editor works on `ed`.
+void main_menu(const bbs::RunRecord& run, editor::EditorState& ed);
 
 // Light grey on black, only the title on row 0, the cursor at the start of
 // row 3 where the shell goes on.

@@ -1,11 +1,14 @@
 #include "shell/program.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include "bbs/network.h"
+#include "bbs/run_record.h"
 #include "console/backend.h"
 #include "console/services.h"
+#include "editor/state.h"
 #include "shell/leftovers.h"
 #include "shell/main_menu.h"
 #include "sys/exit_codes.h"
@@ -52,13 +55,13 @@ int run_program() {
     terminal::start_plain_console([] { sys::finish(sys::kStartupFailureExitCode); });
     const sys::RunLock bbs_lock = take_run_lock(kLockFile, "BBS");
     if (!bbs_lock.taken) return sys::kStartupFailureExitCode;
-    if (ui::run_configuration_step() == ui::ConfigStep::kFailed)
-        return sys::kStartupFailureExitCode;
+    // The run's record, owned here and handed to every step.
+    const std::optional<bbs::RunRecord> run = ui::run_configuration_step();
+    if (!run) return sys::kStartupFailureExitCode;
     // Two BBS directories may serve one network directory; the network
     // directory is known only now. An empty one is the BBS directory,
     // which is held already.
-    const sys::RunLock network_lock =
-        take_run_lock(bbs::this_network().file(kLockFile).host(), "network");
+    const sys::RunLock network_lock = take_run_lock(run->network.file(kLockFile).host(), "network");
     if (!network_lock.taken) return sys::kStartupFailureExitCode;
 
     if (const terminal::TerminalProblem problem = terminal::start_full_screen();
@@ -68,11 +71,16 @@ int run_program() {
     }
     // Only a run that goes on sweeps: one that ends at the terminal check
     // changes nothing.
-    remove_leftovers_of_killed_runs({bbs_lock.held, network_lock.held});
-    title_screen();
-    main_menu();
+    remove_leftovers_of_killed_runs({bbs_lock.held, network_lock.held}, run->network);
+    // From here on a hang-up or SIGTERM leaves no update archive behind.
+    update::register_cleanup_on_termination(run->network);
+    // One editor state for the whole program run: a piece cut in one file
+    // can be pasted into the next.
+    const auto editor_state = std::make_unique<editor::EditorState>();
+    title_screen(*run);
+    main_menu(*run, *editor_state);
     ui::reset_screen();
-    update::cleanup();
+    update::cleanup(run->network);
     logout();
     // The exit screen stays on the terminal with the shell at row 3.
     terminal::end_full_screen();

@@ -44,6 +44,8 @@ FileId id_of(const struct stat& st) {
 // the lock must outlive the clean-up step that removes the lock file, which
 // runs after the static destructors.
 std::vector<FileId>& held_files() {
+    // Locks belong to the process.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static std::vector<FileId> held;
     return held;
 }

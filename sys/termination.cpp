@@ -10,7 +10,10 @@
 namespace sys {
 namespace {
 
+// Signal flags: the handlers record here, the main flow reads.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 volatile sig_atomic_t g_requested = 0;
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 std::atomic<void (*)()> g_crash_step{nullptr};
 
 struct Step {
@@ -21,9 +24,12 @@ struct Step {
 // Never destroyed: the steps must still be there when exit() runs them
 // after the static destructors have started.
 std::vector<Step>& steps() {
+    // The process's clean-up steps, which exit() runs too.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static auto* list = new std::vector<Step>;
     return *list;
 }
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 int g_next_id = 1;
 
 extern "C" void record_request(int) {
@@ -59,6 +65,8 @@ void install_termination_handlers() {
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         install(sig, run_crash_step, static_cast<int>(SA_RESETHAND | SA_NODEFER));
     }
+    // Once per process, as atexit counts.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static bool at_exit_registered = false;
     if (!at_exit_registered) {
         std::atexit(run_cleanups_at_exit);

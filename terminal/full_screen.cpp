@@ -16,22 +16,27 @@ using con::set_backend;
 namespace {
 
 InputReader& standard_input() {
+    // The process has one standard input and one terminal.
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static InputReader reader(STDIN_FILENO);
     return reader;
 }
 
 // The terminal's own modes, saved by whichever console reads it first.
 TtyModes& standard_input_modes() {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static TtyModes modes;
     return modes;
 }
 
 PlainBackend& plain_console() {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static PlainBackend plain(standard_input(), standard_input_modes(), STDOUT_FILENO);
     return plain;
 }
 
 TerminalBackend& terminal_console() {
+    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
     static TerminalBackend terminal(standard_input(), standard_input_modes(), STDOUT_FILENO);
     return terminal;
 }

@@ -23,6 +23,8 @@ using con::Screen;
 
 namespace {
 
+// A signal flag: the handler records, the key reader reads.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 volatile sig_atomic_t g_resized = 0;
 
 extern "C" void record_resize(int) {

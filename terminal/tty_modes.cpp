@@ -45,6 +45,8 @@ struct EmergencyRestore {
     size_t length = 0;
 };
 
+// Read by the crash handler, which can be handed nothing.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 EmergencyRestore g_emergency;
 
 }  // namespace

@@ -6,6 +6,8 @@ namespace terminal {
 
 namespace {
 
+// A signal flag: the handler records, the key reader reads.
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
 volatile sig_atomic_t g_continued = 0;
 
 extern "C" void record_continue(int) {

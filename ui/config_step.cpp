@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "bbs/config.h"
 #include "bbs/host_config.h"
 #include "bbs/host_files.h"
 #include "bbs/records.h"
@@ -156,13 +155,15 @@ void save_configuration(const bbs::quorvan_config_rec& cfg) {
     con::getch();  // a key as at every DOS wait: an extended key's scan code stays
 }
 
-ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
+// The configuration the dialogue took, written to QV30.CFG; nothing when
+// it ended without one.
+std::optional<bbs::quorvan_config_rec> run_first_run_dialogue(const bbs::HostConfig& host) {
     con::printf("\nQV30.CFG not found.  Creating new configuration file.\n");
     std::optional<bbs::NetworkEntry> net;
-    if (!offer_host_networks(host, net)) return ConfigStep::kFailed;
+    if (!offer_host_networks(host, net)) return std::nullopt;
     if (!net) {
         con::printf("\nNo Networks Configured.\n");
-        return ConfigStep::kFailed;
+        return std::nullopt;
     }
     bbs::quorvan_config_rec cfg{};
     take_network(host, *net, cfg);
@@ -174,7 +175,7 @@ ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
     if (minor.end != con::EntryEnd::kTaken) {
         const bool given_up = minor.end == con::EntryEnd::kCancelled;
         con::printf("\n%s  QV30.CFG was not written.\n", given_up ? "Cancelled." : "End of input.");
-        return ConfigStep::kFailed;
+        return std::nullopt;
     }
     // What else the minor type's line held goes with it: nothing typed here
     // may answer a later prompt, such as F1's "Filename: ".
@@ -182,26 +183,22 @@ ConfigStep run_first_run_dialogue(const bbs::HostConfig& host) {
     cfg.grpnum = group.value;
     cfg.minortype = minor.value;
     save_configuration(cfg);
-    bbs::install_config(cfg);
 
     con::printf("%s Configuration Complete.  Press Any Key...\n", kTitle);
     con::getch();  // a DOS wait: an extended key's scan code reaches the title screen
-    return ConfigStep::kConfigured;
+    return cfg;
 }
 
 }  // namespace
 
-ConfigStep run_configuration_step() {
-    bbs::set_lower_case_new_files(netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5);
+std::optional<bbs::RunRecord> run_configuration_step() {
+    const netfiles::TreeKind tree = netfiles::find_tree_kind();
     const std::optional<bbs::HostConfig> host = read_host_config();
-    if (!host) return ConfigStep::kFailed;
-    bbs::set_host_datadir(host->datadir);
-
-    if (const std::optional<bbs::quorvan_config_rec> cfg = bbs::read_qv30_cfg()) {
-        bbs::install_config(*cfg);
-        return ConfigStep::kConfigured;
-    }
-    return run_first_run_dialogue(*host);
+    if (!host) return std::nullopt;
+    std::optional<bbs::quorvan_config_rec> cfg = bbs::read_qv30_cfg();
+    if (!cfg) cfg = run_first_run_dialogue(*host);
+    if (!cfg) return std::nullopt;
+    return bbs::run_record_of(*cfg, host->datadir, tree);
 }
 
 }  // namespace ui

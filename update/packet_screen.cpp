@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "bbs/config.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "console/typed_input.h"
@@ -120,7 +119,8 @@ void draw_selection_screen() {
 }
 
 // The selection screen, the addresses and the packet, for a file opened.
-void send_body(const packet::PacketBody& body, const bbs::Network& network) {
+void send_body(const packet::PacketBody& body, const bbs::RunRecord& run) {
+    const bbs::Network& network = run.network;
     draw_selection_screen();
     const auto tosys = ask_number("\n\rEnter Node Number to Update, 0 for Multiple Nodes : ");
     if (!tosys) return;
@@ -128,9 +128,9 @@ void send_body(const packet::PacketBody& body, const bbs::Network& network) {
 
     packet::net_header_rec header;
     header.tosys = *tosys;
-    header.fromsys = bbs::config().sysnum;
+    header.fromsys = run.sysnum;
     header.main_type = packet::kMainTypeExternal;
-    header.minor_type = bbs::config().minortype;
+    header.minor_type = run.minor_type;
     header.daten = static_cast<uint32_t>(now - kDatenOffsetSeconds);
 
     std::vector<uint16_t> addresses;
@@ -169,13 +169,14 @@ bool is_plain_file_name(const std::string& name) {
            name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
 }
 
-void send_archive(const netfiles::UpdateContents& contents, const bbs::Network& network) {
+void send_archive(const netfiles::UpdateContents& contents, const bbs::RunRecord& run) {
     packet::PacketBody body;
-    if (!open_body(archive_path(contents, network), body)) return;
-    send_body(body, network);
+    if (!open_body(archive_path(contents, run.network), body)) return;
+    send_body(body, run);
 }
 
-void send_other_file(const bbs::Network& network) {
+void send_other_file(const bbs::RunRecord& run) {
+    const bbs::Network& network = run.network;
     const std::optional<dos::HostPath> path = ask_other_file(network);
     if (!path) return;
     packet::PacketBody body;
@@ -191,7 +192,7 @@ void send_other_file(const bbs::Network& network) {
         return;
     }
     if (nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path})) return;
-    send_body(body, network);
+    send_body(body, run);
 }
 
 }  // namespace update

@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "bbs/network.h"
+#include "bbs/run_record.h"
 #include "netfiles/update_contents.h"
 
 namespace update {
 
 // Asks for the addresses and writes the packet with the archive of
 // `contents`, which packing made.
-void send_archive(const netfiles::UpdateContents& contents, const bbs::Network& network);
+void send_archive(const netfiles::UpdateContents& contents, const bbs::RunRecord& run);
 
 // The same with a file of the network directory whose name the operator
 // types; a node list among them is checked first.
-void send_other_file(const bbs::Network& network);
+void send_other_file(const bbs::RunRecord& run);
 
 // True for a name that stays inside the network directory and fits the
 // packet screen's 15 characters: no directory, drive or parent part.

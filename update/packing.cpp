@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "bbs/config.h"
 #include "console/backend.h"
 #include "console/services.h"
 #include "dos/archive_temporary.h"
@@ -50,7 +49,8 @@ dos::ArchiveRequest archiver_request(const netfiles::UpdateContents& contents,
 // would be missing or an earlier one. The archiver stops when the program
 // is told to end; then the program ends here, through the clean-up, rather
 // than wait for a key.
-bool pack(const netfiles::UpdateContents& contents, const bbs::Network& network) {
+bool pack(const netfiles::UpdateContents& contents, const bbs::RunRecord& run) {
+    const bbs::Network& network = run.network;
     ui::reset_screen();
     con::clrscr();
     con::printf("Quorvan:  Compressing Update File...\n");
@@ -76,14 +76,13 @@ bool pack(const netfiles::UpdateContents& contents, const bbs::Network& network)
     // After the last run, over the archive as it is sent.
     const bool is_signed =
         key && written && !failed &&
-        sign_update(archive_path(contents, network), *key, bbs::config().sysnum, show_progress);
+        sign_update(archive_path(contents, network), *key, run.sysnum, show_progress);
     con::printf("%s", packing_end(key.has_value(), failed, written, is_signed));
     con::getch();
     return is_signed;
 }
 
-void cleanup() {
-    const bbs::Network network = bbs::this_network();
+void cleanup(const bbs::Network& network) {
     for (const netfiles::UpdateContents& contents : netfiles::update_contents())
         dos::remove_file(archive_path(contents, network));
 }
@@ -97,9 +96,8 @@ bool is_leftover_archive(std::string_view name) {
            dos::is_archiver_temporary(name);
 }
 
-void register_cleanup_on_termination() {
-    static const int id = sys::on_termination(cleanup);
-    (void)id;
+int register_cleanup_on_termination(const bbs::Network& network) {
+    return sys::on_termination([network] { cleanup(network); });
 }
 
 }  // namespace update

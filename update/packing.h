@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "bbs/network.h"
+#include "bbs/run_record.h"
 #include "dos/archiver.h"
 #include "netfiles/update_contents.h"
 
@@ -15,7 +16,7 @@ namespace update {
 // after another, under the packing messages, then waits for a key. False
 // when packing failed (a file could not be packed, the archive could not be
 // written): the screen said so and the archive must not be sent.
-bool pack(const netfiles::UpdateContents& contents, const bbs::Network& network);
+bool pack(const netfiles::UpdateContents& contents, const bbs::RunRecord& run);
 
 // The archive of `contents` in the network directory.
 dos::HostPath archive_path(const netfiles::UpdateContents& contents, const bbs::Network& network);
@@ -24,9 +25,10 @@ dos::HostPath archive_path(const netfiles::UpdateContents& contents, const bbs::
 dos::ArchiveRequest archiver_request(const netfiles::UpdateContents& contents,
                                      netfiles::ArchiverRun run, const bbs::Network& network);
 
-// Deletes the update archives; failures are ignored (an archive that was
-// never made). The packet and any file sent as another file stay.
-void cleanup();
+// Deletes the update archives of `network`; failures are ignored (an
+// archive that was never made). The packet and any file sent as another
+// file stay.
+void cleanup(const bbs::Network& network);
 
 // True for the name of an update archive or of one of packing's
 // temporaries (dos/archive_temporary.h): what a killed run leaves in the
@@ -34,8 +36,8 @@ void cleanup();
 // this run made).
 bool is_leftover_archive(std::string_view name);
 
-// Makes a hang-up or SIGTERM run cleanup() too, so no stale archive is left
-// for a later run to add onto. Registers once however often it is called.
-void register_cleanup_on_termination();
+// Makes a hang-up or SIGTERM run cleanup(network) too, so no stale archive
+// is left for a later run to add onto; the id is sys::unregister's.
+int register_cleanup_on_termination(const bbs::Network& network);
 
 }  // namespace update

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "bbs/network.h"
 #include "ui/menu.h"
 #include "ui/screen_text.h"
 #include "update/packet_screen.h"
@@ -22,10 +21,9 @@ constexpr ArchiveRow kArchiveRows[] = {
 
 // Checks the node lists the update would pack, packs them and sends the
 // archive only when packing went well.
-void send_update(const netfiles::UpdateContents& contents) {
-    const bbs::Network network = bbs::this_network();
-    if (!lists_may_be_sent(node_lists_of(contents, network)) || !pack(contents, network)) return;
-    send_archive(contents, network);
+void send_update(const netfiles::UpdateContents& contents, const bbs::RunRecord& run) {
+    if (!lists_may_be_sent(node_lists_of(contents, run.network)) || !pack(contents, run)) return;
+    send_archive(contents, run);
 }
 
 }  // namespace
@@ -34,14 +32,13 @@ std::span<const ArchiveRow> archive_rows() {
     return kArchiveRows;
 }
 
-void update_menu() {
-    register_cleanup_on_termination();
+void update_menu(const bbs::RunRecord& run) {
     std::vector<ui::MenuItem> items;
     for (const ArchiveRow& row : kArchiveRows) {
         const netfiles::UpdateContents& contents = netfiles::contents_of(row.kind);
-        items.push_back({row.key, row.label, [&contents] { send_update(contents); }});
+        items.push_back({row.key, row.label, [&contents, &run] { send_update(contents, run); }});
     }
-    items.push_back({'4', "Send Other File", [] { send_other_file(bbs::this_network()); }});
+    items.push_back({'4', "Send Other File", [&run] { send_other_file(run); }});
     items.push_back({'Q', "Quit to Main Menu", nullptr});
     ui::run_menu({ui::kWideTitle, "Update  Sub-System", ui::MenuStyle::kSubSystem, items});
 }

@@ -3,6 +3,7 @@
 
 #include <span>
 
+#include "bbs/run_record.h"
 #include "netfiles/update_contents.h"
 
 namespace update {
@@ -18,8 +19,7 @@ struct ArchiveRow {
 // The archive rows, in the menu's order.
 std::span<const ArchiveRow> archive_rows();
 
-// Runs until the operator presses Q. Registers the archives' clean-up for a
-// hang-up or SIGTERM on its first call.
-void update_menu();
+// Runs until the operator presses Q.
+void update_menu(const bbs::RunRecord& run);
 
 }  // namespace update

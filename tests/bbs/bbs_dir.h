@@ -11,15 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "bbs/config.h"
 #include "tests/support/scratch_dir.h"
 
 namespace bbs_test {
 
 class BbsDirectory {
   public:
-    BbsDirectory() { reset_configuration(); }
-    ~BbsDirectory() { reset_configuration(); }
+    BbsDirectory() = default;
     BbsDirectory(const BbsDirectory&) = delete;
     BbsDirectory& operator=(const BbsDirectory&) = delete;
 
@@ -36,12 +34,6 @@ class BbsDirectory {
     std::vector<std::string> entries() const { return root_.entries(); }
 
   private:
-    // As at program start: all zeros, a DOS-era tree.
-    static void reset_configuration() {
-        bbs::install_config({});
-        bbs::set_lower_case_new_files(false);
-    }
-
     test_support::ScratchDir root_{"bbs"};
     test_support::WorkingDirectory cwd_{root_.root()};
 };

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bbs/config.h"
-#include "bbs/network.h"
+#include "bbs/run_record.h"
 #include "console/memory_backend.h"
 #include "update/packet_screen.h"
 
@@ -18,10 +17,9 @@ int main(int argc, char** argv) {
     bbs::set_field_text(cfg.dir, argv[1]);
     cfg.sysnum = 1;
     cfg.minortype = 5;
-    bbs::install_config(cfg);
     con::ScopedMemoryConsole console;
     console.keys().type(std::string(argv[2]) + "\r5\r");
-    update::send_other_file(bbs::this_network());
+    update::send_other_file(bbs::run_record_of(cfg, "", netfiles::TreeKind::kDosEra));
     // A refusal would wait for a key the script does not hold.
     return console.keys().keys_left() == 0 ? 0 : 1;
 }

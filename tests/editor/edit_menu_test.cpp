@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "bbs/config.h"
 #include "editor/state.h"
 #include "tests/editor/editor_session.h"
-#include "tests/support/run_config.h"
+#include "tests/support/run_record.h"
 
 namespace editor {
 namespace {
@@ -21,16 +20,7 @@ class EditMenuTest : public ::testing::Test {
     KeySession session;
     ScratchDir dir;
 
-    EditMenuTest() { set_network_dir(dir.prefix()); }
-    ~EditMenuTest() override {
-        bbs::install_config({});
-        bbs::set_lower_case_new_files(false);
-    }
-
-    static void set_network_dir(const std::string& d) {
-        test_support::change_config(
-            [&](bbs::quorvan_config_rec& cfg) { bbs::set_field_text(cfg.dir, d); });
-    }
+    bbs::RunRecord run = test_support::run_record_in(dir.prefix());
 
     // Runs the menu with the keys; the paths the editor was started on, in
     // order, are what the screen showed as the text of each file.
@@ -44,7 +34,7 @@ class EditMenuTest : public ::testing::Test {
                 opened.push_back(last_name_.substr(dir.prefix().size()));
             }
         };
-        run_edit_menu(ed());
+        edit_menu(run.network, ed());
         EXPECT_EQ(session.keys_left(), 0u);
     }
 
@@ -90,8 +80,7 @@ TEST_F(EditMenuTest, KeysOpenTheirFiles) {
 // WWIV 5 stores the directory without a separator and opens lower-case
 // names only: a list saved new gets one; an existing list keeps its name.
 TEST_F(EditMenuTest, Wwiv5TreeDirectoryWithoutSeparatorAndLowerCaseNewLists) {
-    set_network_dir(dir.root().string());
-    bbs::set_lower_case_new_files(true);
+    run = test_support::run_record_in(dir.root().string(), netfiles::TreeKind::kWwiv5);
     dir.write("BBSLIST.NET", "old\r\n");
     run_menu(join({text_keys("1"),
                    {kCtrlZ},
@@ -116,7 +105,7 @@ TEST_F(EditMenuTest, EditorStartsInLightGreyWithTheHelpLine) {
         EXPECT_EQ(s.at(50, 10).attr, 0x07);
         EXPECT_EQ(rtrim(s.row_text(kHelpRow)), helpline);
     };
-    run_edit_menu(ed());
+    edit_menu(run.network, ed());
     EXPECT_TRUE(checked);
 }
 
@@ -139,7 +128,7 @@ TEST_F(EditMenuTest, GroupPromptTakesWhatItShowsAndEscGoesBack) {
         const std::string r = rtrim(s.row_text(s.cursor_y));
         if (ed().name[0] == '\0' && r.rfind("[Group Number]>", 0) == 0) prompt_row = r;
     };
-    run_edit_menu(ed());
+    edit_menu(run.network, ed());
     EXPECT_EQ(session.keys_left(), 0u);
     EXPECT_EQ(prompt_row, "[Group Number]> 13");
     EXPECT_STREQ(ed().name, (dir.prefix() + "BBSLIST.13").c_str()) << "the only file opened";
@@ -165,8 +154,8 @@ TEST_F(EditMenuTest, PathTooLongForTheEditorIsRefused) {
     // A 68-character directory: the .NET files fit in 79, BBSLIST.-1234 not.
     const std::string deep = dir.prefix() + std::string(68 - dir.prefix().size() - 1, 'd') + "/";
     ASSERT_EQ(deep.size(), 68u);
-    set_network_dir(deep);
     std::filesystem::create_directory(deep);
+    run = test_support::run_record_in(deep);
     session.keys(
         join({text_keys("2-1234\r"), {con::ascii(' ')}, text_keys("1"), {kCtrlZ}, text_keys("q")}));
     std::vector<std::string> names;
@@ -176,7 +165,7 @@ TEST_F(EditMenuTest, PathTooLongForTheEditorIsRefused) {
         if (!std::string(ed().name).empty() && (names.empty() || names.back() != ed().name))
             names.push_back(ed().name);
     };
-    run_edit_menu(ed());
+    edit_menu(run.network, ed());
     EXPECT_TRUE(saw_refusal);
     EXPECT_EQ(names, std::vector<std::string>{deep + "BBSLIST.NET"});
 }

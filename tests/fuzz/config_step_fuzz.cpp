@@ -14,11 +14,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "bbs/config.h"
 #include "bbs/records.h"
+#include "bbs/run_record.h"
 #include "console/memory_backend.h"
 #include "ui/config_step.h"
 
@@ -82,6 +83,18 @@ std::string file_bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+std::vector<uint8_t> bytes_of(const std::string& s) {
+    return {s.begin(), s.end()};
+}
+
+// The run's record holds what QV30.CFG's record says.
+bool is_run_of(const bbs::RunRecord& run, const bbs::quorvan_config_rec& cfg) {
+    return run.board_name == bbs::field_text(cfg.boardname) &&
+           run.network_name == bbs::field_text(cfg.name) && run.sysnum == cfg.sysnum &&
+           run.minor_type == cfg.minortype && run.network.group == cfg.grpnum &&
+           run.network.dir.dos() == bbs::field_text(cfg.dir);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -108,34 +121,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (in.remaining_bytes() > 0)
         console.keys().plain_input_line(in.ConsumeRandomLengthString(64));
 
-    bbs::install_config({});
     // Back to where the fuzzer runs afterwards: it writes its finds relative
     // to its own working directory.
     const fs::path home = fs::current_path();
     fs::current_path(root);
-    const ui::ConfigStep result = ui::run_configuration_step();
+    const std::optional<bbs::RunRecord> run = ui::run_configuration_step();
     fs::current_path(home);
     const std::string& printed = console.keys().plain_output();
 
     if (!has_config_dat) {
-        check(result == ui::ConfigStep::kFailed);
+        check(!run);
         check(printed.find("Unable to open CONFIG.DAT.") != std::string::npos);
     } else if (has_cfg) {
-        check(result == ui::ConfigStep::kConfigured);
+        check(run.has_value());
         // What was read is the file's first 197 bytes, the rest zero.
-        std::vector<uint8_t> expected(bbs::quorvan_config_rec::kSize, 0);
-        for (size_t i = 0; i < expected.size() && i < cfg.size(); ++i)
-            expected[i] = static_cast<uint8_t>(cfg[i]);
-        check(bbs::encode(bbs::config()) == expected);
+        check(run && is_run_of(*run, bbs::decode_quorvan_config_rec(bytes_of(cfg))));
     } else if (fs::exists(root / "QV30.CFG")) {
-        // Written by the dialogue: one whole record, as it holds in memory.
+        // Written by the dialogue: one whole record, and the one in effect.
         const std::string written = file_bytes(root / "QV30.CFG");
         check(written.size() == bbs::quorvan_config_rec::kSize);
-        const std::vector<uint8_t> record = bbs::encode(bbs::config());
-        check(std::equal(record.begin(), record.end(), written.begin(),
-                         [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }));
+        check(run && is_run_of(*run, bbs::decode_quorvan_config_rec(bytes_of(written))));
     }
     // Text fields stay terminated inside their width, whatever was read.
-    check(bbs::field_text(bbs::config().name).size() < bbs::config().name.size() || has_cfg);
+    check(!run || run->network_name.size() < bbs::quorvan_config_rec{}.name.size() || has_cfg);
     return 0;
 }

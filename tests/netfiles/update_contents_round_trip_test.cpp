@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "bbs/network.h"
+#include "bbs/run_record.h"
 #include "console/memory_backend.h"
 #include "dos/archiver.h"
 #include "netfiles/update_contents.h"
 #include "receive/update_archive.h"
 #include "receive/update_list_check.h"
+#include "tests/support/run_record.h"
 #include "tests/support/scratch_dir.h"
 #include "update/packing.h"
 
@@ -56,17 +57,24 @@ std::vector<std::string> files_packed(const netfiles::UpdateContents& contents,
 
 TEST(UpdateContents, EveryKindPackedIsTakenWholeByTheMember) {
     const test_support::ScratchDir scratch("round-trip");
+    // The BBS main directory, where the coordinator's key is made.
+    const test_support::WorkingDirectory bbs(scratch.root());
     fill_network_directory(scratch);
-    const bbs::Network network{dos::resolve_directory(scratch.prefix() + "net/"), 1, false};
+    bbs::quorvan_config_rec cfg{};
+    bbs::set_field_text(cfg.dir, scratch.prefix() + "net/");
+    cfg.sysnum = 1;
+    cfg.grpnum = 1;
+    const bbs::RunRecord run = test_support::run_record(cfg);
+    const bbs::Network& network = run.network;
     con::ScopedMemoryConsole console;
 
     for (const netfiles::UpdateContents& contents : netfiles::update_contents()) {
         SCOPED_TRACE(std::string(contents.archive));
         // Each pattern takes a file here, so that the member is shown every
         // file an update can carry; a new pattern needs its file above.
-        for (const netfiles::ArchiverRun run : contents.runs) {
-            for (const std::string& pattern : netfiles::patterns_of(run, network.group)) {
-                dos::ArchiveRequest one = update::archiver_request(contents, run, network);
+        for (const netfiles::ArchiverRun archiver_run : contents.runs) {
+            for (const std::string& pattern : netfiles::patterns_of(archiver_run, network.group)) {
+                dos::ArchiveRequest one = update::archiver_request(contents, archiver_run, network);
                 one.patterns = {pattern};
                 EXPECT_FALSE(dos::files_to_pack(one).empty())
                     << pattern << " takes no file of the network directory";
@@ -74,7 +82,7 @@ TEST(UpdateContents, EveryKindPackedIsTakenWholeByTheMember) {
         }
 
         console.keys().type(" ");  // the key after "Compression Complete"
-        ASSERT_TRUE(update::pack(contents, network));
+        ASSERT_TRUE(update::pack(contents, run));
         const std::string zip =
             test_support::read_file(update::archive_path(contents, network).host());
         const receive::UpdateArchive archive = receive::read_update_archive(

@@ -4,12 +4,11 @@
 
 #include <vector>
 
-#include "bbs/config.h"
 #include "bbs/records.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "tests/bbs/bbs_dir.h"
-#include "tests/support/run_config.h"
+#include "tests/support/run_record.h"
 #include "ui/screen_text.h"
 
 namespace {
@@ -51,6 +50,8 @@ class ShellScreens : public ::testing::Test {
 
     bbs_test::BbsDirectory bbs;
     FrameRecorder keys;
+    bbs::RunRecord run = test_support::run_record();
+    editor::EditorState ed;
 };
 
 const std::string kMainMenu = [] {
@@ -84,9 +85,8 @@ TEST_F(ShellScreens, TitleScreenShowsTheIdentificationLine) {
         bbs::set_field_text(cfg.boardname, c.board);
         bbs::set_field_text(cfg.name, c.network);
         cfg.sysnum = c.sysnum;
-        bbs::install_config(cfg);
         keys.type("x");
-        shell::title_screen();
+        shell::title_screen(test_support::run_record(cfg));
 
         ASSERT_EQ(keys.frames.size(), 1u);
         const auto& frame = keys.frames[0];
@@ -101,14 +101,14 @@ TEST_F(ShellScreens, TitleScreenShowsTheIdentificationLine) {
 
 TEST_F(ShellScreens, ExtendedKeyAtTheTitleLeavesItsScanCodeForTheMenu) {
     keys.extended_key(con::scan::kPgDn);
-    shell::title_screen();
-    shell::main_menu();  // PgDn's 81 is 'Q'
+    shell::title_screen(run);
+    shell::main_menu(run, ed);  // PgDn's 81 is 'Q'
     EXPECT_EQ(keys.frames.size(), 1u);
     EXPECT_EQ(keys.keys_left(), 0u);
 }
 
 TEST_F(ShellScreens, MainMenuLayout) {
-    EXPECT_THROW(shell::main_menu(), con::KeysExhausted);
+    EXPECT_THROW(shell::main_menu(run, ed), con::KeysExhausted);
     ASSERT_EQ(keys.frames.size(), 1u);
     EXPECT_EQ(keys.frames[0].text, kMainMenu);
     EXPECT_TRUE(keys.frames[0].all_white_on_blue);
@@ -121,7 +121,7 @@ TEST_F(ShellScreens, KeysWithoutActionRedrawTheMenu) {
     keys.type("5\x1b\r");
     keys.extended_key(con::scan::kF1);
     keys.type("\x03");
-    EXPECT_THROW(shell::main_menu(), con::KeysExhausted);
+    EXPECT_THROW(shell::main_menu(run, ed), con::KeysExhausted);
     ASSERT_EQ(keys.frames.size(), 6u);  // the last wait finds the script empty
     for (const auto& frame : keys.frames) {
         EXPECT_EQ(frame.text, kMainMenu);
@@ -137,22 +137,21 @@ TEST_F(ShellScreens, QuitKeysLeaveAtOnce) {
         SCOPED_TRACE(k);
         keys.frames.clear();
         keys.key(k);
-        shell::main_menu();
+        shell::main_menu(run, ed);
         EXPECT_EQ(keys.frames.size(), 1u);
         EXPECT_EQ(keys.keys_left(), 0u);
     }
 }
 
 TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
-    test_support::change_config(
-        [&](bbs::quorvan_config_rec& cfg) { bbs::set_field_text(cfg.dir, "NET1\\"); });
+    run = test_support::run_record_in("NET1\\");
     for (const char* key : {"E", "e", "U", "u"}) {
         SCOPED_TRACE(key);
         keys.frames.clear();
         keys.type(key);
         keys.type("q");  // leaves the sub-menu
         keys.type("q");  // leaves the main menu
-        shell::main_menu();
+        shell::main_menu(run, ed);
         ASSERT_EQ(keys.frames.size(), 3u);
         EXPECT_EQ(keys.frames[0].text, kMainMenu);
         EXPECT_NE(keys.frames[1].text, kMainMenu);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
-#include "bbs/config.h"
 #include "bbs/records.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
@@ -19,7 +19,14 @@
 
 namespace {
 
-using ui::ConfigStep;
+// How the step ended, and the run's record it built when it did.
+enum class ConfigStep { kConfigured, kFailed };
+std::optional<bbs::RunRecord> configured;
+
+ConfigStep run_step() {
+    configured = ui::run_configuration_step();
+    return configured ? ConfigStep::kConfigured : ConfigStep::kFailed;
+}
 
 const std::string kNotFound = "\nQV30.CFG not found.  Creating new configuration file.\n";
 const std::string kGroupPrompt = "\nEnter your group number, 0 for 'NET' : ";
@@ -88,17 +95,17 @@ TEST_F(ConfigStepTest, FirstRunTakesTheSecondNetworkAndWritesQv30CfgExactly) {
     type_lines({"12", "345"});
     keys().type("x");  // the key after the completion message
 
-    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(run_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(),
               kNotFound + offer(kAlpha) + offer(kBeta) + kGroupPrompt + kMinorPrompt + kComplete);
     EXPECT_EQ(keys().keys_left(), 0u);
     EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", kBeta, 12, 345));
     // In effect at once, without QV30.CFG being read back.
-    EXPECT_EQ(bbs::field_text(bbs::config().name), "BetaNet");
-    EXPECT_EQ(bbs::network_dir(), "C:\\BBS\\NET2\\");
-    EXPECT_EQ(bbs::config().sysnum, 65535);
-    EXPECT_EQ(bbs::config().grpnum, 12);
-    EXPECT_EQ(bbs::config().minortype, 345);
+    EXPECT_EQ(configured->network_name, "BetaNet");
+    EXPECT_EQ(configured->network.dir.dos(), "C:\\BBS\\NET2\\");
+    EXPECT_EQ(configured->sysnum, 65535);
+    EXPECT_EQ(configured->network.group, 12);
+    EXPECT_EQ(configured->minor_type, 345);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA", "QV30.CFG"}));
 }
 
@@ -115,7 +122,7 @@ TEST_P(DialogueEnds, EndWithTheirMessageAndNoQv30Cfg) {
     write_host();
     GetParam().networks_file(bbs);
     keys().type(GetParam().keys);
-    EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(run_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), kNotFound + GetParam().expected_after_not_found);
     EXPECT_EQ(keys().keys_left(), 0u);
     EXPECT_FALSE(bbs.exists("QV30.CFG"));
@@ -166,7 +173,7 @@ TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
             bbs_test::BbsDirectory dir;
             con::ScopedMemoryConsole plain(true);
             special.make("CONFIG.DAT");
-            EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
+            EXPECT_EQ(run_step(), ConfigStep::kFailed);
             EXPECT_EQ(plain.keys().plain_output(),
                       "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
         }
@@ -177,12 +184,12 @@ TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
         special.make("QV30.CFG");
         plain.keys().type("y12");
         plain.keys().plain_input_line("4 5");
-        EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+        EXPECT_EQ(run_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(),
                   kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
                       "\nUnable to write QV30.CFG (cannot replace the file: it is " + special.kind +
                       ").  This run uses the values typed.\nPress Any Key...\n" + kComplete);
-        EXPECT_EQ(bbs::config().minortype, 5);
+        EXPECT_EQ(configured->minor_type, 5);
     }
 }
 
@@ -193,8 +200,8 @@ TEST_F(ConfigStepTest, RestOfTheMinorTypesLineIsDropped) {
     write_networks({kAlpha});
     keys().type("Yk");
     type_lines({"1 2 junk", "NEXT.TXT"});
-    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
-    EXPECT_EQ(bbs::config().minortype, 2);
+    ASSERT_EQ(run_step(), ConfigStep::kConfigured);
+    EXPECT_EQ(configured->minor_type, 2);
     std::string line;
     ASSERT_TRUE(con::gets(line));
     EXPECT_EQ(line, "NEXT.TXT");
@@ -221,7 +228,7 @@ TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {
         plain.keys().extended_key(c.scan_code);
         plain.keys().type("yz");
         plain.keys().plain_input_line("1 2");
-        ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+        ASSERT_EQ(run_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(),
                   kNotFound + c.offers + kGroupPrompt + kMinorPrompt + kComplete);
         EXPECT_EQ(dir.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", c.taken, 1, 2));
@@ -243,11 +250,11 @@ TEST_P(NumberEntries, AreTakenOrRefusedAndAskedAgain) {
     write_networks({kAlpha});
     keys().type("Yk");
     type_lines(GetParam().lines);
-    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(run_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(),
               kNotFound + offer(kAlpha) + GetParam().between_offer_and_completion + kComplete);
-    EXPECT_EQ(bbs::config().grpnum, GetParam().group);
-    EXPECT_EQ(bbs::config().minortype, GetParam().minor);
+    EXPECT_EQ(configured->network.group, GetParam().group);
+    EXPECT_EQ(configured->minor_type, GetParam().minor);
     EXPECT_EQ(bbs.read("QV30.CFG"),
               expected_cfg("Demo Board", "The Sysop", kAlpha, GetParam().group, GetParam().minor));
 }
@@ -288,14 +295,14 @@ TEST_F(ConfigStepTest, InterruptedFirstRunLeavesNoQv30Cfg) {
     write_networks({kAlpha});
     keys().type("y");
     keys().plain_input_line("3");  // input ends before the minor type
-    EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(run_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
                          "\nEnd of input.  QV30.CFG was not written.\n");
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 
     // A run stopped at the Y/N prompt leaves nothing either.
     con::ScopedMemoryConsole again(true);
-    EXPECT_THROW(ui::run_configuration_step(), con::KeysExhausted);
+    EXPECT_THROW(run_step(), con::KeysExhausted);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 }
 
@@ -323,7 +330,7 @@ TEST(ConfigStepOnATerminal, NumbersAreEchoedEditedOrGivenUp) {
         write_host(dir);
         write_networks(dir, {kAlpha});
         terminal.keys().type(c.keys);
-        EXPECT_EQ(ui::run_configuration_step(), c.result);
+        EXPECT_EQ(run_step(), c.result);
         EXPECT_EQ(terminal.keys().plain_output(), kNotFound + offer(kAlpha) + c.after_offer);
         EXPECT_EQ(terminal.keys().keys_left(), 0u);
         if (c.result == ConfigStep::kConfigured) {
@@ -364,7 +371,7 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
     ConfigStep result;
     {
         FullDisk full;
-        result = ui::run_configuration_step();
+        result = run_step();
     }
     ASSERT_EQ(result, ConfigStep::kConfigured);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + kGroupPrompt + kMinorPrompt +
@@ -373,17 +380,17 @@ TEST_F(ConfigStepTest, UnwritableQv30CfgIsReportedAndTheTypedValuesStay) {
                          kComplete)
         << "there was no old file to speak of";
     EXPECT_EQ(keys().keys_left(), 0u);
-    EXPECT_EQ(bbs::config().grpnum, 4);
-    EXPECT_EQ(bbs::config().minortype, 5);
+    EXPECT_EQ(configured->network.group, 4);
+    EXPECT_EQ(configured->minor_type, 5);
     EXPECT_EQ(bbs.entries(), (std::vector<std::string>{"CONFIG.DAT", "DATA"}));
 }
 
 TEST_F(ConfigStepTest, MissingConfigDatEndsTheStartEvenWithQv30Cfg) {
     const std::vector<uint8_t> cfg = expected_cfg("B", "S", kAlpha, 1, 2);
     bbs.write("QV30.CFG", cfg);
-    EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
+    EXPECT_EQ(run_step(), ConfigStep::kFailed);
     EXPECT_EQ(out(), "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
-    EXPECT_EQ(bbs::config().sysnum, 0);
+    EXPECT_FALSE(configured);
     EXPECT_EQ(bbs.read("QV30.CFG"), cfg);
 }
 
@@ -403,16 +410,15 @@ TEST_F(ConfigStepTest, ExistingQv30CfgIsReadWhateverItsLength) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.length);
         con::ScopedMemoryConsole plain(true);
-        bbs::install_config({});
         bbs.write("QV30.CFG",
                   std::vector<uint8_t>(full.begin(),
                                        full.begin() + static_cast<std::ptrdiff_t>(c.length)));
-        ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+        ASSERT_EQ(run_step(), ConfigStep::kConfigured);
         EXPECT_EQ(plain.keys().plain_output(), "");
-        EXPECT_EQ(bbs::field_text(bbs::config().boardname), c.board);
-        EXPECT_EQ(bbs::field_text(bbs::config().name), c.name);
-        EXPECT_EQ(bbs::config().sysnum, c.sysnum);
-        EXPECT_EQ(bbs::config().minortype, c.minor);
+        EXPECT_EQ(configured->board_name, c.board);
+        EXPECT_EQ(configured->network_name, c.name);
+        EXPECT_EQ(configured->sysnum, c.sysnum);
+        EXPECT_EQ(configured->minor_type, c.minor);
     }
 }
 
@@ -431,7 +437,7 @@ TEST_F(ConfigStepTest, DamagedHostFilesAreReadBounded) {
     keys().type("yk");
     type_lines({"1 1"});
 
-    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(run_step(), ConfigStep::kConfigured);
     EXPECT_NE(out().find("\nNetwork  : " + std::string(16, 'N') + "  @1\n"), std::string::npos);
     const auto cfg = bbs.read("QV30.CFG");
     ASSERT_TRUE(cfg.has_value());
@@ -478,13 +484,13 @@ TEST_F(ConfigStepTest, Wwiv5TreeWithoutConfigDatOffersNetworksJson) {
     keys().type("nyk");
     type_lines({"1 5"});
 
-    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(run_step(), ConfigStep::kConfigured);
     EXPECT_EQ(out(), kNotFound + offer(kAlpha) + offer(test_net) + kGroupPrompt + kMinorPrompt +
                          kComplete);
     // The directory is stored as it came, without a separator.
     EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("My WWIV BBS", "The New Sysop", test_net, 1, 5));
-    EXPECT_TRUE(bbs::lower_case_new_files());
-    EXPECT_EQ(bbs::created_network_path("PQV30.NET"), "newnet.dir/pqv30.net");
+    EXPECT_TRUE(configured->network.lower_case_new_files);
+    EXPECT_EQ(configured->network.created_file("PQV30.NET").dos(), "newnet.dir/pqv30.net");
 }
 
 TEST_F(ConfigStepTest, DataDirectoryWithoutSeparatorAndNoConfigJson) {
@@ -492,11 +498,11 @@ TEST_F(ConfigStepTest, DataDirectoryWithoutSeparatorAndNoConfigJson) {
     write_networks({kAlpha});
     keys().type("yk");
     type_lines({"2 3"});
-    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(run_step(), ConfigStep::kConfigured);
     EXPECT_EQ(bbs.read("QV30.CFG"), expected_cfg("Demo Board", "The Sysop", kAlpha, 2, 3));
     // A DOS-era tree: names are made as written.
-    EXPECT_FALSE(bbs::lower_case_new_files());
-    EXPECT_EQ(bbs::created_network_path("PQV30.NET"), "NET1\\PQV30.NET");
+    EXPECT_FALSE(configured->network.lower_case_new_files);
+    EXPECT_EQ(configured->network.created_file("PQV30.NET").dos(), "NET1\\PQV30.NET");
 }
 
 TEST_F(ConfigStepTest, UnreadableJsonEndsTheStartWithOneLine) {
@@ -535,7 +541,7 @@ TEST_F(ConfigStepTest, UnreadableJsonEndsTheStartWithOneLine) {
             dir.write(c.config_dat ? "DATA/networks.json" : "data/networks.json",
                       bytes_of(c.networks));
         }
-        EXPECT_EQ(ui::run_configuration_step(), ConfigStep::kFailed);
+        EXPECT_EQ(run_step(), ConfigStep::kFailed);
         EXPECT_EQ(plain.keys().plain_output(), c.printed);
         EXPECT_FALSE(dir.exists("QV30.CFG"));
     }
@@ -552,7 +558,7 @@ TEST_F(ConfigStepTest, DirectoryTooLongForQv30CfgIsStoredRelativeOrPassedOver) {
     keys().type("yk");  // Y answers the only network offered with its prompt
     type_lines({"1 5"});
 
-    ASSERT_EQ(ui::run_configuration_step(), ConfigStep::kConfigured);
+    ASSERT_EQ(run_step(), ConfigStep::kConfigured);
     const std::string passed_over =
         "\nNetwork  : Outside  @2\n" + kSkipped + "\nNetwork  : Deep  @3\n" + kSkipped;
     EXPECT_EQ(out(),

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "bbs/config.h"
+#include "bbs/run_record.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "tests/bbs/bbs_dir.h"
-#include "tests/support/run_config.h"
+#include "tests/support/run_record.h"
 
 namespace update_test {
 
@@ -60,16 +60,18 @@ class NetworkDirectory {
     explicit NetworkDirectory(DirForm form = DirForm::kDosRelative) {
         std::filesystem::create_directories(std::filesystem::current_path() / kNet);
         set_dir(stored_dir(form));
-        test_support::change_config([](bbs::quorvan_config_rec& cfg) {
-            cfg.sysnum = 1;
-            cfg.minortype = 5;
-            cfg.grpnum = 5;
-        });
     }
 
-    static void set_dir(const std::string& dir) {
-        test_support::change_config(
-            [&](bbs::quorvan_config_rec& cfg) { bbs::set_field_text(cfg.dir, dir); });
+    // The run's record: system 1, group 5, minor type 5, the network
+    // directory as stored.
+    const bbs::RunRecord& run() const { return run_; }
+    void set_dir(const std::string& dir) {
+        bbs::quorvan_config_rec cfg{};
+        bbs::set_field_text(cfg.dir, dir);
+        cfg.sysnum = 1;
+        cfg.minortype = 5;
+        cfg.grpnum = 5;
+        run_ = test_support::run_record(cfg);
     }
 
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
@@ -100,6 +102,7 @@ class NetworkDirectory {
   private:
     bbs_test::BbsDirectory bbs_;
     con::ScopedMemoryConsole console_;
+    bbs::RunRecord run_ = test_support::run_record();
 };
 
 // Bytes of a test body that differ from position to position.

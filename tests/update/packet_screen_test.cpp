@@ -62,11 +62,11 @@ class PacketScreen : public ::testing::Test {
         send(kind);
         EXPECT_EQ(net.keys().keys_left(), 0u);
     }
-    static void send(char kind) {
+    void send(char kind) const {
         if (kind == kOtherFile)
-            update::send_other_file(bbs::this_network());
+            update::send_other_file(net.run());
         else
-            update::send_archive(update_test::contents_for_key(kind), bbs::this_network());
+            update::send_archive(update_test::contents_for_key(kind), net.run());
     }
     std::vector<uint8_t> packet() const {
         return net.read("PQV30.NET").value_or(std::vector<uint8_t>{});

@@ -40,13 +40,13 @@ class ListCheck : public ::testing::Test {
     }
     void run(const std::string& keys) {
         net.keys().type(keys);
-        update::update_menu();
+        update::update_menu(net.run());
         EXPECT_EQ(net.keys().keys_left(), 0u);
     }
     // Runs the keys up to a wait that has no key left.
     void run_to_wait(const std::string& keys) {
         net.keys().type(keys);
-        EXPECT_THROW(update::update_menu(), con::KeysExhausted);
+        EXPECT_THROW(update::update_menu(net.run()), con::KeysExhausted);
     }
     size_t packets() const {
         return update_test::walk_packets(net.read("PQV30.NET").value_or(std::vector<uint8_t>{}))

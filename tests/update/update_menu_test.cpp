@@ -17,7 +17,6 @@
 #include "signing/key_file.h"
 #include "signing/signed_archive.h"
 #include "sys/termination.h"
-#include "tests/support/run_config.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/update/contents_for_key.h"
@@ -76,7 +75,7 @@ class UpdateMenu : public ::testing::Test {
     // Runs the menu on the typed keys; the last key must be its Q.
     void run(const std::string& keys) {
         net.keys().type(keys);
-        update::update_menu();
+        update::update_menu(net.run());
         EXPECT_EQ(net.keys().keys_left(), 0u);
     }
 
@@ -84,7 +83,7 @@ class UpdateMenu : public ::testing::Test {
 };
 
 TEST_F(UpdateMenu, RowsKeysAndColours) {
-    EXPECT_THROW(update::update_menu(), con::KeysExhausted);
+    EXPECT_THROW(update::update_menu(net.run()), con::KeysExhausted);
     EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
     EXPECT_EQ(row(1), std::string(30, ' ') + "Update  Sub-System");
     const std::string pad(6, ' ');
@@ -113,7 +112,7 @@ TEST_F(UpdateMenu, OtherKeysOnlyRedrawAndBothQsQuit) {
 
 TEST_F(UpdateMenu, PgDnLeavesLikeQBecauseItsScanCodeIsAQ) {
     net.keys().extended_key(con::scan::kPgDn);
-    update::update_menu();  // returns: the scan code 81 is read as "Q"
+    update::update_menu(net.run());  // returns: the scan code 81 is read as "Q"
     EXPECT_EQ(net.keys().keys_left(), 0u);
 }
 
@@ -142,7 +141,7 @@ TEST_F(UpdateMenu, AnExtendedKeyAtTheCompressionWaitLeavesItsScanCodeForTheNodeP
     fill_node_lists(net);
     net.keys().type("1");
     net.keys().extended_key(con::scan::kPgDn);  // its 0 answers "Press Any Key..."
-    EXPECT_THROW(update::update_menu(), con::KeysExhausted);
+    EXPECT_THROW(update::update_menu(net.run()), con::KeysExhausted);
     // The scan code 81 is the node prompt's first key: a "Q", echoed.
     EXPECT_EQ(row(con::screen().cursor_y), "Enter Node Number to Update, 0 for Multiple Nodes : Q");
 }
@@ -182,7 +181,7 @@ TEST_P(UpdateMenuDirForms, EachUpdatePacksItsFilesAndSendsTheArchive) {
         EXPECT_EQ(file.packets.back().body, net.read(c.archive).value());
     }
 
-    update::cleanup();
+    update::cleanup(net.run().network);
     for (const char* archive : {"QVUPDATE.FLU", "QVUPDATE.PRT", "QVUPDATE.SBS"})
         EXPECT_FALSE(net.exists(archive)) << archive;
     EXPECT_TRUE(net.exists("PQV30.NET"));
@@ -201,7 +200,7 @@ TEST_P(UpdateMenuDirForms, EachArchiveIsSignedOverTheUnsignedArchivesBytes) {
         const auto archive = net.read(std::string(kind.archive)).value();
         const std::string signed_bytes(archive.begin(), archive.end());
 
-        const bbs::Network network = bbs::this_network();
+        const bbs::Network& network = net.run().network;
         const dos::HostPath unsigned_path = dos::resolve("UNSIGNED.ZIP");
         for (size_t i = 0; i < kind.runs.size(); ++i) {
             dos::ArchiveRequest request = update::archiver_request(kind, kind.runs[i], network);
@@ -376,7 +375,7 @@ TEST_F(UpdateMenu, LongestLinuxNetworkDirectory) {
     const std::string dir = base + std::string(68 - base.size() - 5, 'n') + "/NET/";
     ASSERT_EQ(dir.size(), 68u);
     std::filesystem::create_directories(dir);
-    NetworkDirectory::set_dir(dir);
+    net.set_dir(dir);
     fill_node_lists(net);
     for (const char* name : {"BBSLIST.5", "CONNECT.5", "SUBS.5", "FBACKHDR.NET"})
         std::filesystem::copy_file(net.host_path(name), dir + name);
@@ -384,20 +383,22 @@ TEST_F(UpdateMenu, LongestLinuxNetworkDirectory) {
     EXPECT_EQ(entries_of(dir + "QVUPDATE.PRT"),
               (std::vector<std::string>{"BBSLIST.5", "CONNECT.5", "FBACKHDR.NET", "SUBS.5"}));
     EXPECT_TRUE(std::filesystem::exists(dir + "PQV30.NET"));
-    update::cleanup();
+    update::cleanup(net.run().network);
     EXPECT_FALSE(std::filesystem::exists(dir + "QVUPDATE.PRT"));
 }
 
 TEST_F(UpdateMenu, CleanupWithoutArchivesAndOnTermination) {
-    update::cleanup();  // nothing to delete: no message, no failure
+    update::cleanup(net.run().network);  // nothing to delete: no message, no failure
     EXPECT_EQ(row(0), "");
 
-    run("q");  // the menu registers the clean-up for a hang-up or SIGTERM
+    // As the program registers it for a hang-up or SIGTERM.
+    const int id = update::register_cleanup_on_termination(net.run().network);
     net.write("PQV30.NET", "packet");
     for (const char* archive : {"QVUPDATE.FLU", "QVUPDATE.PRT", "QVUPDATE.SBS"})
         net.write(archive, "zip");
     sys::run_cleanups();
     EXPECT_EQ(net.entries(), std::vector<std::string>{"PQV30.NET"});
+    sys::unregister(id);
 }
 
 // What each archiver run is handed, with the group and the directory as
