@@ -52,9 +52,11 @@ struct WrittenFile {
     MountAt mount;           // the tmpfs the faults act on
     std::string mounted;     // that directory, below the BBS main directory
     std::string temp_piece;  // a piece of the path of the file while it is written
-    std::function<void(const ScratchBbs&)> prepare;     // the earlier files
-    std::function<void(PtySession&)> reach;             // up to just before the write
-    std::function<void(PtySession&)> trigger;           // the keys that make it write
+    std::function<void(const ScratchBbs&)> prepare;  // the earlier files
+    std::function<void(PtySession&)> reach;          // up to just before the write
+    // The keys that make it write; a killed write ends its waits when the
+    // stop hook has stopped the program there.
+    std::function<void(PtySession&, const ScratchBbs&)> trigger;
     std::string failure_text;                           // what the screen says then
     std::function<bool(const std::string&)> whole_new;  // the new content, whole
     std::function<void(PtySession&)> finish;            // from the failure to a normal end
@@ -75,13 +77,13 @@ std::vector<WrittenFile> written_files() {
         "/NET/.qv30-",
         [](const ScratchBbs& bbs) { bbs.configure(); },
         e2e::edit_node_list_unsaved,
-        [](PtySession& s) {
+        [](PtySession& s, const ScratchBbs& bbs) {
             s.send(kF1);
             // Taking the write permission away changes the list's ctime: F1
             // first says it changed on disk, and F1 again writes.
             const auto told = [&] {
                 const std::string text = s.screen().text();
-                return text.find("Not saved:") != std::string::npos ||
+                return bbs.stopped() || text.find("Not saved:") != std::string::npos ||
                        text.find("changed on disk") != std::string::npos;
             };
             if (s.wait_until(told, kPatience) &&
@@ -100,7 +102,7 @@ std::vector<WrittenFile> written_files() {
         "/bbs/.qv30-",
         [](const ScratchBbs&) {},
         [](PtySession& s) { e2e::first_run_to_minor_type(s); },
-        [](PtySession& s) { s.send("7\r"); },
+        [](PtySession& s, const ScratchBbs&) { s.send("7\r"); },
         "Unable to write QV30.CFG",
         [](const std::string& bytes) {
             return bytes.size() == bbs::quorvan_config_rec::kSize &&
@@ -127,7 +129,7 @@ std::vector<WrittenFile> written_files() {
             bbs.put("NET/TEST.ZIP", kBody);
         },
         e2e::title_to_update_menu,
-        [](PtySession& s) {
+        [](PtySession& s, const ScratchBbs&) {
             s.send("4");
             expect_text(s, "Please Enter Filename and Extention (EX: TEST.ZIP) :");
             s.send("TEST.ZIP\r");
@@ -160,7 +162,7 @@ std::vector<WrittenFile> written_files() {
             s.send("5\r");
             expect_text(s, "Update  Sub-System");
         },
-        [](PtySession& s) { s.send("1"); },
+        [](PtySession& s, const ScratchBbs&) { s.send("1"); },
         "Cannot write QVUPDATE.FLU",
         [](const std::string& bytes) { return bytes.starts_with("PK\x03\x04"); },
         // The earlier archive is not sent: the key goes straight back to
@@ -218,7 +220,7 @@ TEST_P(WriteFault, EarlierFileWholeOrNewFileWhole) {
             break;
     }
     if (HasFatalFailure()) return;
-    file.trigger(s);
+    file.trigger(s, bbs);
     if (HasFatalFailure()) return;
 
     if (fault == Fault::kKilled) {
