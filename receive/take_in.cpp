@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -41,28 +42,30 @@ Change change_of(const dos::HostPath& path, const std::string& content) {
 
 // Where the version a target replaces is kept: the same file for the copy
 // and for putting it back.
-dos::HostPath kept_version_of(const dos::HostPath& target, const std::string& backup_dir) {
-    return dos::resolve(backup_dir + "/" + bare_name(target));
+dos::HostPath kept_version_of(const Target& target, const std::string& backup_dir) {
+    return dos::resolve(backup_dir + "/" + target.name);
 }
 
 // `from` copied whole over `to`; false when it could not be, with `cause`
 // telling why `from` could not be opened. The copy gets `from`'s mode
 // when `keep_mode` (a new file's would be the umask's).
 bool copy_whole(const dos::HostPath& from, const dos::HostPath& to, dos::AtomicWriter& copy,
-                dos::FileCause& cause, bool keep_mode) {
+                dos::FileCause& cause, bool keep_mode,
+                dos::Replacement replacement = dos::Replacement::kRenameOnly) {
     const sys::UniqueFd old = dos::open_regular(from.host(), cause);
     struct stat st;
-    return old.valid() && ::fstat(old.get(), &st) == 0 && copy.open(to) == dos::WriteStatus::kOk &&
+    return old.valid() && ::fstat(old.get(), &st) == 0 &&
+           copy.open(to, replacement) == dos::WriteStatus::kOk &&
            copy.copy_from(old.get(), static_cast<size_t>(st.st_size)) == dos::WriteStatus::kOk &&
            copy.commit() == dos::WriteStatus::kOk &&
            (!keep_mode || ::chmod(to.c_str(), st.st_mode & 07777) == 0);
 }
 
-bool keep_replaced(const dos::HostPath& target, const std::string& backup_dir, const LogLine& log) {
+bool keep_replaced(const Target& target, const std::string& backup_dir, const LogLine& log) {
     dos::FileCause cause = dos::FileCause::kNone;
     dos::AtomicWriter copy;
-    if (!copy_whole(target, kept_version_of(target, backup_dir), copy, cause, true)) {
-        log("cannot keep the old " + bare_name(target) + ": " +
+    if (!copy_whole(target.path, kept_version_of(target, backup_dir), copy, cause, true)) {
+        log("cannot keep the old " + target.name + ": " +
             (cause == dos::FileCause::kNone ? dos::describe(copy.outcome())
                                             : dos::describe(cause)));
         return false;
@@ -81,10 +84,9 @@ void put_back(const std::vector<const Target*>& renamed, const std::string& back
         }
         dos::FileCause cause = dos::FileCause::kNone;
         dos::AtomicWriter back;
-        if (!copy_whole(kept_version_of(target->path, backup_dir), target->path, back, cause,
-                        false))
-            log("could not put back the old " + bare_name(target->path) + "; it is in " +
-                backup_dir);
+        if (!copy_whole(kept_version_of(*target, backup_dir), target->path, back, cause, false,
+                        dos::Replacement::kKeepWhatItHas))
+            log("could not put back the old " + target->name + "; it is in " + backup_dir);
     }
 }
 
@@ -98,7 +100,7 @@ std::string keep_all_replaced(const std::vector<Target>& targets, const Store& s
         return {};
     }
     for (const Target& target : targets) {
-        if (target.change == Change::kChanged && !keep_replaced(target.path, in_progress, log)) {
+        if (target.change == Change::kChanged && !keep_replaced(target, in_progress, log)) {
             std::error_code ignored;
             std::filesystem::remove_all(in_progress, ignored);
             return {};
@@ -128,11 +130,21 @@ std::vector<std::string> twins_of(const dos::HostPath& dir, const std::string& n
 std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place) {
     std::vector<Target> targets;
     for (const UpdateFile& f : files) {
-        Target target{place.lower_case ? dos::exact_in(place.netdir, dos::lower_case(f.name))
-                                       : dos::resolve_in(place.netdir, f.name),
-                      Change::kNew,
-                      {}};
-        if (place.lower_case) target.twins = twins_of(place.netdir, bare_name(target.path));
+        const dos::HostPath in_dir = place.lower_case
+                                         ? dos::exact_in(place.netdir, dos::lower_case(f.name))
+                                         : dos::resolve_in(place.netdir, f.name);
+        Target target{bare_name(in_dir), in_dir, false, Change::kNew, {}};
+        // A link is written through, as the editor writes it: the file it
+        // names is replaced in its own directory and the link stays.
+        struct stat st;
+        if (::lstat(in_dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            if (char* real = ::realpath(in_dir.c_str(), nullptr)) {
+                target.path = dos::resolve(real);
+                target.through_link = true;
+                std::free(real);
+            }
+        }
+        if (place.lower_case) target.twins = twins_of(place.netdir, target.name);
         target.change = change_of(target.path, f.content);
         targets.push_back(std::move(target));
     }
@@ -142,18 +154,31 @@ std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeI
 TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
                 const LogLine& log) {
     const std::vector<Target> targets = targets_of(files, place);
+    TakenIn taken;
+    // The old versions are safe before any file is touched: a write in
+    // place changes its file as it goes.
+    if (std::any_of(targets.begin(), targets.end(),
+                    [](const Target& t) { return t.change == Change::kChanged; })) {
+        taken.backup_dir = keep_all_replaced(targets, place.store, log);
+        if (taken.backup_dir.empty()) return {};
+    }
+    // A take-in that fails here replaced nothing: its directory goes.
+    const auto fail = [&taken] {
+        std::error_code ignored;
+        if (!taken.backup_dir.empty()) std::filesystem::remove_all(taken.backup_dir, ignored);
+        return TakenIn{};
+    };
     std::vector<std::unique_ptr<dos::AtomicWriter>> writers(files.size());
-    bool replaces = false;
     for (size_t i = 0; i < files.size(); ++i) {
         if (targets[i].change == Change::kSame) continue;
-        replaces = replaces || targets[i].change == Change::kChanged;
         writers[i] = std::make_unique<dos::AtomicWriter>();
-        if (writers[i]->open(targets[i].path) != dos::WriteStatus::kOk ||
+        if (writers[i]->open(targets[i].path, dos::Replacement::kKeepWhatItHas) !=
+                dos::WriteStatus::kOk ||
             writers[i]->write(files[i].content.data(), files[i].content.size()) !=
                 dos::WriteStatus::kOk) {
-            log("cannot write " + bare_name(targets[i].path) + ": " +
-                dos::describe(writers[i]->outcome()));
-            return {};  // the writers remove their temporary files
+            log("cannot write " + targets[i].name + ": " + dos::describe(writers[i]->outcome()));
+            writers.clear();  // temporary files removed, the old text of a write in place back
+            return fail();
         }
     }
     dos::AtomicWriter last;
@@ -161,19 +186,15 @@ TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
                        last.write(place.last->content.data(), place.last->content.size()) !=
                            dos::WriteStatus::kOk)) {
         log("cannot write " + place.last->path.host() + ": " + dos::describe(last.outcome()));
-        return {};
-    }
-    TakenIn taken;
-    if (replaces) {
-        taken.backup_dir = keep_all_replaced(targets, place.store, log);
-        if (taken.backup_dir.empty()) return {};
+        writers.clear();
+        return fail();
     }
     std::vector<const Target*> renamed;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!writers[i]) continue;
         if (writers[i]->commit() != dos::WriteStatus::kOk) {
-            log("cannot write " + bare_name(targets[i].path) + ": " +
-                dos::describe(writers[i]->outcome()) + "; the update is undone");
+            log("cannot write " + targets[i].name + ": " + dos::describe(writers[i]->outcome()) +
+                "; the update is undone");
             put_back(renamed, taken.backup_dir, log);
             return {};
         }
@@ -186,9 +207,12 @@ TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
         return {};
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::string name = bare_name(targets[i].path);
+        const std::string name =
+            targets[i].name + (targets[i].through_link
+                                   ? " (through the link to " + targets[i].path.host() + ")"
+                                   : std::string());
         for (const std::string& twin : targets[i].twins)
-            log("left " + twin + " alone: WWIV reads " + name);
+            log("left " + twin + " alone: WWIV reads " + targets[i].name);
         switch (targets[i].change) {
             case Change::kSame:
                 log(name + " is the same; left as it is");

@@ -1,10 +1,15 @@
-// An update applied whole or not at all. Every file that changes is first
+// An update applied whole or not at all. The versions it replaces are
+// first copied into a directory of replaced lists of this take-in
+// (store.h), so a sysop can go back. Every file that changes is then
 // written complete to a temporary file beside its target; only when all of
 // them are written are they renamed over their targets, one after the
-// other. The versions the renames replace are copied into a directory of
-// replaced lists of this take-in (store.h) before the first rename, so a
-// sysop can go back, and a failed rename puts back what the earlier ones
-// replaced. A file the update holds as it is already is not written, and a
+// other, and a failed rename puts back what the earlier ones replaced.
+// Lists are written as qv30's editor writes them (dos::Replacement::
+// kKeepWhatItHas): through a symbolic link, its target replaced in its own
+// directory; in place after a whole copy where a rename cannot keep what
+// the file has (other hard links, an owner this user may not give) - such
+// a write changes the file before the renames, and a failure puts its old
+// text back. A file the update holds as it is already is not written, and a
 // take-in that replaces nothing makes no directory of replaced lists. A run
 // killed among the renames leaves each file old or new and whole; the
 // packet file is still there, and the next run applies the same update
@@ -44,7 +49,9 @@ struct TakeInPlace {
 enum class Change { kNew, kChanged, kSame };
 
 struct Target {
-    dos::HostPath path;  // resolved once, for its check and its write
+    std::string name;           // in the network directory
+    dos::HostPath path;         // the file written, resolved once for its check and its write
+    bool through_link = false;  // `name` is a symbolic link and `path` the file it names
     Change change = Change::kNew;
     std::vector<std::string> twins;  // on a WWIV 5 tree: its name in other cases, left alone
 };

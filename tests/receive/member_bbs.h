@@ -6,6 +6,7 @@
 // temp7.net as network2 appends it.
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -106,9 +107,10 @@ class MemberBbs {
     }
 
     // The real qv30-receive in the BBS's main directory, as network2 runs
-    // it, with `env` added to its environment.
+    // it, with `env` added to its environment, as the user `uid` (and its
+    // group of the same number) when not 0.
     ReceiveRun receive(std::vector<std::string> args = {"newnet.dir/temp7.net", ".0"},
-                       const std::vector<std::string>& env = {}) const {
+                       const std::vector<std::string>& env = {}, uid_t uid = 0) const {
         args.insert(args.begin(), QV30_RECEIVE_BINARY);
         int out[2];
         EXPECT_EQ(::pipe(out), 0);
@@ -118,6 +120,9 @@ class MemberBbs {
             ::dup2(out[1], 2);
             ::close(out[0]);
             ::close(out[1]);
+            if (uid != 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0))
+                ::_exit(126);
             if (::chdir(bbs().c_str()) != 0) ::_exit(127);
             for (const std::string& setting : env) ::putenv(const_cast<char*>(setting.c_str()));
             std::vector<char*> argv;

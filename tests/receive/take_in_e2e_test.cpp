@@ -439,6 +439,72 @@ TEST(TakeIn, OwnerGroupAndModeOfAReplacedListAreKept) {
     EXPECT_EQ(test_support::read_file(list), kUpdate.at("BBSLIST.NET"));
 }
 
+// A list behind a symbolic link, with a second hard link, or of another
+// user: written as qv30's editor writes it, the link and the owner kept.
+TEST(TakeIn, ListsAreWrittenThroughLinksAndKeepTheirOwner) {
+    struct Case {
+        const char* what;
+        void (*arrange)(const MemberBbs& m);
+        uid_t run_as;
+        void (*check)(const MemberBbs& m);
+    };
+    const Case cases[] = {
+        {"a symbolic link to a list elsewhere",
+         [](const MemberBbs& m) {
+             fs::create_directories(m.bbs() / "lists");
+             fs::rename(m.net() / "bbslist.net", m.bbs() / "lists" / "bbslist.net");
+             fs::create_symlink("../lists/bbslist.net", m.net() / "bbslist.net");
+         },
+         0,
+         [](const MemberBbs& m) {
+             EXPECT_TRUE(fs::is_symlink(m.net() / "bbslist.net"));
+             EXPECT_EQ(test_support::read_file(m.bbs() / "lists" / "bbslist.net"),
+                       kUpdate.at("BBSLIST.NET"));
+             EXPECT_EQ(test_support::count_entries_starting(m.bbs() / "lists", ".qv30-"), 0);
+         }},
+        {"a second hard link",
+         [](const MemberBbs& m) {
+             fs::create_hard_link(m.net() / "bbslist.net", m.bbs() / "bbslist.copy");
+         },
+         0,
+         [](const MemberBbs& m) {
+             EXPECT_EQ(fs::hard_link_count(m.net() / "bbslist.net"), 2u);
+             EXPECT_EQ(test_support::read_file(m.bbs() / "bbslist.copy"),
+                       kUpdate.at("BBSLIST.NET"));
+         }},
+        {"root's list that anyone may write, taken in by another user",
+         [](const MemberBbs& m) {
+             ::chmod(m.bbs().parent_path().c_str(), 0755);
+             for (const auto& e : fs::recursive_directory_iterator(m.bbs()))
+                 ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
+             ::chmod(m.bbs().c_str(), 0777);
+             ::chown(m.packet_file().c_str(), 4321, 4321);
+         },
+         4321,
+         [](const MemberBbs& m) {
+             struct stat st;
+             ASSERT_EQ(::stat((m.net() / "bbslist.net").c_str(), &st), 0);
+             EXPECT_EQ(st.st_uid, 0u);
+             EXPECT_EQ(st.st_mode & 07777, 0666u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.run_as != 0 && ::geteuid() != 0) {
+            std::cout << "skipped " << c.what << ": needs root to run as another user\n";
+            continue;
+        }
+        const MemberBbs m;
+        m.deliver(m.packet(m.packed(kUpdate)));
+        c.arrange(m);
+        const ReceiveRun run = m.receive({"newnet.dir/temp7.net", ".0"}, {}, c.run_as);
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_EQ(test_support::read_file(m.net() / "bbslist.net"), kUpdate.at("BBSLIST.NET"));
+        c.check(m);
+        EXPECT_EQ(test_support::count_entries_starting(m.net(), ".qv30-"), 0);
+    }
+}
+
 TEST(TakeIn, WaitsForTheNextRunWhileTheNetworkDirectoryIsLocked) {
     const MemberBbs m;
     const Files before = m.lists();
