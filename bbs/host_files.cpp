@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bbs/wwiv5_json.h"
+#include "dos/file_cause.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
 
@@ -27,27 +28,18 @@ std::vector<uint8_t> read_up_to(FILE* f, size_t n) {
     return bytes;
 }
 
-// The whole file, or nothing when it holds more than kLargestJson bytes.
-std::optional<std::string> read_json_text(FILE* f) {
-    std::string text;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
-        if (text.size() + n > kLargestJson) return std::nullopt;
-        text.append(chunk, n);
-    }
-    return text;
-}
-
 // A JSON file parsed by `parse`, with its problem (too large, not what the
 // parser wants) carried over.
 template <class T, class Parse>
 HostRead<T> read_json(FILE* f, const std::string& file, Parse parse) {
     HostRead<T> read;
     read.file = file;
-    const std::optional<std::string> text = read_json_text(f);
+    dos::FileCause cause = dos::FileCause::kNone;
+    const std::optional<std::string> text = dos::read_opened_file(::fileno(f), kLargestJson, cause);
     if (!text) {
         read.problem = HostProblem::kUnreadable;
-        read.detail = "it is larger than 16 MiB";
+        read.detail =
+            cause == dos::FileCause::kTooLarge ? "it is larger than 16 MiB" : dos::describe(cause);
         return read;
     }
     JsonRead<T> parsed = parse(*text);

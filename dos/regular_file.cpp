@@ -61,8 +61,12 @@ std::optional<std::string> read_regular_file(const std::string& host_path, size_
                                              FileCause& cause) {
     const sys::UniqueFd fd = open_regular(host_path, cause);
     if (!fd.valid()) return std::nullopt;
+    return read_opened_file(fd.get(), largest, cause);
+}
+
+std::optional<std::string> read_opened_file(int fd, size_t largest, FileCause& cause) {
     struct stat st;
-    if (::fstat(fd.get(), &st) != 0) {
+    if (::fstat(fd, &st) != 0) {
         cause = cause_of_errno(errno);
         return std::nullopt;
     }
@@ -73,7 +77,7 @@ std::optional<std::string> read_regular_file(const std::string& host_path, size_
     std::string text(static_cast<size_t>(st.st_size), '\0');
     for (size_t done = 0; done < text.size();) {
         const ssize_t n =
-            ::pread(fd.get(), text.data() + done, text.size() - done, static_cast<off_t>(done));
+            ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             // A file that shrank under the read is not whole either.

@@ -27,9 +27,13 @@ sys::UniqueFd open_regular_not_followed(const std::string& host_path, FileCause&
 
 // The whole regular file at `host_path` when it holds at most `largest`
 // bytes; none when it cannot be opened or read to its end, or holds more
-// (kTooLarge), with `cause` telling why.
+// (kTooLarge), with `cause` telling why. The program's one whole-file
+// reader: every file read whole is read so, with its bound.
 std::optional<std::string> read_regular_file(const std::string& host_path, size_t largest,
                                              FileCause& cause);
+
+// The same for a file opened already (`fd`, read from its start).
+std::optional<std::string> read_opened_file(int fd, size_t largest, FileCause& cause);
 
 // The same as a binary stream.
 sys::UniqueFile open_regular_stream(const std::string& host_path, FileCause& cause);

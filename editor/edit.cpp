@@ -12,6 +12,7 @@
 #include "editor/display.h"
 #include "editor/movement.h"
 #include "editor/state.h"
+#include "ui/key_answers.h"
 
 namespace editor {
 
@@ -95,7 +96,7 @@ bool is_f1(con::KeyWord key) {
 void refuse_long_name() {
     edit_clrscr();
     show_notice("File name longer than 79 characters: not opened.  Press a key.");
-    con::getch();  // a key as at every DOS wait: an extended key's scan code stays
+    ui::wait_for_any_key();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/services.h"
 #include "editor/edit.h"
 #include "editor/state.h"
+#include "ui/key_answers.h"
 #include "ui/menu.h"
 #include "ui/number_prompt.h"
 #include "ui/screen_text.h"
@@ -55,7 +56,7 @@ class GroupNumber {
 // A path the editor cannot keep whole is not cut to another file's name.
 void refuse_long_path() {
     con::cprintf("\n\rThe path is longer than 79 characters: not opened.  Press a key.");
-    con::getch();  // a key as at every DOS wait: an extended key's scan code stays
+    ui::wait_for_any_key();
 }
 
 void edit_file(const bbs::Network& network, EditorState& ed, const MenuFile& file,

@@ -13,7 +13,8 @@ namespace {
 // The reason a packet is not ours, or empty.
 std::string why_not_ours(const packet::net_header_rec& h, int minor) {
     if (h.main_type != packet::kMainTypeExternal)
-        return "is of main type " + std::to_string(h.main_type) + ", not 27";
+        return "is of main type " + std::to_string(h.main_type) + ", not " +
+               std::to_string(packet::kMainTypeExternal);
     if (minor >= 0 && h.minor_type != minor)
         return "is of minor type " + std::to_string(h.minor_type) + ", not " +
                std::to_string(minor);

@@ -25,8 +25,6 @@ namespace receive {
 
 namespace {
 
-// The lock file qv30 takes in the network directory too.
-constexpr const char* kNetworkLock = "QV30.LCK";
 constexpr const char* kCoordinatorsPacketFile = "PQV30.NET";
 
 // The network's PQV30.NET, where qv30 queues the coordinator's updates for
@@ -49,7 +47,8 @@ struct ForeignRun {
         r.say((count == 1 ? "packet " + std::to_string(first)
                           : "packets " + std::to_string(first) + " to " +
                                 std::to_string(first + count - 1)) +
-              " of main type " + std::to_string(main_type) + ", not 27: not taken");
+              " of main type " + std::to_string(main_type) + ", not " +
+              std::to_string(packet::kMainTypeExternal) + ": not taken");
         count = 0;
     }
 };
@@ -143,7 +142,7 @@ int run(const Invocation& invocation) {
         // qv30's own lock of the network directory: a qv30 at work there
         // and this run would overwrite each other's lists.
         const sys::RunLock lock =
-            sys::take_run_lock(dos::resolve_in(r.run.network.dir, kNetworkLock).host());
+            sys::take_run_lock(dos::resolve_in(r.run.network.dir, sys::kRunLockFile).host());
         if (!lock.taken) {
             r.say("qv30 or qv30-receive" +
                   (lock.holder ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +

@@ -5,6 +5,7 @@
 
 #include "console/services.h"
 #include "editor/edit_menu.h"
+#include "ui/key_answers.h"
 #include "ui/menu.h"
 #include "ui/screen_text.h"
 #include "update/update_menu.h"
@@ -32,7 +33,7 @@ void title_screen(const bbs::RunRecord& run) {
     ui::center(ui::kScreenFore, ui::kScreenBack, identification_line(run).c_str());
     ui::cnl(13);
     ui::center(ui::kScreenFore, ui::kScreenBack, "[ZQJ] Press a key to continue. [ZQJ]");
-    con::getch();
+    ui::wait_for_any_key();
 }
 
 void main_menu(const bbs::RunRecord& run, editor::EditorState& ed) {

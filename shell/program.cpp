@@ -23,10 +23,6 @@ namespace shell {
 
 namespace {
 
-// The lock file of the run locks, in the BBS main directory and in the
-// network directory.
-constexpr char kLockFile[] = "QV30.LCK";
-
 // Takes the run lock of `lock_path`'s directory; not taken, once the user
 // has been told, when another run holds it.
 sys::RunLock take_run_lock(const std::string& lock_path, const char* which_directory) {
@@ -53,7 +49,7 @@ int run_program() {
     // first run can be scripted and its messages stay readable afterwards. A
     // standard output pipe closed meanwhile ends the run as a failed start.
     terminal::start_plain_console([] { sys::finish(sys::kStartupFailureExitCode); });
-    const sys::RunLock bbs_lock = take_run_lock(kLockFile, "BBS");
+    const sys::RunLock bbs_lock = take_run_lock(sys::kRunLockFile, "BBS");
     if (!bbs_lock.taken) return sys::kStartupFailureExitCode;
     // The run's record, owned here and handed to every step.
     const std::optional<bbs::RunRecord> run = ui::run_configuration_step();
@@ -61,7 +57,8 @@ int run_program() {
     // Two BBS directories may serve one network directory; the network
     // directory is known only now. An empty one is the BBS directory,
     // which is held already.
-    const sys::RunLock network_lock = take_run_lock(run->network.file(kLockFile).host(), "network");
+    const sys::RunLock network_lock =
+        take_run_lock(run->network.file(sys::kRunLockFile).host(), "network");
     if (!network_lock.taken) return sys::kStartupFailureExitCode;
 
     if (const terminal::TerminalProblem problem = terminal::start_full_screen();

@@ -19,6 +19,11 @@
 
 namespace sys {
 
+// The lock file's name, in the BBS main directory and in the network
+// directory; qv30-receive takes the network directory's too, so that it
+// and qv30 never work there at once.
+inline constexpr char kRunLockFile[] = "QV30.LCK";
+
 struct RunLock {
     bool taken = false;  // the run may go on
     pid_t holder = 0;    // when not taken: the live process that holds it, 0 if unknown

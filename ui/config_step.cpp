@@ -15,6 +15,7 @@
 #include "dos/atomic_file.h"
 #include "dos/path.h"
 #include "netfiles/tree_kind.h"
+#include "ui/key_answers.h"
 #include "ui/screen_text.h"
 
 namespace ui {
@@ -42,10 +43,6 @@ std::optional<bbs::HostConfig> read_host_config() {
     return std::nullopt;
 }
 
-bool is_yes(int key) {
-    return key == 'Y' || key == 'y';
-}
-
 // The network directory as QV30.CFG can hold it: as the host keeps it when
 // it fits; else, when it lies inside the main directory, relative to that
 // (WWIV 5 keeps absolute directories). Never cut, which would name another
@@ -71,7 +68,7 @@ std::optional<bbs::NetworkEntry> pick_network(const std::vector<bbs::NetworkEntr
         con::printf("Configure for this network [Y/N]? ");
         // getch on purpose: an extended key's 0 answers N here and its scan
         // code the next network's question, as it always did.
-        if (is_yes(con::getch())) {
+        if (answered_yes()) {
             net.dir = *dir;
             return net;
         }
@@ -152,7 +149,7 @@ void save_configuration(const bbs::quorvan_config_rec& cfg) {
     con::printf("\nUnable to write QV30.CFG (%s).  This run uses the values typed.\n",
                 dos::describe(outcome).c_str());
     con::printf("Press Any Key...\n");
-    con::getch();  // a key as at every DOS wait: an extended key's scan code stays
+    wait_for_any_key();
 }
 
 // The configuration the dialogue took, written to QV30.CFG; nothing when
@@ -185,7 +182,7 @@ std::optional<bbs::quorvan_config_rec> run_first_run_dialogue(const bbs::HostCon
     save_configuration(cfg);
 
     con::printf("%s Configuration Complete.  Press Any Key...\n", kTitle);
-    con::getch();  // a DOS wait: an extended key's scan code reaches the title screen
+    wait_for_any_key();  // an extended key's scan code reaches the title screen
     return cfg;
 }
 

@@ -9,6 +9,7 @@
 #include "dos/ascii_case.h"
 #include "dos/path.h"
 #include "sys/termination.h"
+#include "ui/key_answers.h"
 #include "ui/screen_text.h"
 #include "update/update_signing.h"
 
@@ -78,7 +79,7 @@ bool pack(const netfiles::UpdateContents& contents, const bbs::RunRecord& run) {
         key && written && !failed &&
         sign_update(archive_path(contents, network), *key, run.sysnum, show_progress);
     con::printf("%s", packing_end(key.has_value(), failed, written, is_signed));
-    con::getch();
+    ui::wait_for_any_key();
     return is_signed;
 }
 

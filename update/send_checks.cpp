@@ -8,10 +8,12 @@
 #include "console/screen.h"
 #include "console/services.h"
 #include "dos/archiver.h"
+#include "dos/file_cause.h"
 #include "dos/regular_file.h"
 #include "nodelist/bbslist_nodes.h"
 #include "nodelist/check.h"
 #include "nodelist/check_files.h"
+#include "ui/key_answers.h"
 #include "ui/screen_text.h"
 #include "update/packing.h"
 
@@ -31,15 +33,9 @@ constexpr size_t kNodesWidth = 32;
 // WWIV's "no node", and the slots of every 16-bit node number.
 constexpr uint16_t kNoNode = 65535;
 constexpr size_t kNodeSlots = size_t{kNoNode} + 1;
-// BBSLIST.NET read a piece at a time.
-constexpr size_t kReadPiece = 65536;
-
-// Y goes on; any other key, Esc and N among them, does not. Like the
-// program's other Y/N questions it reads one key code.
-bool answered_yes() {
-    const int key = con::getch();
-    return key == 'y' || key == 'Y';
-}
+// The largest networks' lists are a few megabytes; a BBSLIST.NET far
+// larger is no list to look nodes up in.
+constexpr size_t kLargestBbsList = size_t{64} << 20;
 
 // One error as a row: its file by the bare name, fitted to the row.
 std::string error_row(nodelist::Finding f, const std::string& name) {
@@ -56,22 +52,20 @@ bool ask_after_errors(const std::vector<std::string>& rows) {
     for (size_t i = 0; i < shown; ++i) con::printf("%s\n", rows[i].c_str());
     if (cut) con::printf("and %zu more\n", rows.size() - shown);
     con::printf("\n%s", kSendAnyway);
-    return answered_yes();
+    return ui::answered_yes();
 }
 
 // The usable nodes (1 to 65534) of the network's BBSLIST.NET, as WWIV
 // reads the list. Nothing when the file cannot be read or lists no such
 // node, so that nothing can be told unknown.
 std::optional<std::vector<bool>> nodes_of_bbslist(const bbs::Network& network) {
-    const sys::UniqueFile file = dos::open_for_reading(network.file(kBbsList));
-    if (!file) return std::nullopt;
-    std::string text;
-    std::vector<char> piece(kReadPiece);
-    for (size_t n; (n = std::fread(piece.data(), 1, piece.size(), file.get())) > 0;)
-        text.append(piece.data(), n);
+    dos::FileCause cause = dos::FileCause::kNone;
+    const std::optional<std::string> text =
+        dos::read_regular_file(network.file(kBbsList).host(), kLargestBbsList, cause);
+    if (!text) return std::nullopt;
     std::vector<bool> listed(kNodeSlots, false);
     bool any = false;
-    for (const nodelist::BbsListNode& n : nodelist::bbslist_nodes(text)) {
+    for (const nodelist::BbsListNode& n : nodelist::bbslist_nodes(*text)) {
         if (n.node != 0 && n.node != kNoNode) any = listed[n.node] = true;
     }
     if (!any) return std::nullopt;
@@ -142,7 +136,7 @@ bool destinations_may_be_sent(std::span<const uint16_t> destinations, uint16_t o
     if (!unknown.empty())
         con::cprintf("\n\rQuorvan:  Not in %s: %s.", kBbsList, nodes_text(unknown).c_str());
     con::cprintf("\n\r%s", kSendAnyway);
-    return answered_yes();
+    return ui::answered_yes();
 }
 
 }  // namespace update
