@@ -12,7 +12,7 @@ namespace {
 KeyWord read_key_shown(Screen& s) {
     const KeyWord k = backend().read_key(s);
     forget_shown_scrolls(s);
-    s.rows_written = 0;
+    s.start_key();
     return k;
 }
 

@@ -39,7 +39,10 @@ void put_visible(Screen& s, uint8_t c, int attr) {
     if (s.cursor_y >= kRows) s.cursor_y = kRows - 1;
     Cell& cell = s.at(s.cursor_x, s.cursor_y);
     cell.ch = c;
-    if (c != ' ' && c != 0) s.rows_written |= 1u << s.cursor_y;
+    if (c != ' ' && c != 0) {
+        s.rows_written |= 1u << s.cursor_y;
+        s.rows_printed |= 1u << s.cursor_y;
+    }
     if (attr >= 0) cell.attr = static_cast<uint8_t>(attr);
     if (++s.cursor_x >= kCols) {
         s.cursor_x = 0;
@@ -93,8 +96,10 @@ void reset_console() {
 }
 
 void mark_rows_standing(int first, int last) {
-    for (int y = std::max(first, 0); y <= std::min(last, kRows - 1); ++y)
+    for (int y = std::max(first, 0); y <= std::min(last, kRows - 1); ++y) {
         screen().rows_written &= ~(1u << y);
+        screen().rows_printed &= ~(1u << y);
+    }
 }
 
 void mark_rows_news(int first, int last) {

@@ -15,6 +15,25 @@ Screen::Screen() {
     clear(0x07);
 }
 
+bool Screen::shows_bottom_message() const {
+    return has_bottom_message &&
+           std::equal(bottom_message.begin(), bottom_message.end(), cells.end() - kCols);
+}
+
+void Screen::start_key() {
+    const auto bottom = cells.end() - kCols;
+    const bool printed = (rows_written & rows_printed) >> kLastRow & 1u;
+    if (printed &&
+        std::any_of(bottom, cells.end(), [](const Cell& c) { return c.ch != ' ' && c.ch != 0; })) {
+        std::copy(bottom, cells.end(), bottom_message.begin());
+        has_bottom_message = true;
+    } else if (!shows_bottom_message()) {
+        has_bottom_message = false;
+    }
+    rows_written = 0;
+    rows_printed = 0;
+}
+
 void Screen::clear(uint8_t fill) {
     cells.fill(Cell{' ', fill});
     scroll_log.clear();

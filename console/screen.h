@@ -60,6 +60,16 @@ struct Screen {
     // Bit y: text (not blanks) was written on row y since the last key; a
     // terminal of fewer rows then shows it with the cursor's row if it can.
     uint32_t rows_written = 0;
+    // Bit y: of those rows, the ones text was printed on (not only marked
+    // as news, as a help line shown with the cursor's row is).
+    uint32_t rows_printed = 0;
+    // Row 24 as the last message printed there left it (a notice, a
+    // prompt), kept from key to key while the row still shows it: a
+    // terminal of fewer rows shows it with the cursor's row whenever it can,
+    // so that one the cursor's row kept out of view comes into view at the
+    // first move, until row 24 is written again.
+    std::array<Cell, kCols> bottom_message{};
+    bool has_bottom_message = false;
 
     // Scrolls since the renderer last looked; `scroll_overflow` says the log
     // was dropped and the renderer must repaint in full.
@@ -70,6 +80,12 @@ struct Screen {
 
     Cell& at(int x, int y) { return cells[static_cast<size_t>(y * kCols + x)]; }
     const Cell& at(int x, int y) const { return cells[static_cast<size_t>(y * kCols + x)]; }
+
+    // Whether row 24 still shows the message kept there.
+    bool shows_bottom_message() const;
+    // At each key read: keeps a message printed on row 24 since the last
+    // key, forgets one written over, and starts the rows written anew.
+    void start_key();
 
     void clear(uint8_t fill);
     // BIOS function 6 (lines > 0) and 7 (lines < 0); lines == 0 blanks the

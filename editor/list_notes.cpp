@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/screen.h"
 #include "editor/commands.h"
 #include "editor/display.h"
 #include "nodelist/check.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr size_t kNoteWidth = kNoTypingColumn;
 // Where F5 shows a line it paints the window for: the middle of the window.
 constexpr size_t kFoundLineRow = kWindowRows / 2;
+// The highest row of the window that the smallest terminal (20 rows) shows
+// together with row 24, where F5 tells the finding.
+constexpr size_t kHighestRowShownWithNote = con::kRows - 20;
 
 std::vector<nodelist::Finding> check_text(const EditorState& ed, nodelist::ListKind kind) {
     const nodelist::ListText list{
@@ -83,16 +87,20 @@ void next_finding(EditorState& ed) {
         show_notice(whole ? describe(*whole).c_str() : "No problem found in this list");
         return;
     }
-    // A line the window shows is only gone to. Any other is shown in the
-    // window's middle, not on row 0 as F3 shows a match: a window of fewer
-    // than 25 rows that holds row 0 cannot show row 24's note beside it.
+    // A line the window shows low enough is only gone to. Any other is
+    // shown in the window's middle, not on row 0 as F3 shows a match: a
+    // terminal of fewer than 25 rows that shows one of the top rows cannot
+    // show row 24's note beside it. Near the text's start the line is as
+    // low as it can be.
     const size_t top = here - static_cast<size_t>(ed.scrny);
     const bool in_window = to->line >= top && to->line < top + kWindowRows;
+    const bool low_enough = to->line - top >= kHighestRowShownWithNote || top == 1;
     ed.curloc = start_of_line_number(ed, to->line);
     ed.scrnx = 0;
-    ed.scrny = in_window ? static_cast<int>(to->line - top)
-                         : static_cast<int>(std::min(to->line - 1, kFoundLineRow));
-    if (!in_window) repaint_window(ed);
+    const bool stays = in_window && low_enough;
+    ed.scrny = stays ? static_cast<int>(to->line - top)
+                     : static_cast<int>(std::min(to->line - 1, kFoundLineRow));
+    if (!stays) repaint_window(ed);
     show_notice(describe(*to).c_str());
 }
 

@@ -17,8 +17,9 @@ bool row_shows_text(const Screen& screen, int y) {
 }
 
 // The lowest row that text was written on since the last key and that still
-// shows it; -1 for none.
+// shows it, or row 24 while it shows the message kept there; -1 for none.
 int lowest_written_text(const Screen& screen) {
+    if (screen.shows_bottom_message()) return kRows - 1;
     for (int y = kRows - 1; y >= 0; --y)
         if ((screen.rows_written >> y & 1u) && row_shows_text(screen, y)) return y;
     return -1;

@@ -4,9 +4,11 @@
 // line), shows H consecutive rows, always ones that hold the cursor's row:
 // of those, the lowest start that also shows the lowest text written since
 // the last key (a prompt, a failed save's message; the editor marks the
-// text and help line it paints as standing, console/services.h), else the
-// lowest start there is. A row only cleared or filled with blanks
-// holds no text.
+// text and help line it paints as standing, console/services.h) or the
+// message printed on row 24 while that row still shows it (so that one the
+// cursor's row kept out of view comes into view at the first move that
+// lets it), else the lowest start there is. A row only cleared or filled
+// with blanks holds no text.
 #pragma once
 
 #include "console/screen.h"

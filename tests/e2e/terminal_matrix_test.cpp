@@ -252,8 +252,12 @@ std::vector<ViewStep> view_journey() {
         {"a file that cannot be loaded: the window stays", "NOSUCH\\LIST.TXT\r", "F1: Save", 1, 0},
         {"F1 fails", alt('1'), "Not saved: cannot create the file", 1, 1},
         {"the message with the cursor's row", "\x1b[B" + alt('1'), "Not saved", 2, 1},
-        {"a key after the message", "\x1b[B", "Not saved", 3, 0},
+        // Row 24's message stays in view until row 24 is written again, and
+        // one the cursor's row keeps out comes back at the next move.
+        {"a key after the message keeps it", "\x1b[B", "Not saved", 3, 1},
         {"back to row 0", "\x1b[A\x1b[A\x1b[A", "Not saved", 0, 0},
+        {"the message back at the first move", "\x1b[B", "Not saved", 1, 1},
+        {"row 0 again", "\x1b[A", "Not saved", 0, 0},
         {"F3 prompt", alt('3'), "Search String: ", 24, 1},
         {"found", "Lights\r", "F1: Save", 0, 0},
         {"F4 prompts", alt('4'), "Enter String to Replace: ", 24, 1},

@@ -82,6 +82,26 @@ TEST_F(ListNotes, F5ToALineBelowTheWindowShowsItInTheMiddle) {
               "Line 41: the line ends with the phone (WWIV's network3 stops on this line)");
 }
 
+// A line the window shows on one of its top rows, which a window of 20
+// rows cannot show with row 24, is shown in the middle too; one lower down
+// is only gone to.
+TEST_F(ListNotes, F5ToALineOnTheTopRowsShowsItInTheMiddle) {
+    std::string list;
+    for (int n = 1; n <= 40; ++n)
+        list += n == 8 || n == 20 ? "@" + std::to_string(n) + " *555-555-0001\r"
+                                  : "@" + std::to_string(n) + " *555-555-0001 #9600 \"BBS\"\r";
+    // 30 lines down, the window starts at line 8 (row 0) and holds line 20 on row 12.
+    run(list, join({down(30), kF5}), "BBSLIST.NET");
+    expect_cursor(0, 7);
+    EXPECT_EQ(row(7), "@8 *555-555-0001");
+    EXPECT_EQ(row(0), "@1 *555-555-0001 #9600 \"BBS\"") << "as low as the text allows";
+    EXPECT_EQ(row(24), "Line 8: the line ends with the phone (WWIV's network3 stops on this line)");
+
+    run(list, join({down(30), kF5, kF5}), "BBSLIST.NET");
+    expect_cursor(0, 19);
+    EXPECT_EQ(row(19), "@20 *555-555-0001") << "the window stays";
+}
+
 TEST_F(ListNotes, F5OnACleanListOrAnotherFile) {
     run("@1 2=10 3=20\r@2 1=10\r", join({right(3), kF5}), "CONNECT.5");
     EXPECT_EQ(row(24), "No problem found in this list");

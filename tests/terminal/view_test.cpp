@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console/memory_backend.h"
+#include "console/services.h"
+
 namespace {
 
 using con::Cell;
@@ -44,6 +47,34 @@ TEST(View, TheCursorsRowAlwaysWithTextWrittenBelowWhereItFits) {
         s.rows_written = c.written_y >= 0 ? 1u << c.written_y : 0;
         EXPECT_EQ(terminal::first_shown_row(s, c.terminal_rows), c.first_shown_row) << c.what;
     }
+}
+
+// A message printed on row 24 stays something to show after the key that
+// follows it, until row 24 is written again; a help line shown with the
+// cursor's row never does.
+TEST(View, RowTwentyFoursMessageStaysUntilTheRowIsWrittenAgain) {
+    con::ScopedMemoryConsole console;
+    con::bios_set_cursor(kRows - 1, 0);
+    con::cputs("Not saved");
+    con::screen().cursor_y = 0;
+    EXPECT_EQ(terminal::first_shown_row(con::screen(), 24), 0) << "the cursor's row first";
+    con::screen().start_key();
+    con::screen().cursor_y = 1;
+    EXPECT_EQ(terminal::first_shown_row(con::screen(), 24), 1) << "the first move shows it";
+    con::screen().start_key();
+    con::screen().cursor_y = 7;
+    EXPECT_EQ(terminal::first_shown_row(con::screen(), 20), 5) << "and keeps it";
+
+    con::bios_set_cursor(kRows - 1, 0);
+    con::cputs("F1: Save ");
+    con::mark_rows_standing(kRows - 1, kRows - 1);
+    con::screen().start_key();
+    con::screen().cursor_y = 7;
+    EXPECT_EQ(terminal::first_shown_row(con::screen(), 20), 0) << "written again";
+
+    con::mark_rows_news(kRows - 1, kRows - 1);
+    con::screen().start_key();
+    EXPECT_EQ(terminal::first_shown_row(con::screen(), 20), 0) << "a help line is no message";
 }
 
 }  // namespace
