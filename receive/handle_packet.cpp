@@ -128,7 +128,9 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
         for (const Target& target : targets_of(archive.files, place)) {
             for (const std::string& twin : target.twins)
                 r.say("would leave " + twin + " alone: WWIV reads " + target.path.host());
-            r.say("would write " + target.path.host());
+            r.say(target.change == Change::kSame
+                      ? target.name + " is the same; nothing to write"
+                      : "would write " + target.name + ": " + change_text(target));
         }
         r.taken = std::move(taken);
         return Handled::kTaken;

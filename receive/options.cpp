@@ -31,7 +31,9 @@ Invocation usage_error(std::string text) {
 
 }  // namespace
 
-Invocation parse_invocation(int argc, const char* const* argv) {
+namespace {
+
+Invocation parse_arguments(int argc, const char* const* argv) {
     Invocation inv;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -59,6 +61,20 @@ Invocation parse_invocation(int argc, const char* const* argv) {
         }
     }
     if (inv.file.empty()) return usage_error("no packet file given");
+    return inv;
+}
+
+}  // namespace
+
+// The invocation as parsed, or a usage error that still names the packet
+// file when one was given, so that the error reaches that network's log.
+Invocation parse_invocation(int argc, const char* const* argv) {
+    Invocation inv = parse_arguments(argc, argv);
+    if (inv.request != Invocation::Request::kUsageError) return inv;
+    for (int i = 1; i < argc && inv.file.empty(); ++i) {
+        const std::string_view arg = argv[i];
+        if (!arg.starts_with("-") && !arg.starts_with(".")) inv.file = arg;
+    }
     return inv;
 }
 

@@ -11,7 +11,7 @@ namespace receive {
 struct Invocation {
     enum class Request { kRun, kHelp, kVersion, kUsageError };
     Request request = Request::kRun;
-    std::string file;                   // the packet file as given
+    std::string file;                   // the packet file as given (also with a usage error)
     std::optional<int> network_number;  // from ".N"
     bool dry_run = false;
     std::string error;  // for kUsageError: what is wrong, one line

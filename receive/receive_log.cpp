@@ -52,4 +52,8 @@ void ReceiveLog::line(std::string_view text) {
     if (file_.valid()) write_all(file_.get(), l);
 }
 
+void ReceiveLog::line_to_file(std::string_view text) {
+    if (file_.valid()) write_all(file_.get(), dated(without_controls(text)));
+}
+
 }  // namespace receive

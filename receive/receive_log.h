@@ -16,6 +16,8 @@ class ReceiveLog {
     // False when the file cannot be opened for appending.
     bool open_file(const std::string& host_path);
     void line(std::string_view text);
+    // The line in the file only, for what standard error told already.
+    void line_to_file(std::string_view text);
 
   private:
     sys::UniqueFd file_;

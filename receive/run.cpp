@@ -117,10 +117,24 @@ int take_packets(RunContext& r, uint64_t size, const std::string& file) {
 
 }  // namespace
 
+void log_beside(const std::string& file, const std::string& text, bool to_file_only) {
+    ReceiveLog log;
+    const ChosenNetwork holder = choose_network(file, std::nullopt);
+    if (holder.error.empty()) {
+        const Store store = store_in(dos::resolve_directory(holder.network.dir).host());
+        struct stat st;
+        if (::stat(store.root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) log.open_file(store.log());
+    }
+    if (to_file_only)
+        log.line_to_file(text);
+    else
+        log.line(text);
+}
+
 int run(const Invocation& invocation) {
     const ChosenNetwork chosen = choose_network(invocation.file, invocation.network_number);
     if (!chosen.error.empty()) {
-        ReceiveLog().line(chosen.error);
+        log_beside(invocation.file, chosen.error);
         return 1;
     }
     const int minor = minor_type_of_name(chosen.file);

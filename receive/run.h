@@ -3,6 +3,8 @@
 // order, the file removed. Each action is one line of the log.
 #pragma once
 
+#include <string>
+
 #include "receive/options.h"
 
 namespace receive {
@@ -11,5 +13,11 @@ namespace receive {
 // refused, a torn last packet, or a run that could not start); 143 when a
 // hang-up or SIGTERM ended it between two packets.
 int run(const Invocation& invocation);
+
+// A run that could not start still leaves its line in the log of the
+// network whose directory holds `file`, when there is one and its
+// qv30-receive/ is there (a wrong command line makes no directory). Into
+// the file only when `to_file_only` (standard error told it already).
+void log_beside(const std::string& file, const std::string& text, bool to_file_only = false);
 
 }  // namespace receive

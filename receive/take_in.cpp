@@ -30,14 +30,24 @@ bool exists(const dos::HostPath& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// What the file there is to `content`. One that cannot be read is told
-// changed: its write then says why it cannot be replaced.
-Change change_of(const dos::HostPath& path, const std::string& content) {
-    if (!exists(path)) return Change::kNew;
+// What the file there is to `content`, and in how many lines. One that
+// cannot be read is told changed: its write then says why it cannot be
+// replaced.
+void judge_change(Target& target, const std::string& content) {
+    if (!exists(target.path)) {
+        target.change = Change::kNew;
+        target.lines = line_changes({}, content);
+        return;
+    }
     dos::FileCause cause = dos::FileCause::kNone;
     const std::optional<std::string> old =
-        dos::read_regular_file(path.host(), content.size(), cause);
-    return old && *old == content ? Change::kSame : Change::kChanged;
+        dos::read_regular_file(target.path.host(), ArchiveLimits{}.largest_entry, cause);
+    target.change = old && *old == content ? Change::kSame : Change::kChanged;
+    if (old) target.lines = line_changes(*old, content);
+}
+
+std::string lines_text(size_t n) {
+    return std::to_string(n) + (n == 1 ? " line" : " lines");
 }
 
 // Where the version a target replaces is kept: the same file for the copy
@@ -133,7 +143,7 @@ std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeI
         const dos::HostPath in_dir = place.lower_case
                                          ? dos::exact_in(place.netdir, dos::lower_case(f.name))
                                          : dos::resolve_in(place.netdir, f.name);
-        Target target{bare_name(in_dir), in_dir, false, Change::kNew, {}};
+        Target target{bare_name(in_dir), in_dir, false, Change::kNew, {}, {}};
         // A link is written through, as the editor writes it: the file it
         // names is replaced in its own directory and the link stays.
         struct stat st;
@@ -145,10 +155,23 @@ std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeI
             }
         }
         if (place.lower_case) target.twins = twins_of(place.netdir, target.name);
-        target.change = change_of(target.path, f.content);
+        judge_change(target, f.content);
         targets.push_back(std::move(target));
     }
     return targets;
+}
+
+std::string change_text(const Target& target) {
+    switch (target.change) {
+        case Change::kNew:
+            return "new, " + lines_text(target.lines.added);
+        case Change::kChanged:
+            return "changed, " + lines_text(target.lines.added) + " added, " +
+                   std::to_string(target.lines.removed) + " removed";
+        case Change::kSame:
+            break;
+    }
+    return "the same";
 }
 
 TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
@@ -213,19 +236,12 @@ TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
                                    : std::string());
         for (const std::string& twin : targets[i].twins)
             log("left " + twin + " alone: WWIV reads " + targets[i].name);
-        switch (targets[i].change) {
-            case Change::kSame:
-                log(name + " is the same; left as it is");
-                break;
-            case Change::kChanged:
-                log("wrote " + name + " (" + std::to_string(files[i].content.size()) +
-                    " bytes, the old one kept)");
-                break;
-            case Change::kNew:
-                log("wrote " + name + " (" + std::to_string(files[i].content.size()) +
-                    " bytes, new)");
-                break;
-        }
+        if (targets[i].change == Change::kSame)
+            log(name + " is the same; left as it is");
+        else
+            log("wrote " + name + " (" + std::to_string(files[i].content.size()) + " bytes, " +
+                change_text(targets[i]) +
+                (targets[i].change == Change::kChanged ? "; the old one kept)" : ")"));
     }
     taken.ok = true;
     return taken;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "dos/path.h"
+#include "receive/line_changes.h"
 #include "receive/store.h"
 #include "receive/update_archive.h"
 
@@ -53,8 +54,12 @@ struct Target {
     dos::HostPath path;         // the file written, resolved once for its check and its write
     bool through_link = false;  // `name` is a symbolic link and `path` the file it names
     Change change = Change::kNew;
+    LineChanges lines;               // against the file there (all added for a new one)
     std::vector<std::string> twins;  // on a WWIV 5 tree: its name in other cases, left alone
 };
+
+// "changed, 3 lines added, 1 removed", "new, 12 lines", "the same".
+std::string change_text(const Target& target);
 
 using LogLine = std::function<void(const std::string& text)>;
 

@@ -594,10 +594,40 @@ TEST(TakeIn, ADryRunChangesNothing) {
     const std::string packets = test_support::read_file(m.packet_file());
     const ReceiveRun run = m.receive({"--dry-run", "newnet.dir/temp7.net", ".0"});
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_NE(run.output.find("would write"), std::string::npos) << run.output;
+    // What each file would become, in lines.
+    EXPECT_NE(run.output.find("would write fbackhdr.net: new, 1 line\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("would write subs.lst: changed, 1 line added, "), std::string::npos)
+        << run.output;
     EXPECT_EQ(m.lists(), before);
     EXPECT_EQ(test_support::read_file(m.packet_file()), packets);
     EXPECT_FALSE(fs::exists(m.store()));
+
+    // Once it is in, the same lists again change nothing.
+    ASSERT_EQ(m.receive().exit_code, 0);
+    m.deliver(m.packet(m.packed(kUpdate)));
+    const ReceiveRun same = m.receive({"--dry-run", "newnet.dir/temp7.net", ".0"});
+    EXPECT_NE(same.output.find("bbslist.net is the same; nothing to write"), std::string::npos)
+        << same.output;
+    EXPECT_EQ(same.output.find("would write"), std::string::npos) << same.output;
+}
+
+// What the man page promises: "the log says which", also for a run that
+// could not start, once the network's qv30-receive/ is there.
+TEST(TakeIn, AWrongCommandLineAndAMissingNetworkReachTheLog) {
+    const MemberBbs m;
+    m.deliver(m.packet(m.packed(kUpdate)));
+    fs::create_directories(m.store());
+    const ReceiveRun wrong = m.receive({"newnet.dir/temp7.net", "7"});
+    EXPECT_EQ(wrong.exit_code, 1);
+    const ReceiveRun missing = m.receive({"newnet.dir/temp7.net", ".5"});
+    EXPECT_EQ(missing.exit_code, 1);
+    const std::string log = log_of(m);
+    EXPECT_NE(log.find("a wrong command line: the network is given as .N, not as 7"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("there is no network .5"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(m.packet_file()));
 }
 
 TEST(TakeIn, FindsTheFileWhereNetwork2LeftOutTheSeparator) {
