@@ -40,6 +40,10 @@ KeyWord read_key() {
     return read_key_shown(st.screen);
 }
 
+std::optional<KeyWord> read_key_within(std::chrono::milliseconds limit) {
+    return backend().read_key_within(state().screen, limit);
+}
+
 DosCodes dos_codes(KeyWord key) {
     if (key_char(key) != 0) return DosCodes{{key_char(key), 0}, 1};
     return DosCodes{{0, key_scan(key)}, 2};

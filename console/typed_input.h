@@ -6,8 +6,10 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/keys.h"
@@ -17,6 +19,11 @@ namespace con {
 // One whole key, an extended one as one key word. A scan code that getch
 // left pending comes first, as the character it then reads as.
 KeyWord read_key();
+
+// A whole key if one is typed within `limit`, else nothing: for a wait that
+// looks at something else between keys. A scan code getch left pending
+// stays for the next read_key.
+std::optional<KeyWord> read_key_within(std::chrono::milliseconds limit);
 
 // The codes getch gives for `key`, in order: 0 and then the scan code for an
 // extended key, the character code alone for any other.

@@ -14,10 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "nodelist/list_names.h"
+
 namespace nodelist {
 
 enum class Severity { kWarning, kError };
-enum class ListKind { kBbsList, kConnect, kCallout };
 
 struct Finding {
     std::string file;  // the name as given to the checker
@@ -25,12 +26,6 @@ struct Finding {
     Severity severity = Severity::kWarning;
     std::string text;  // short, in words a sysop knows, no trailing period
 };
-
-// Which list a file name is, by its DOS 8.3 name in any case: BBSLIST.*,
-// CONNECT.* (the .NET files and the group files), CALLOUT.NET; nothing
-// else (nor a name with a control character, which no DOS name has). A
-// directory part in front (`/` or `\`) is passed over.
-std::optional<ListKind> list_kind(std::string_view file_name);
 
 // One list's text as it is on disk (LF, CR LF or CR line ends, exactly as
 // WWIV would read the bytes).

@@ -4,7 +4,6 @@
 
 #include "dos/ascii_case.h"
 #include "netfiles/update_contents.h"
-#include "nodelist/check.h"
 
 namespace nodelist {
 

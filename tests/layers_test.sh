@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every #include "folder/..." of a product folder names that folder itself or
 # one that ARCHITECTURE.md's table lets it include, so the table and the code
-# cannot drift apart; a folder missing from the table is an error too.
+# cannot drift apart; a folder missing from the table is an error too. Inside
+# a folder, no files include each other in a loop.
 set -uo pipefail
 root="$1"
 table="$root/ARCHITECTURE.md"
@@ -31,5 +32,18 @@ for dir in "$root"/*/; do
             failed=1
         fi
     done < <(grep -nE '^#include "[a-z]+/' "$dir"*.h "$dir"*.cpp 2>/dev/null)
+    # Inside the folder, no two sources include each other's headers,
+    # however many steps apart (as bbs/config.cpp and bbs/network.cpp once
+    # did): x.cpp including y.h is a step from x to y.
+    edges=$(grep -oE '^#include "'"$folder"'/[a-z0-9_]+\.h"' "$dir"*.cpp 2>/dev/null |
+        sed -E 's|^.*/([a-z0-9_]+)\.cpp:#include "'"$folder"'/([a-z0-9_]+)\.h"$|\1 \2|' |
+        awk '$1 != $2')
+    loop=""
+    [ -n "$edges" ] && loop=$(tsort <<<"$edges" 2>&1 >/dev/null)
+    if [ -n "$loop" ]; then
+        echo "$folder/: its files include each other in a loop:"
+        echo "$loop"
+        failed=1
+    fi
 done
 exit "$failed"

@@ -104,8 +104,7 @@ bool wait_for_network_software(const bbs::Network& network) {
     con::cprintf("\n\rQuorvan:  Waiting while the network software runs (%s); Esc gives up.",
                  packet::kNetworkSoftwareBusy);
     for (;;) {
-        const std::optional<con::KeyWord> key =
-            con::backend().read_key_within(con::screen(), kBusyPoll);
+        const std::optional<con::KeyWord> key = con::read_key_within(kBusyPoll);
         if (key && con::key_char(*key) == con::ch::kEsc) return false;
         if (!network_software_at_work(network)) return true;
     }
