@@ -1,9 +1,11 @@
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "receive/options.h"
 #include "receive/run.h"
+#include "receive/setup_check.h"
 #include "sys/termination.h"
 
 namespace {
@@ -13,6 +15,14 @@ namespace {
 int print(const std::string& text, FILE* to) {
     const bool written = std::fputs(text.c_str(), to) >= 0 && std::fflush(to) == 0;
     return written ? 0 : 1;
+}
+
+// This program's own path, for the eprogs.net line to add.
+std::string own_program(const char* argv0) {
+    char* real = ::realpath("/proc/self/exe", nullptr);
+    const std::string path = real ? real : argv0;
+    std::free(real);
+    return path;
 }
 
 }  // namespace
@@ -35,6 +45,13 @@ int main(int argc, char** argv) {
                 receive::log_beside(invocation.file, "a wrong command line: " + invocation.error,
                                     true);
             return 1;
+        case receive::Invocation::Request::kCheckSetup: {
+            const receive::SetupCheck check =
+                receive::check_setup(invocation.network_number, own_program(argv[0]));
+            std::string text;
+            for (const std::string& line : check.lines) text += line + "\n";
+            return print(text, stdout) == 0 && check.ready ? 0 : 1;
+        }
         case receive::Invocation::Request::kRun:
             break;
     }

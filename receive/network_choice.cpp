@@ -54,26 +54,35 @@ std::string problem_text(bbs::HostProblem problem, const std::string& file,
 
 }  // namespace
 
-ChosenNetwork choose_network(const std::string& file, std::optional<int> network_number) {
-    ChosenNetwork chosen;
+BbsNetworks read_bbs_networks() {
+    BbsNetworks read;
     const bbs::HostRead<bbs::HostConfig> host = bbs::read_host_config();
     if (host.problem != bbs::HostProblem::kNone) {
-        chosen.error = problem_text(host.problem, host.file, host.detail) +
-                       " (run qv30-receive in the BBS's main directory)";
-        return chosen;
+        read.error = problem_text(host.problem, host.file, host.detail) +
+                     " (run qv30-receive in the BBS's main directory)";
+        return read;
     }
-    const bbs::HostRead<std::vector<bbs::NetworkEntry>> networks =
-        bbs::read_host_networks(host.value);
+    bbs::HostRead<std::vector<bbs::NetworkEntry>> networks = bbs::read_host_networks(host.value);
     if (networks.problem != bbs::HostProblem::kNone) {
-        chosen.error = problem_text(networks.problem, networks.file, networks.detail);
+        read.error = problem_text(networks.problem, networks.file, networks.detail);
+        return read;
+    }
+    read.datadir = host.value.datadir;
+    read.file = networks.file;
+    read.list = std::move(networks.value);
+    if (read.list.empty()) read.error = networks.file + " lists no network";
+    return read;
+}
+
+ChosenNetwork choose_network(const std::string& file, std::optional<int> network_number) {
+    ChosenNetwork chosen;
+    const BbsNetworks networks = read_bbs_networks();
+    if (!networks.error.empty()) {
+        chosen.error = networks.error;
         return chosen;
     }
-    chosen.datadir = host.value.datadir;
-    const std::vector<bbs::NetworkEntry>& list = networks.value;
-    if (list.empty()) {
-        chosen.error = networks.file + " lists no network";
-        return chosen;
-    }
+    chosen.datadir = networks.datadir;
+    const std::vector<bbs::NetworkEntry>& list = networks.list;
     if (network_number) {
         if (static_cast<size_t>(*network_number) >= list.size()) {
             chosen.error =

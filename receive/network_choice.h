@@ -5,10 +5,21 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bbs/host_config.h"
 
 namespace receive {
+
+struct BbsNetworks {
+    std::vector<bbs::NetworkEntry> list;  // in the BBS's order, as ".N" counts
+    std::string file;                     // the file they were read from
+    std::string datadir;                  // the host's data directory as stored
+    std::string error;                    // when not empty: why there are none
+};
+
+// The BBS's networks, read in its main directory.
+BbsNetworks read_bbs_networks();
 
 struct ChosenNetwork {
     bbs::NetworkEntry network;

@@ -39,6 +39,7 @@ Invocation parse_arguments(int argc, const char* const* argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") return only(Invocation::Request::kHelp);
         if (arg == "--version") return only(Invocation::Request::kVersion);
+        if (arg == "--check-setup") inv.request = Invocation::Request::kCheckSetup;
     }
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
@@ -47,8 +48,16 @@ Invocation parse_arguments(int argc, const char* const* argv) {
             options_end = true;
         } else if (!options_end && arg == "--dry-run") {
             inv.dry_run = true;
+        } else if (!options_end && arg == "--check-setup") {
         } else if (!options_end && arg.starts_with("-")) {
             return usage_error("unknown option " + std::string(arg));
+        } else if (inv.request == Invocation::Request::kCheckSetup && !inv.network_number) {
+            inv.network_number = network_number_of(arg);
+            if (!inv.network_number)
+                return usage_error("--check-setup takes only the network, as .N, not " +
+                                   std::string(arg));
+        } else if (inv.request == Invocation::Request::kCheckSetup) {
+            return usage_error("too many arguments");
         } else if (inv.file.empty()) {
             if (arg.empty()) return usage_error("the packet file's name is empty");
             inv.file = arg;
@@ -60,7 +69,10 @@ Invocation parse_arguments(int argc, const char* const* argv) {
             return usage_error("too many arguments");
         }
     }
-    if (inv.file.empty()) return usage_error("no packet file given");
+    if (inv.request == Invocation::Request::kCheckSetup && (inv.dry_run || !inv.file.empty()))
+        return usage_error("--check-setup takes no packet file and no --dry-run");
+    if (inv.request != Invocation::Request::kCheckSetup && inv.file.empty())
+        return usage_error("no packet file given");
     return inv;
 }
 
@@ -80,11 +92,13 @@ Invocation parse_invocation(int argc, const char* const* argv) {
 
 std::string usage_text() {
     return "Usage: qv30-receive [--dry-run] FILE [.N]\n"
+           "       qv30-receive --check-setup [.N]\n"
            "       qv30-receive --help | --version\n"
            "\n"
            "qv30-receive takes in the node-list updates a network-group coordinator\n"
            "sends with qv30. WWIV's network2 runs it for the group's minor type, as the\n"
-           "network directory's eprogs.net names it (\"/usr/bin/qv30-receive 7 7\"),\n"
+           "network directory's eprogs.net names it (a line \"<program> 7 7\" that\n"
+           "qv30-receive --check-setup prints with this program's own path),\n"
            "in the BBS's main directory, with FILE the packets it collected\n"
            "(<netdir>temp<minor>.net) and .N the network's number.\n"
            "\n"
@@ -95,9 +109,10 @@ std::string usage_text() {
            "afterwards. Replaced lists, refused packets and the log are kept in\n"
            "qv30-receive/ in the network directory.\n"
            "\n"
-           "      --dry-run  tell what would be done, change nothing\n"
-           "  -h, --help     show this help and exit\n"
-           "      --version  show the version and the libraries it was built with\n"
+           "      --dry-run      tell what would be done, change nothing\n"
+           "      --check-setup  tell whether this system is ready to take updates\n"
+           "  -h, --help         show this help and exit\n"
+           "      --version      show the version and the libraries it was built with\n"
            "\n"
            "Exit status 0 when every packet was taken, 1 otherwise.\n"
            "The manual: man qv30-receive\n";

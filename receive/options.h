@@ -9,7 +9,7 @@
 namespace receive {
 
 struct Invocation {
-    enum class Request { kRun, kHelp, kVersion, kUsageError };
+    enum class Request { kRun, kCheckSetup, kHelp, kVersion, kUsageError };
     Request request = Request::kRun;
     std::string file;                   // the packet file as given (also with a usage error)
     std::optional<int> network_number;  // from ".N"

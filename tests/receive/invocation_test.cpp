@@ -39,7 +39,12 @@ TEST(Invocation, ReadsEachFormItIsGiven) {
         {{"temp7.net", ".x"}, Request::kUsageError, "", std::nullopt, false},
         {{"temp7.net", ".-1"}, Request::kUsageError, "", std::nullopt, false},
         {{"temp7.net", ".0", ".1"}, Request::kUsageError, "", std::nullopt, false},
-        {{"--force", "temp7.net"}, Request::kUsageError, "", std::nullopt, false},
+        {{"--force", "temp7.net"}, Request::kUsageError, "temp7.net", std::nullopt, false},
+        {{"--check-setup"}, Request::kCheckSetup, "", std::nullopt, false},
+        {{".2", "--check-setup"}, Request::kCheckSetup, "", 2, false},
+        {{"--check-setup", "temp7.net"}, Request::kUsageError, "", std::nullopt, false},
+        {{"--check-setup", "--dry-run"}, Request::kUsageError, "", std::nullopt, false},
+        {{"--check-setup", ".1", ".2"}, Request::kUsageError, "", std::nullopt, false},
     };
     for (const Case& c : cases) {
         const Invocation inv = parse(c.args);
@@ -47,9 +52,13 @@ TEST(Invocation, ReadsEachFormItIsGiven) {
         EXPECT_EQ(inv.request, c.request);
         if (c.request == Request::kUsageError) {
             EXPECT_FALSE(inv.error.empty());
+            // Still named, so that the error reaches that network's log.
+            if (*c.file != '\0') {
+                EXPECT_EQ(inv.file, c.file);
+            }
             continue;
         }
-        if (c.request != Request::kRun) continue;
+        if (c.request != Request::kRun && c.request != Request::kCheckSetup) continue;
         EXPECT_EQ(inv.file, c.file);
         EXPECT_EQ(inv.network_number, c.network);
         EXPECT_EQ(inv.dry_run, c.dry_run);
