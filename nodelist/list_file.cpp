@@ -149,11 +149,4 @@ void ListChecker::wwiv_line_end(bool breaks_node_line) {
     joined_ = JoinedLines();
 }
 
-void check_list_file(const ListText& list, Report& report, ListNodes& nodes,
-                     const ListedNodes* listed) {
-    ListChecker checker(list, report, nodes, listed);
-    checker.feed(list.text);
-    checker.finish();
-}
-
 }  // namespace nodelist

@@ -108,8 +108,4 @@ class ListChecker : private ShownLines::Sink {
     JoinedLines joined_;
 };
 
-// The whole of `list.text` at once.
-void check_list_file(const ListText& list, Report& report, ListNodes& nodes,
-                     const ListedNodes* listed = nullptr);
-
 }  // namespace nodelist

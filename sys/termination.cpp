@@ -78,10 +78,6 @@ bool termination_requested() {
     return g_requested != 0;
 }
 
-void request_termination_for_test(bool on) {
-    g_requested = on ? 1 : 0;
-}
-
 int on_termination(std::function<void()> step) {
     int id = g_next_id++;
     steps().push_back({id, std::move(step)});

@@ -20,8 +20,6 @@ void install_termination_handlers();
 
 // True once SIGHUP or SIGTERM (or SIGINT/SIGQUIT from outside) arrived.
 bool termination_requested();
-// For tests: set or clear the request by hand.
-void request_termination_for_test(bool on);
 
 // Registers a clean-up step run by finish() and at a normal end; returns an
 // id for unregister. Steps run in the main flow, never in a handler, so they

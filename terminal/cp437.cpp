@@ -75,10 +75,6 @@ const Utf8Table& utf8_table() {
 
 }  // namespace
 
-char32_t cp437_to_unicode(uint8_t byte) {
-    return kGlyphs[byte];
-}
-
 std::string_view cp437_utf8(uint8_t byte) {
     return utf8_table().glyphs[byte];
 }

@@ -11,11 +11,8 @@
 
 namespace terminal {
 
-// The glyph of a PC character byte as a Unicode code point. Byte 0 shows as a
-// blank, as on the PC.
-char32_t cp437_to_unicode(uint8_t byte);
-
-// The same glyph encoded as UTF-8 (1 to 3 bytes), from a table built once.
+// The glyph of a PC character byte encoded as UTF-8 (1 to 3 bytes), from a
+// table built once. Byte 0 shows as a blank, as on the PC.
 std::string_view cp437_utf8(uint8_t byte);
 
 // PC text for a terminal outside the full screen: every byte as its glyph

@@ -1,11 +1,13 @@
 #include "dos/archiver.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -94,7 +96,6 @@ class ArchiverTest : public ::testing::Test {
         put("OTHER.TXT", "other");
         tree_.make_dir("WWIV/NET/BBSLIST.DIR");  // a directory is never packed
     }
-    ~ArchiverTest() override { sys::request_termination_for_test(false); }
 
     void put(const std::string& name, const std::string& content) {
         tree_.write("WWIV/NET/" + name, content);
@@ -418,29 +419,32 @@ TEST_F(ArchiverTest, TerminationCancelsAndKeepsTheOldArchive) {
         }
         return false;
     };
-    std::atomic<bool> stop{false};
-    std::thread watcher([&] {
-        while (!stop) {
-            if (libzip_writing()) {
-                sys::request_termination_for_test(true);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-    });
-    dos::ArchiveResult r = run("QVUPDATE.FLU", {"BIG.DAT"});
-    stop = true;
-    watcher.join();
-
-    EXPECT_TRUE(r.cancelled);
-    EXPECT_FALSE(r.archive_written);
-    EXPECT_TRUE(reported("cancelled"));
+    // In a process of its own, as a request is for good: the SIGTERM is
+    // recorded by the program's own handler.
+    EXPECT_EXIT(
+        {
+            sys::install_termination_handlers();
+            std::atomic<bool> stop{false};
+            std::thread watcher([&] {
+                while (!stop) {
+                    if (libzip_writing()) {
+                        ::kill(::getpid(), SIGTERM);
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+            });
+            const dos::ArchiveResult r = run("QVUPDATE.FLU", {"BIG.DAT"});
+            stop = true;
+            watcher.join();
+            if (!r.cancelled || r.archive_written || !reported("cancelled")) std::_Exit(1);
+            // A request already there when a run starts cancels it before
+            // anything is written.
+            std::_Exit(run("QVUPDATE.PRT", {"SUBS.5"}).cancelled ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(net("QVUPDATE.FLU")), before);
     EXPECT_EQ(test_support::count_entries_starting(net(), ".qv30z-"), 0);
-
-    // A request already there when the run starts cancels before anything is written.
-    r = run("QVUPDATE.PRT", {"SUBS.5"});
-    EXPECT_TRUE(r.cancelled);
     EXPECT_FALSE(fs::exists(net("QVUPDATE.PRT")));
 }
 

@@ -53,7 +53,9 @@ TEST(NodeListFileTest, PiecesOfAnySizeGiveWhatTheWholeTextGives) {
     std::vector<nodelist::Finding> whole;
     nodelist::ListNodes whole_nodes;
     nodelist::Report whole_report("L", whole);
-    nodelist::check_list_file(list, whole_report, whole_nodes);
+    nodelist::ListChecker whole_checker(list, whole_report, whole_nodes);
+    whole_checker.feed(text);
+    whole_checker.finish();
     ASSERT_EQ(summary(whole), (Lines{"L:1:e", "L:2:w", "L:2:e", "L:5:e", "L:6:e", "L:7:e"}));
     for (size_t piece = 1; piece <= 40; ++piece) {
         std::vector<nodelist::Finding> fed;

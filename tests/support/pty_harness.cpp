@@ -146,9 +146,9 @@ std::string VtScreen::row_cp437(int y) const {
         // so look them up here by hand.
         std::optional<uint8_t> byte = terminal::unicode_to_cp437(c.code);
         for (int b = 0; !byte && b < 0x20; ++b)
-            if (terminal::cp437_to_unicode(static_cast<uint8_t>(b)) == c.code)
+            if (terminal::cp437_utf8(static_cast<uint8_t>(b)) == c.utf8)
                 byte = static_cast<uint8_t>(b);
-        if (!byte && terminal::cp437_to_unicode(0x7f) == c.code) byte = 0x7f;
+        if (!byte && terminal::cp437_utf8(0x7f) == c.utf8) byte = 0x7f;
         s += static_cast<char>(byte.value_or('?'));
     }
     return s;

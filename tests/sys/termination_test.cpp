@@ -121,11 +121,4 @@ TEST(Termination, RealFaultIsReportedAsItself) {
         ::testing::KilledBySignal(SIGABRT), "terminal reset");
 }
 
-TEST(Termination, RequestCanBeSetForTests) {
-    sys::request_termination_for_test(true);
-    EXPECT_TRUE(sys::termination_requested());
-    sys::request_termination_for_test(false);
-    EXPECT_FALSE(sys::termination_requested());
-}
-
 }  // namespace

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
+
+std::string utf8_of(char32_t code_point) {
+    std::string s;
+    terminal::append_utf8(code_point, s);
+    return s;
+}
 
 TEST(Cp437, ControlBytesHaveTheirPcGlyphs) {
     const std::pair<uint8_t, char32_t> cases[] = {
@@ -10,7 +19,7 @@ TEST(Cp437, ControlBytesHaveTheirPcGlyphs) {
         {0x1B, U'\u2190'}, {0x7F, U'\u2302'}, {0x00, U' '},
     };
     for (const auto& [byte, glyph] : cases)
-        EXPECT_EQ(terminal::cp437_to_unicode(byte), glyph) << int(byte);
+        EXPECT_EQ(terminal::cp437_utf8(byte), utf8_of(glyph)) << int(byte);
 }
 
 TEST(Cp437, HighBytesAndTheirUtf8) {
@@ -23,9 +32,14 @@ TEST(Cp437, HighBytesAndTheirUtf8) {
 }
 
 TEST(Cp437, EveryHighByteComesBackFromItsGlyph) {
+    // Every glyph is in the Basic Multilingual Plane.
+    std::map<std::string, char32_t> code_point_of;
+    for (char32_t c = 0; c < 0x10000; ++c) code_point_of[utf8_of(c)] = c;
     for (int b = 0x80; b < 0x100; ++b) {
-        const auto byte =
-            terminal::unicode_to_cp437(terminal::cp437_to_unicode(static_cast<uint8_t>(b)));
+        const auto glyph =
+            code_point_of.find(std::string(terminal::cp437_utf8(static_cast<uint8_t>(b))));
+        ASSERT_NE(glyph, code_point_of.end()) << b;
+        const auto byte = terminal::unicode_to_cp437(glyph->second);
         ASSERT_TRUE(byte) << b;
         EXPECT_EQ(*byte, b);
     }

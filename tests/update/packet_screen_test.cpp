@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -451,13 +452,18 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
     net.write("PQV30.NET", kOldPacket);
     packet::PacketBody body;
     ASSERT_EQ(body.open(dos::resolve("WWIV\\NET\\TEST.ZIP")), packet::PacketBody::OpenStatus::kOk);
-    sys::request_termination_for_test(true);
-    const packet::PacketStatus s =
-        packet::write_packet(dos::resolve("WWIV\\NET\\PQV30.NET"), {}, {}, body, [] {
-            return true;
-        }).status;
-    sys::request_termination_for_test(false);
-    EXPECT_EQ(s, packet::PacketStatus::kCancelled);
+    // In a process of its own, as a request is for good.
+    EXPECT_EXIT(
+        {
+            sys::install_termination_handlers();
+            ::raise(SIGTERM);
+            const packet::PacketStatus s =
+                packet::write_packet(dos::resolve("WWIV\\NET\\PQV30.NET"), {}, {}, body, [] {
+                    return true;
+                }).status;
+            std::_Exit(s == packet::PacketStatus::kCancelled ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     expect_untouched({"PQV30.NET", "TEST.ZIP"});
 
     // On the screen the program then ends at once, through the way to end
@@ -466,7 +472,8 @@ TEST_F(PacketScreen, TerminationDuringTheCopyLeavesNoTemporaryFile) {
         {
             con::set_hangup_handler([] { sys::finish(sys::kTerminatedExitCode); });
             net.keys().type("TEST.ZIP\r5\r");
-            sys::request_termination_for_test(true);
+            sys::install_termination_handlers();
+            ::raise(SIGTERM);
             send(kOtherFile);
         },
         ::testing::ExitedWithCode(sys::kTerminatedExitCode), "");
