@@ -58,6 +58,8 @@ run archiver "$root/tests/bench/archiver_bench.sh" "$bench/archiver_driver" "" "
 run key_latency "$bench/key_latency"
 run check "$root/tests/bench/check_bench.sh" "$build/shell/qv30" "$bench/check_driver" "" \
     "$([ "$quick" = yes ] && echo 11 || echo 21)"
+run take_in "$root/tests/bench/take_in_bench.sh" "$build/receive/qv30-receive" \
+    "$bench/archiver_driver" "" "$([ "$quick" = yes ] && echo 5 || echo 11)"
 
 row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "${5:--}"; }
 ratio() { echo "$1 $2" | awk '{ if ($2 + 0 == 0) print "-"; else printf "%.2f\n", $1 / $2 }'; }
@@ -162,6 +164,22 @@ if [ -n "$small" ] && [ -n "$large" ]; then
     row "qv30 --check, 65,534 nodes, ms (median)" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
         "wc -l $(echo "$2" | awk '{ printf "%.2f", $1 * 1000 }')" "$(ratio "$1" "$2")" "<= 10"
     row "qv30 --check, 65,534 against 6,553 nodes" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "6,553 nodes $(echo "$small_ours" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "$(ratio "$1" "$small_ours")" "<= 12"
+fi
+
+# take_in_bench: qv30-receive taking in an update against unzip -o of the
+# same archive, at 6,553 and 65,534 nodes, and how the time grows.
+log=$logs/take_in.log
+small=$(sed -n 's/^6553 nodes.*qv30-receive median \([0-9.]*\) s, unzip -o median \([0-9.]*\) s$/\1 \2/p' "$log")
+large=$(sed -n 's/^65534 nodes.*qv30-receive median \([0-9.]*\) s, unzip -o median \([0-9.]*\) s$/\1 \2/p' "$log")
+if [ -n "$small" ] && [ -n "$large" ]; then
+    set -- $small
+    small_ours=$1
+    set -- $large
+    row "qv30-receive take-in, 65,534 nodes, ms (median)" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "unzip -o $(echo "$2" | awk '{ printf "%.2f", $1 * 1000 }')" "$(ratio "$1" "$2")" "<= 3"
+    row "qv30-receive take-in, 65,534 against 6,553 nodes" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
         "6,553 nodes $(echo "$small_ours" | awk '{ printf "%.2f", $1 * 1000 }')" \
         "$(ratio "$1" "$small_ours")" "<= 12"
 fi
