@@ -66,12 +66,7 @@ std::set<uint16_t> coordinators_of(const RunContext& r) {
 
 // "2026-12-26 01:45:29 UTC", a packet's date as the sender's clock gave it.
 std::string utc_text(uint32_t seconds) {
-    const std::time_t t = seconds;
-    std::tm utc{};
-    ::gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
-    return text;
+    return time_text(seconds, "%Y-%m-%d %H:%M:%S UTC", Clock::kUtc);
 }
 
 Handled take_update(RunContext& r, const std::string& what, const std::string& id,

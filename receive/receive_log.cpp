@@ -25,13 +25,20 @@ void write_all(int fd, std::string_view text) {
 
 }  // namespace
 
+std::string time_text(std::time_t t, const char* format, Clock clock) {
+    std::tm parts{};
+    if (clock == Clock::kUtc)
+        ::gmtime_r(&t, &parts);
+    else
+        ::localtime_r(&t, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, format, &parts);
+    return text;
+}
+
 std::string dated(std::string_view text) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S ", &local);
-    return stamp + std::string(text) + "\n";
+    return time_text(std::time(nullptr), "%Y-%m-%d %H:%M:%S ", Clock::kLocal) + std::string(text) +
+           "\n";
 }
 
 bool ReceiveLog::open_file(const std::string& host_path) {

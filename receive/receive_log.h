@@ -3,6 +3,7 @@
 // network directory, where a sysop finds what happened to each update.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ class ReceiveLog {
 
 // "2026-12-26 01:45:29 " in local time, as the sysop's other logs are.
 std::string dated(std::string_view text);
+
+enum class Clock { kUtc, kLocal };
+
+// `t` in strftime's `format`, as UTC or as this system's local time.
+std::string time_text(std::time_t t, const char* format, Clock clock);
 
 }  // namespace receive

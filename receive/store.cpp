@@ -17,32 +17,16 @@
 
 #include "dos/atomic_file.h"
 #include "dos/leftovers.h"
+#include "receive/receive_log.h"
 #include "sys/owned.h"
 
 namespace receive {
 
 namespace {
 
-// WWIV's packet dates count seconds from 1970 like the host's clock.
-std::string utc_stamp(uint32_t seconds) {
-    const std::time_t t = seconds;
-    std::tm utc{};
-    ::gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
-
-// "20270104-090350".
+// The time in names, "20270104-090350".
+constexpr const char* kStampFormat = "%Y%m%d-%H%M%S";
 constexpr size_t kStampLength = 15;
-
-std::string local_stamp(std::time_t t) {
-    std::tm local{};
-    ::localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
 
 std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> names;
@@ -83,7 +67,9 @@ std::string crc_text(uint32_t crc) {
 }
 
 std::string packet_id(const packet::net_header_rec& header, uint32_t crc) {
-    return utc_stamp(header.daten) + "-from" + std::to_string(header.fromsys) + "-" + crc_text(crc);
+    // WWIV's packet dates count seconds from 1970 like the host's clock.
+    return time_text(header.daten, kStampFormat, Clock::kUtc) + "-from" +
+           std::to_string(header.fromsys) + "-" + crc_text(crc);
 }
 
 uint32_t crc32_of(uint32_t crc, const void* data, size_t n) {
@@ -161,8 +147,8 @@ std::string settle_backup(const Store& store, const std::string& in_progress) {
     char sequence[24];
     std::snprintf(sequence, sizeof sequence, "%06llu",
                   static_cast<unsigned long long>(highest + 1));
-    const std::string path =
-        store.backups() + "/" + sequence + "-" + local_stamp(std::time(nullptr));
+    const std::string path = store.backups() + "/" + sequence + "-" +
+                             time_text(std::time(nullptr), kStampFormat, Clock::kLocal);
     // mkdtemp's 0700 kept the copies to this user while they were made;
     // now as a plain mkdir makes it (each copy has its own file's mode).
     const mode_t mask = ::umask(0);

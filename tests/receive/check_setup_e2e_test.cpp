@@ -41,13 +41,8 @@ TEST(CheckSetup, TellsEachMissingPieceAndIsReadyOnlyWithAll) {
         {"no callout.net", [](const MemberBbs& m) { fs::remove(m.net() / "callout.net"); }, 0,
          "there is no callout.net: WWIV's networkc then never reruns network3"},
         {"a network directory of another user",
-         [](const MemberBbs& m) {
-             ::chmod(m.bbs().parent_path().c_str(), 0755);
-             for (const auto& e : fs::recursive_directory_iterator(m.bbs()))
-                 ::chmod(e.path().c_str(), e.is_directory() ? 0755 : 0644);
-             ::chmod(m.bbs().c_str(), 0755);
-         },
-         4321, "user 4321 may not write newnet.dir/"},
+         [](const MemberBbs& m) { m.open_to_others(0755, 0644); }, 4321,
+         "user 4321 may not write newnet.dir/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

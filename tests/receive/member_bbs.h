@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -99,6 +100,15 @@ class MemberBbs {
                       .status,
                   packet::PacketStatus::kWritten);
         return test_support::read_file(dir / "PQV30.NET");
+    }
+
+    // The tree as another user meets it: its directories given `dir_mode`
+    // and its files `file_mode`, the way to it open to all.
+    void open_to_others(mode_t dir_mode, mode_t file_mode) const {
+        ::chmod(bbs().parent_path().c_str(), 0755);
+        for (const auto& e : fs::recursive_directory_iterator(bbs()))
+            ::chmod(e.path().c_str(), e.is_directory() ? dir_mode : file_mode);
+        ::chmod(bbs().c_str(), dir_mode);
     }
 
     // network2's step: the packet appended to temp<minor>.net.

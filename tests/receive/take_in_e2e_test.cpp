@@ -310,7 +310,7 @@ TEST(TakeIn, EachUpdateIsTakenOnceAndNoOlderOneAfterANewer) {
     EXPECT_EQ(count_in(m.store() / "refused"), 1u);
     EXPECT_FALSE(fs::exists(m.packet_file()));
 
-    // B itself again, alone and beside a packet that is new: taken once.
+    // B itself again: taken once, nothing changes.
     m.deliver(b);
     const ReceiveRun again = m.receive();
     EXPECT_EQ(again.exit_code, 0) << again.output;
@@ -474,10 +474,7 @@ TEST(TakeIn, ListsAreWrittenThroughLinksAndKeepTheirOwner) {
          }},
         {"root's list that anyone may write, taken in by another user",
          [](const MemberBbs& m) {
-             ::chmod(m.bbs().parent_path().c_str(), 0755);
-             for (const auto& e : fs::recursive_directory_iterator(m.bbs()))
-                 ::chmod(e.path().c_str(), e.is_directory() ? 0777 : 0666);
-             ::chmod(m.bbs().c_str(), 0777);
+             m.open_to_others(0777, 0666);
              ::chown(m.packet_file().c_str(), 4321, 4321);
          },
          4321,
