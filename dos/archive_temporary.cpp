@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -66,9 +64,7 @@ FileCause ArchiveTemporary::put_in_place(const std::string& target) {
 bool is_archiver_temporary(std::string_view name) {
     if (is_dead_runs_temporary(name, kPrefix)) return true;
     if (name.size() <= kLibzipPart || name[name.size() - kLibzipPart] != '.') return false;
-    const std::string_view libzip_part = name.substr(name.size() - kLibzipPart + 1);
-    return std::all_of(libzip_part.begin(), libzip_part.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }) &&
+    return is_random_part(name.substr(name.size() - kLibzipPart + 1)) &&
            is_dead_runs_temporary(name.substr(0, name.size() - kLibzipPart), kPrefix);
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "dos/fd_copy.h"
@@ -117,6 +118,7 @@ WriteStatus AtomicWriter::open(const HostPath& target, Replacement replacement) 
     written_ = 0;
     outcome_ = {};
     target_path_ = target.host();
+    file_path_ = target_path_;
     if (target_path_.empty()) return fail(WriteStatus::kCannotCreate, FileCause::kNoName);
     struct stat existing;
     if (::lstat(target_path_.c_str(), &existing) != 0) return open_temporary(replacement, nullptr);
@@ -135,12 +137,20 @@ WriteStatus AtomicWriter::open(const HostPath& target, Replacement replacement) 
     if (refusal != FileCause::kNone) return fail(WriteStatus::kNotReplaced, refusal);
     if (file.st_nlink > 1 && replacement == Replacement::kRenameOnly)
         return fail(WriteStatus::kNotReplaced, FileCause::kSeveralLinks);
-    if (link || file.st_nlink > 1) return open_in_place(file);
+    if (file.st_nlink > 1) return open_in_place(file);
+    if (link) {
+        // The file the link names is replaced in its own directory, whole,
+        // and the link stays; where that cannot be, it is written in place.
+        char* real = ::realpath(target_path_.c_str(), nullptr);
+        if (real == nullptr) return open_in_place(file);
+        file_path_ = real;
+        std::free(real);
+    }
     return open_temporary(replacement, &file);
 }
 
 WriteStatus AtomicWriter::open_temporary(Replacement replacement, const struct stat* existing) {
-    std::string name = temporary_template(directory_of(target_path_));
+    std::string name = temporary_template(directory_of(file_path_));
     std::vector<char> templ(name.begin(), name.end());
     templ.push_back('\0');
     fd_.reset(::mkostemp(templ.data(), O_CLOEXEC));
@@ -244,7 +254,7 @@ WriteStatus AtomicWriter::commit_rename(Durability durability) {
     if (!failed_ && durability == Durability::kSynced && ::fsync(fd_.get()) != 0)
         fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
     if (!fd_.close() && !failed_) fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
-    if (!failed_ && ::rename(temp_path_.c_str(), target_path_.c_str()) != 0)
+    if (!failed_ && ::rename(temp_path_.c_str(), file_path_.c_str()) != 0)
         fail(WriteStatus::kWriteFailed, cause_of_errno(errno));
     if (failed_) {
         abort();
@@ -253,7 +263,7 @@ WriteStatus AtomicWriter::commit_rename(Durability durability) {
     sys::unregister(cleanup_id_);
     temp_path_.clear();
     way_ = Way::kNone;
-    sync_directory(directory_of(target_path_));
+    sync_directory(directory_of(file_path_));
     return WriteStatus::kOk;
 }
 
@@ -276,6 +286,8 @@ WriteStatus AtomicWriter::commit_in_place() {
         outcome_.old_copy = old_copy_.path();
         return WriteStatus::kWriteFailed;
     }
+    // A kill from here on leaves the new text, and the next start keeps it.
+    old_copy_.mark_new_text_whole();
     old_copy_.remove();
     return WriteStatus::kOk;
 }

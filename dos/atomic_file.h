@@ -1,11 +1,12 @@
 // Files are never left half-written. A new content goes to a temporary file
 // in the target's directory, is synced, and is renamed over the target only
 // when it is complete (the directory synced after): the old file stays
-// whole until then. Where a rename cannot keep what the old file has (its
-// owner, its other hard links, the file a symbolic link names, or a
-// directory this user may not write), the file is written in place after a
-// whole copy of the old one is on the disk, which puts the old text back if
-// the write fails.
+// whole until then. A symbolic link's target is replaced so in its own
+// directory. Where a rename cannot keep what the old file has (its owner,
+// its other hard links, or a directory this user may not write), the file
+// is written in place after a whole copy of the old one is on the disk,
+// which puts the old text back if the write fails, and, left by a kill,
+// tells the next start to put it back (dos/unfinished_save.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -85,10 +86,12 @@ enum class Replacement {
     kRenameOnly,
     // For a file that others own and share (node lists, QV30.CFG): the way
     // a plain write leaves it. By the rename where the new file can get
-    // the old one's owner, group and mode; else written in place after a
-    // whole copy: a symbolic link (its target gets the text, the link
-    // stays), more than one hard link (all of them see the text), an owner
-    // or group this user may not give, a directory that takes no new file.
+    // the old one's owner, group and mode (for a symbolic link, the file it
+    // names, replaced in its own directory; the link stays); else written
+    // in place after a whole copy, which is also the save's journal
+    // (dos/old_copy.h): more than one hard link (all of them see the text),
+    // an owner or group this user may not give, a directory that takes no
+    // new file.
     kKeepWhatItHas,
 };
 
@@ -151,10 +154,11 @@ class AtomicWriter {
     Way way_ = Way::kNone;
     sys::UniqueFd fd_;  // the temporary file, or the target itself in place
     std::string temp_path_;
-    std::string target_path_;
-    OldCopy old_copy_;      // in place: the old file, whole
-    bool touched_ = false;  // in place: a byte of the target was written
-    uint64_t written_ = 0;  // in place: the new length
+    std::string target_path_;  // the name written to
+    std::string file_path_;    // the file the rename replaces: the one a link names
+    OldCopy old_copy_;         // in place: the old file, whole
+    bool touched_ = false;     // in place: a byte of the target was written
+    uint64_t written_ = 0;     // in place: the new length
     bool failed_ = false;
     WriteOutcome outcome_;
     int cleanup_id_ = 0;  // the termination step that removes or puts back

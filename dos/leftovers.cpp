@@ -21,31 +21,42 @@ namespace {
 // mkstemp's random part.
 constexpr size_t kRandomPart = 6;
 
-bool is_alive(pid_t pid) {
-    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}  // namespace
+
+bool is_random_part(std::string_view s) {
+    return s.size() == kRandomPart && std::all_of(s.begin(), s.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
-}  // namespace
+std::optional<pid_t> read_run_id(std::string_view digits) {
+    if (digits.empty() || digits[0] == '0') return std::nullopt;
+    long long pid = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+        if (pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+bool run_lives(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
 
 std::string stem_of_this_run(std::string_view stem) {
     return std::string(stem) + std::to_string(::getpid()) + "-";
 }
 
 bool is_dead_runs_temporary(std::string_view name, std::string_view stem) {
-    if (!name.starts_with(stem) || name.size() < stem.size() + kRandomPart + 2) return false;
-    const std::string_view random = name.substr(name.size() - kRandomPart);
-    const std::string_view id = name.substr(stem.size(), name.size() - stem.size() - kRandomPart);
-    if (!id.ends_with('-') || id.size() < 2 || id[0] == '0' ||
-        !std::all_of(random.begin(), random.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+    if (!name.starts_with(stem) || name.size() < stem.size() + kRandomPart + 1 ||
+        !is_random_part(name.substr(name.size() - kRandomPart)))
         return false;
-    long long pid = 0;
-    for (const char c : id.substr(0, id.size() - 1)) {
-        if (c < '0' || c > '9') return false;
-        pid = pid * 10 + (c - '0');
-        if (pid > std::numeric_limits<pid_t>::max()) return false;
-    }
-    return !is_alive(static_cast<pid_t>(pid));
+    std::string_view id = name.substr(stem.size(), name.size() - stem.size() - kRandomPart);
+    if (!id.ends_with('-')) return false;
+    id.remove_suffix(1);
+    const std::optional<pid_t> pid = read_run_id(id);
+    return pid && !run_lives(*pid);
 }
 
 void remove_leftovers(const HostPath& dir,

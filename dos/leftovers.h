@@ -5,7 +5,10 @@
 // be writing them.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,15 @@ namespace dos {
 // id and a dash, before the six characters mkstemp or libzip choose. The id
 // tells the next run whether the one that made a file still lives.
 std::string stem_of_this_run(std::string_view stem);
+
+// Six letters and digits, as mkstemp and libzip put them in place of
+// "XXXXXX".
+bool is_random_part(std::string_view s);
+// The process id the decimal `digits` of a name say, if they are one.
+std::optional<pid_t> read_run_id(std::string_view digits);
+// Whether the run of process `pid` may still be at work: a live process
+// (any user's), or this one.
+bool run_lives(pid_t pid);
 
 // True when `name` is `stem`, the id of a process that is no longer alive
 // (nor this one), a dash and exactly six letters and digits: a temporary

@@ -10,6 +10,7 @@
 #include "dos/leftovers.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
+#include "dos/unfinished_save.h"
 #include "netfiles/tree_kind.h"
 #include "packet/packet_reader.h"
 #include "receive/handle_packet.h"
@@ -167,6 +168,10 @@ int run(const Invocation& invocation) {
         // Under the lock no other run writes there: what a killed one left
         // half-written goes.
         if (lock.held) {
+            // A save of qv30's that a kill cut short is settled before any
+            // list is read or replaced.
+            for (const dos::UnfinishedSave& save : dos::finish_unfinished_saves(r.run.network.dir))
+                r.say(dos::describe(save));
             dos::remove_leftovers(r.run.network.dir, dos::is_temporary_name);
             remove_store_leftovers(r.store);
         }

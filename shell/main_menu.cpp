@@ -24,15 +24,33 @@ std::string identification_line(const bbs::RunRecord& run) {
     return line;
 }
 
+// The rows below the key prompt, and how much of a row a note takes before
+// it goes on on the next (the console would wrap, or scroll at row 24).
+constexpr int kFirstNoteRow = 19;
+constexpr size_t kNoteRowWidth = con::kCols - 1;
+
+// Each note from the start of a row, as many rows as it takes, as far as
+// the screen goes.
+void show_notes(const std::vector<std::string>& notes) {
+    int row = kFirstNoteRow;
+    for (const std::string& note : notes) {
+        for (size_t at = 0; at < note.size() && row < con::kRows; at += kNoteRowWidth, ++row) {
+            con::bios_set_cursor(row, 0);
+            con::cprintf("%s", note.substr(at, kNoteRowWidth).c_str());
+        }
+    }
+}
+
 }  // namespace
 
-void title_screen(const bbs::RunRecord& run) {
+void title_screen(const bbs::RunRecord& run, const std::vector<std::string>& notes) {
     ui::color_screen(ui::kScreenFore, ui::kScreenBack);
     ui::center(ui::kScreenFore, ui::kScreenBack, ui::kTitle);
     ui::cnl(2);
     ui::center(ui::kScreenFore, ui::kScreenBack, identification_line(run).c_str());
     ui::cnl(13);
     ui::center(ui::kScreenFore, ui::kScreenBack, "[ZQJ] Press a key to continue. [ZQJ]");
+    show_notes(notes);
     ui::wait_for_any_key();
 }
 

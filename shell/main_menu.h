@@ -3,13 +3,17 @@
 // leaves on the terminal.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "bbs/run_record.h"
 #include "editor/state.h"
 
 namespace shell {
 
-// Product line, identification line and key prompt; waits for one key.
-void title_screen(const bbs::RunRecord& run);
+// Product line, identification line and key prompt, then `notes` (what the
+// start settled of a killed run's saves) below it; waits for one key.
+void title_screen(const bbs::RunRecord& run, const std::vector<std::string>& notes = {});
 
 // Runs the main menu until the operator presses Q; the editor works on `ed`.
 void main_menu(const bbs::RunRecord& run, editor::EditorState& ed);

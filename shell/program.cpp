@@ -68,13 +68,14 @@ int run_program() {
     }
     // Only a run that goes on sweeps: one that ends at the terminal check
     // changes nothing.
-    remove_leftovers_of_killed_runs({bbs_lock.held, network_lock.held}, run->network);
+    const std::vector<std::string> notes =
+        finish_what_killed_runs_left({bbs_lock.held, network_lock.held}, run->network);
     // From here on a hang-up or SIGTERM leaves no update archive behind.
     update::register_cleanup_on_termination(run->network);
     // One editor state for the whole program run: a piece cut in one file
     // can be pasted into the next.
     const auto editor_state = std::make_unique<editor::EditorState>();
-    title_screen(*run);
+    title_screen(*run, notes);
     main_menu(*run, *editor_state);
     ui::reset_screen();
     update::cleanup(run->network);

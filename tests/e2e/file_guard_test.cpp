@@ -6,6 +6,7 @@
 // keys a coordinator would press.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +127,36 @@ TEST(OneRun, TheNextStartRemovesWhatAKilledRunLeft) {
     for (const std::string& name : foreign) EXPECT_TRUE(bbs.exists(name)) << name;
     EXPECT_TRUE(bbs.exists("NET/QV30.LCK")) << "the running start's lock of the network directory";
     e2e::quit_from_main_menu(s);
+}
+
+// F1 on a list with a second hard link writes it in place; killed halfway
+// through that write, the list is torn until the next start, which puts the
+// old text back from the copy beside it and says so on its first screen.
+TEST(OneRun, TheNextStartPutsBackTheOldTextOfASaveInPlaceAKillCutShort) {
+    ScratchBbs bbs;
+    bbs.configure();
+    const std::string old = bbs.get("NET/BBSLIST.NET");
+    e2e::fs::create_hard_link(bbs.net() / "BBSLIST.NET", bbs.dir() / "BBSLIST.KEEP");
+    {
+        PtySession s({QV30_BINARY}, bbs.options());
+        e2e::edit_node_list_unsaved(s);
+        if (HasFatalFailure()) return;
+        bbs.arm_stop("write", "NET/BBSLIST.NET");
+        s.send(kF1);
+        ASSERT_TRUE(s.wait_until([&] { return bbs.stopped(); }, kPatience)) << s.screen().text();
+        ::kill(s.pid(), SIGKILL);
+        ASSERT_TRUE(s.wait_exit(kPatience));
+    }
+    ASSERT_NE(bbs.get("NET/BBSLIST.NET"), old) << "the kill came after the write began";
+
+    PtySession next({QV30_BINARY}, bbs.options());
+    expect_text(next, "A save of BBSLIST.NET was cut short: its old text is back");
+    EXPECT_EQ(bbs.get("NET/BBSLIST.NET"), old);
+    EXPECT_EQ(bbs.get("BBSLIST.KEEP"), old) << "the other name sees it too";
+    for (const std::string& name : bbs.entries("NET"))
+        EXPECT_FALSE(name.starts_with(".qv30")) << name;
+    e2e::title_to_main_menu(next);
+    e2e::quit_from_main_menu(next);
 }
 
 // A FIFO or a directory where the program reads a file: nothing waits, and

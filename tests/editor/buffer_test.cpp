@@ -198,7 +198,8 @@ TEST_F(BufferTest, SaveKeepsPermissionBitsAndLeavesNoTemporaryFile) {
 
 // F1 leaves a list as a plain write into it would: the same owner, group,
 // mode and number of links, a symbolic link still a link to the file that
-// got the text, and no copy of the old text left anywhere.
+// got the text (replaced whole in its own directory where that takes a new
+// file), and no copy of the old text left anywhere.
 struct KeptCase {
     const char* what;
     bool needs_root;      // another owner takes root to make
@@ -210,7 +211,8 @@ struct KeptCase {
 const KeptCase kKeptCases[] = {
     {"another owner root may give", true, false, false, "owner"},
     {"another owner this user may not give", true, true, true, "owner"},
-    {"a symbolic link", false, false, true, "symlink"},
+    {"a symbolic link", false, false, false, "symlink"},
+    {"a symbolic link into a read-only directory", false, true, true, "symlink, read-only dir"},
     {"a hard link", false, false, true, "hardlink"},
     {"a writable file in a read-only directory", false, true, true, "read-only dir"},
 };
@@ -229,8 +231,12 @@ TEST_P(SaveKeepsWhatItDoesNotOwn, AsAPlainWriteLeavesIt) {
     dir.make_dir("LISTS");
     dir.write("SHARED/LIST.NET", "old\r\n");
     const std::filesystem::path name = dir.at("LISTS/LIST.NET");
-    if (prepare == "symlink") {
+    if (prepare.starts_with("symlink")) {
         std::filesystem::create_symlink("../SHARED/LIST.NET", name);
+        if (prepare.ends_with("read-only dir")) {
+            ASSERT_EQ(::chmod(dir.at("SHARED/LIST.NET").c_str(), 0666), 0);
+            ASSERT_EQ(::chmod(dir.at("SHARED").c_str(), 0555), 0);
+        }
     } else if (prepare == "hardlink") {
         std::filesystem::create_hard_link(dir.at("SHARED/LIST.NET"), name);
     } else {
@@ -257,6 +263,7 @@ TEST_P(SaveKeepsWhatItDoesNotOwn, AsAPlainWriteLeavesIt) {
         outcome = save(ed(), name.c_str());
     }
     ::chmod(dir.at("LISTS").c_str(), 0755);
+    ::chmod(dir.at("SHARED").c_str(), 0755);
     EXPECT_EQ(outcome, SaveResult::kSaved) << describe(outcome);
     EXPECT_EQ(test_support::read_file(name), "new\r\n");
     struct stat link_after, after;
@@ -268,8 +275,9 @@ TEST_P(SaveKeepsWhatItDoesNotOwn, AsAPlainWriteLeavesIt) {
     EXPECT_EQ(after.st_mode, before.st_mode);
     EXPECT_EQ(after.st_nlink, before.st_nlink);
     EXPECT_EQ(after.st_ino == before.st_ino, c.same_inode);
-    if (prepare == "symlink" || prepare == "hardlink") {
+    if (prepare.starts_with("symlink") || prepare == "hardlink") {
         EXPECT_EQ(dir.read("SHARED/LIST.NET"), "new\r\n");
+        EXPECT_EQ(dir.entries("SHARED"), std::vector<std::string>{"LIST.NET"});
     }
     EXPECT_EQ(dir.entries("LISTS"), std::vector<std::string>{"LIST.NET"});
     EXPECT_TRUE(temporary.entries().empty()) << "copy of the old text left behind";

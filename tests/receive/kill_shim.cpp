@@ -1,6 +1,7 @@
-// A kill hook for the take-in tests, loaded into the real qv30-receive with
+// A kill hook for the take-in and killed-save tests, loaded into the real
+// qv30-receive or the save driver with
 // LD_PRELOAD and nowhere else: it counts the calls that change a file
-// (write, rename, fsync, unlink, mkdir, a kernel copy) and kills the
+// (write, rename, fsync, unlink, ftruncate, mkdir, a kernel copy) and kills the
 // process with SIGKILL just before the one QV30_KILL_AT names, so a test
 // can stop a run at every step in turn. Without QV30_KILL_AT it only passes
 // the calls on.
@@ -63,6 +64,12 @@ int unlink(const char* path) {
     static const auto real = next<int (*)(const char*)>("unlink");
     step();
     return real(path);
+}
+
+int ftruncate(int fd, off_t length) {
+    static const auto real = next<int (*)(int, off_t)>("ftruncate");
+    step();
+    return real(fd, length);
 }
 
 int mkdir(const char* path, mode_t mode) {
