@@ -43,6 +43,29 @@ constexpr std::pair<const char*, uint8_t> kTerminfoKeys[] = {
     {"kcbt", 0x0F},
 };
 
+// The capabilities the renderer uses, by their terminfo names.
+constexpr std::pair<const char*, std::string TermCaps::*> kStringCaps[] = {
+    {"cup", &TermCaps::cup},     {"home", &TermCaps::home},   {"cr", &TermCaps::cr},
+    {"hpa", &TermCaps::hpa},     {"vpa", &TermCaps::vpa},     {"cuu", &TermCaps::cuu},
+    {"cud", &TermCaps::cud},     {"cuf", &TermCaps::cuf},     {"cub", &TermCaps::cub},
+    {"cuu1", &TermCaps::cuu1},   {"cud1", &TermCaps::cud1},   {"cuf1", &TermCaps::cuf1},
+    {"cub1", &TermCaps::cub1},   {"clear", &TermCaps::clear}, {"el", &TermCaps::el},
+    {"ech", &TermCaps::ech},     {"ich", &TermCaps::ich},     {"ich1", &TermCaps::ich1},
+    {"dch", &TermCaps::dch},     {"dch1", &TermCaps::dch1},   {"csr", &TermCaps::csr},
+    {"ind", &TermCaps::ind},     {"ri", &TermCaps::ri},       {"indn", &TermCaps::indn},
+    {"rin", &TermCaps::rin},     {"il", &TermCaps::il},       {"il1", &TermCaps::il1},
+    {"dl", &TermCaps::dl},       {"dl1", &TermCaps::dl1},     {"sgr0", &TermCaps::sgr0},
+    {"setaf", &TermCaps::setaf}, {"setab", &TermCaps::setab}, {"bold", &TermCaps::bold},
+};
+constexpr std::pair<const char*, bool TermCaps::*> kFlagCaps[] = {
+    {"bce", &TermCaps::bce},
+    {"am", &TermCaps::am},
+    {"xenl", &TermCaps::xenl},
+};
+constexpr const char* kColors = "colors";
+// The terminal's Backspace is Backspace whichever byte it sends.
+constexpr const char* kBackspaceKey = "kbs";
+
 bool matches(const TerminalQuirk& quirk, std::string_view term) {
     const std::string pattern(quirk.term_pattern), name(term);
     return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
@@ -52,8 +75,9 @@ bool matches(const TerminalQuirk& quirk, std::string_view term) {
 // entry (when it has one).
 class Capabilities {
   public:
-    Capabilities(std::string_view term, bool described) : described_(described) {
-        for (const TerminalQuirk& quirk : terminal_quirks())
+    Capabilities(std::string_view term, bool described, const std::vector<TerminalQuirk>& quirks)
+        : described_(described) {
+        for (const TerminalQuirk& quirk : quirks)
             if (matches(quirk, term)) quirks_.push_back(&quirk);
     }
 
@@ -88,34 +112,24 @@ class Capabilities {
 
 TermCaps read_caps(const Capabilities& cap) {
     TermCaps c;
-    const auto s = [&cap](const char* name) { return cap.string(name); };
-    c.cup = s("cup"), c.home = s("home"), c.cr = s("cr"), c.hpa = s("hpa"), c.vpa = s("vpa");
-    c.cuu = s("cuu"), c.cud = s("cud"), c.cuf = s("cuf"), c.cub = s("cub");
-    c.cuu1 = s("cuu1"), c.cud1 = s("cud1"), c.cuf1 = s("cuf1"), c.cub1 = s("cub1");
-    c.clear = s("clear"), c.el = s("el"), c.ech = s("ech");
-    c.ich = s("ich"), c.ich1 = s("ich1"), c.dch = s("dch"), c.dch1 = s("dch1");
-    c.csr = s("csr"), c.ind = s("ind"), c.ri = s("ri"), c.indn = s("indn"), c.rin = s("rin");
-    c.il = s("il"), c.il1 = s("il1"), c.dl = s("dl"), c.dl1 = s("dl1");
-    c.sgr0 = s("sgr0"), c.setaf = s("setaf"), c.setab = s("setab"), c.bold = s("bold");
-    c.colors = std::max(cap.number("colors"), 0);
-    c.bce = cap.flag("bce");
-    c.am = cap.flag("am");
-    c.xenl = cap.flag("xenl");
+    for (const auto& [name, field] : kStringCaps) c.*field = cap.string(name);
+    for (const auto& [name, field] : kFlagCaps) c.*field = cap.flag(name);
+    c.colors = std::max(cap.number(kColors), 0);
     return c;
 }
 
 // The terminal's own key sequences first, so that they win over the
 // quirks' rows with the same bytes.
-std::vector<KeySequence> key_rows(const Capabilities& cap, std::string_view term) {
+std::vector<KeySequence> key_rows(const Capabilities& cap, std::string_view term,
+                                  const std::vector<TerminalQuirk>& quirks) {
     std::vector<KeySequence> rows;
     for (const auto& [name, scan_code] : kTerminfoKeys) {
         std::string bytes = cap.string(name);
         if (!bytes.empty()) rows.push_back({std::move(bytes), con::extended(scan_code)});
     }
-    // The terminal's Backspace is Backspace whichever byte it sends.
-    std::string backspace = cap.string("kbs");
+    std::string backspace = cap.string(kBackspaceKey);
     if (!backspace.empty()) rows.push_back({std::move(backspace), con::ascii(con::ch::kBackspace)});
-    std::vector<KeySequence> quirk_rows = quirk_key_rows(term);
+    std::vector<KeySequence> quirk_rows = quirk_key_rows(term, quirks);
     rows.insert(rows.end(), std::make_move_iterator(quirk_rows.begin()),
                 std::make_move_iterator(quirk_rows.end()));
     return rows;
@@ -124,18 +138,34 @@ std::vector<KeySequence> key_rows(const Capabilities& cap, std::string_view term
 }  // namespace
 
 TerminalProfile load_terminal_profile(const char* term, int fd) {
-    const std::string_view name = term ? term : "";
-    const bool described = !name.empty() && terminfo::load(term, fd);
-    const Capabilities cap(name, described);
-    return {described, described ? read_caps(cap) : TermCaps{}, KeyDecoder(key_rows(cap, name))};
+    return load_terminal_profile(term, fd, terminal_quirks());
 }
 
-std::vector<KeySequence> quirk_key_rows(std::string_view term) {
+TerminalProfile load_terminal_profile(const char* term, int fd,
+                                      const std::vector<TerminalQuirk>& quirks) {
+    const std::string_view name = term ? term : "";
+    const bool described = !name.empty() && terminfo::load(term, fd);
+    const Capabilities cap(name, described, quirks);
+    return {described, described ? read_caps(cap) : TermCaps{},
+            KeyDecoder(key_rows(cap, name, quirks))};
+}
+
+std::vector<KeySequence> quirk_key_rows(std::string_view term,
+                                        const std::vector<TerminalQuirk>& quirks) {
     std::vector<KeySequence> rows;
-    for (const TerminalQuirk& quirk : terminal_quirks())
+    for (const TerminalQuirk& quirk : quirks)
         if (matches(quirk, term))
             for (const KeyRow& row : quirk.keys) add_key_row(row, rows);
     return rows;
+}
+
+bool reads_capability(std::string_view name) {
+    const auto named = [name](const auto& table) {
+        return std::any_of(std::begin(table), std::end(table),
+                           [name](const auto& entry) { return entry.first == name; });
+    };
+    return named(kStringCaps) || named(kFlagCaps) || named(kTerminfoKeys) || name == kColors ||
+           name == kBackspaceKey;
 }
 
 }  // namespace terminal

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/terminal_types.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -148,17 +150,5 @@ pid_t child_of(pid_t parent);
 
 // Path of a test helper program built next to the test binaries.
 std::string helper_path(const std::string& name);
-
-// The terminal types every terminal test runs on: the common emulators, the
-// multiplexers, the Linux console and a terminal without colour.
-inline const std::vector<std::string> kTerminalTypes = {
-    "xterm-256color", "xterm", "screen-256color", "tmux-256color", "linux", "vt100"};
-
-// A gtest-safe name part for a text such as a TERM value ("-" is not allowed).
-inline std::string test_name_of(std::string text) {
-    for (char& c : text)
-        if (c == '-') c = '_';
-    return text;
-}
 
 }  // namespace e2e

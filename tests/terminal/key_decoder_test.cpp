@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "terminal/terminal_profile.h"
+#include "terminal/terminal_quirks.h"
+#include "tests/support/terminal_types.h"
 
 namespace {
 
@@ -36,10 +42,36 @@ bool extends_another_row(const KeyDecoder& d, const std::string& bytes) {
     return false;
 }
 
+// Every TERM of the terminal matrix, and one for each quirk row's pattern
+// (a row for "st*" is tried as "st"), so that a row added anywhere in the
+// quirk table is tried on the terminals it is for.
+std::vector<std::string> terms_to_try() {
+    std::vector<std::string> terms = e2e::kTerminalTypes;
+    for (const terminal::TerminalQuirk& quirk : terminal::terminal_quirks()) {
+        std::string term;
+        for (const char c : quirk.term_pattern)
+            if (c != '*' && c != '?') term += c;
+        if (!term.empty() && std::find(terms.begin(), terms.end(), term) == terms.end())
+            terms.push_back(term);
+    }
+    return terms;
+}
+
+// The decoder of a TERM as the program builds it: its terminfo entry's
+// keys, then the quirks' rows.
+class KeysOfTerm : public ::testing::TestWithParam<std::string> {
+  protected:
+    KeysOfTerm() : profile_(terminal::load_terminal_profile(GetParam().c_str(), -1)) {}
+    const KeyDecoder& decoder() const { return profile_.keys; }
+
+  private:
+    terminal::TerminalProfile profile_;
+};
+
 // Every row decodes to its key with all its bytes, also with a key after
 // it; every truncated prefix waits for more.
-TEST(KeyDecoderTable, EveryRowAndEveryPrefix) {
-    const KeyDecoder& d = every_family();
+TEST_P(KeysOfTerm, EveryRowAndEveryPrefix) {
+    const KeyDecoder& d = decoder();
     for (const auto& row : d.table()) {
         const bool waits = extends_another_row(d, row.bytes);
         const auto now = d.decode(row.bytes, kNow);
@@ -70,7 +102,10 @@ struct Expected {
     con::KeyWord key;
 };
 
-TEST(KeyDecoderTable, PcCodesOfTheKeysTheProgramNeeds) {
+// The same keys, whatever the terminal's own entry says: a terminal's row
+// must never turn one of them into another key (a row placed first in the
+// quirk table once made Shift-F1 Del under st).
+TEST_P(KeysOfTerm, PcCodesOfTheKeysTheProgramNeeds) {
     using con::ascii;
     using con::extended;
     const Expected cases[] = {
@@ -128,7 +163,7 @@ TEST(KeyDecoderTable, PcCodesOfTheKeysTheProgramNeeds) {
         {"e acute", "\xc3\xa9", ascii(0x82)},
         {"light shade", "\xe2\x96\x91", ascii(0xB0)},
     };
-    const KeyDecoder& d = every_family();
+    const KeyDecoder& d = decoder();
     for (const Expected& c : cases) {
         const auto r = d.decode(c.bytes, kQuiet);
         EXPECT_EQ(r.status, DecodeStatus::kKey) << c.name;
@@ -136,6 +171,9 @@ TEST(KeyDecoderTable, PcCodesOfTheKeysTheProgramNeeds) {
         EXPECT_EQ(r.used, c.bytes.size()) << c.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, KeysOfTerm, ::testing::ValuesIn(terms_to_try()),
+                         [](const auto& term) { return e2e::test_name_of(term.param); });
 
 TEST(KeyDecoderEscape, LoneEscWaitsThenIsEsc) {
     const KeyDecoder& d = every_family();
