@@ -14,9 +14,12 @@
 #include "dos/path.h"
 #include "dos/regular_file.h"
 #include "receive/coordinators.h"
+#include "receive/key_pins.h"
 #include "receive/outside_text.h"
+#include "receive/signature_verdict.h"
 #include "receive/take_in.h"
 #include "receive/update_list_check.h"
+#include "signing/signed_archive.h"
 
 namespace receive {
 
@@ -69,13 +72,45 @@ std::string utc_text(uint32_t seconds) {
     return time_text(seconds, "%Y-%m-%d %H:%M:%S UTC", Clock::kUtc);
 }
 
+// The pin a signed update asks for, written before its lists: a key
+// pinned for an update that then could not be taken in is the key the next
+// try pins anyway.
+bool pin_signing_key(RunContext& r, uint16_t sender, const signing::PublicKey& key,
+                     std::string& why) {
+    if (r.invocation.dry_run) {
+        r.say("would pin it in " + pin_name(sender));
+        return true;
+    }
+    why = write_pin(r.store, sender, key_pin(key));
+    return why.empty();
+}
+
 Handled take_update(RunContext& r, const std::string& what, const std::string& id,
-                    const packet::PacketInFile& p, const TakenUpdate& update) {
+                    const packet::PacketInFile& p, TakenUpdate update) {
     const uint16_t sender = p.header.fromsys;
-    switch (order_of(r.taken, sender, update, std::time(nullptr))) {
-        case UpdateOrder::kAlreadyTaken:
-            r.say(what + " is update " + id + ", taken already; nothing changes");
-            return Handled::kTaken;
+    const std::time_t now = std::time(nullptr);
+    if (order_of(r.taken, sender, update, now) == UpdateOrder::kAlreadyTaken) {
+        r.say(what + " is update " + id + ", taken already; nothing changes");
+        return Handled::kTaken;
+    }
+    if (p.header.length > r.limits.largest_total + kArchiveOverhead)
+        return refuse(r, what, "the archive is too large for an update", id, p);
+    std::vector<uint8_t> body;
+    if (!packet::read_at(r.fd, p.body_offset, p.header.length, body))
+        return leave(r, what, "its body cannot be read");
+    const signing::ArchiveSignature signature = signing::read_signature(body);
+    const SignatureVerdict verdict = judge_signature(signature, read_pin(r.store, sender), sender);
+    if (!verdict.taken) return refuse(r, what, verdict.line, id, p);
+    if (signature.state == signing::ArchiveSignature::State::kSigned)
+        update.signed_at = signature.fields.time;
+    switch (order_of(r.taken, sender, update, now)) {
+        case UpdateOrder::kPackedEarlier:
+            return refuse(r, what,
+                          "it was packed " + signing::time_text(update.signed_at) +
+                              ", not after the last update taken from @" + std::to_string(sender) +
+                              " (packed " + signing::time_text(r.taken.last.at(sender).signed_at) +
+                              ")",
+                          id, p);
         case UpdateOrder::kOlder:
             return refuse(r, what,
                           "it is dated " + utc_text(update.daten) +
@@ -85,18 +120,16 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                               utc_text(r.taken.last.at(sender).daten) + ")",
                           id, p);
         case UpdateOrder::kFromTheFuture:
-            return refuse(
-                r, what,
-                "it is dated " + utc_text(update.daten) + ", days ahead of this system's clock", id,
-                p);
+            return refuse(r, what,
+                          (update.signed_at > update.daten
+                               ? "it was packed " + signing::time_text(update.signed_at)
+                               : "it is dated " + utc_text(update.daten)) +
+                              ", days ahead of this system's clock",
+                          id, p);
+        case UpdateOrder::kAlreadyTaken:
         case UpdateOrder::kNew:
             break;
     }
-    if (p.header.length > r.limits.largest_total + kArchiveOverhead)
-        return refuse(r, what, "the archive is too large for an update", id, p);
-    std::vector<uint8_t> body;
-    if (!packet::read_at(r.fd, p.body_offset, p.header.length, body))
-        return leave(r, what, "its body cannot be read");
     const UpdateArchive archive = read_update_archive(body, r.limits);
     if (!archive.refusal.empty()) return refuse(r, what, archive.refusal, id, p);
     const ListCheck check = check_update_lists(archive.files);
@@ -112,6 +145,9 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                           (check.errors.size() == 1 ? " error" : " errors") +
                           " in its lists; every list is as it was",
                       id, p);
+    r.say(verdict.line);
+    if (std::string why; verdict.pin_key && !pin_signing_key(r, sender, signature.fields.key, why))
+        return leave(r, what, "its key cannot be pinned in " + pin_name(sender) + ": " + why);
     TakenRecord taken = r.taken;
     taken.last[sender] = update;
     const TakeInPlace place{r.run.network.dir, r.store, r.run.network.lower_case_new_files,

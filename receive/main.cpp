@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "receive/key_request.h"
 #include "receive/options.h"
 #include "receive/run.h"
 #include "receive/setup_check.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
             for (const std::string& line : check.lines) text += line + "\n";
             return print(text, stdout) == 0 && check.ready ? 0 : 1;
         }
+        case receive::Invocation::Request::kTrust:
+        case receive::Invocation::Request::kForgetKey:
+            return receive::run_key_request(invocation);
         case receive::Invocation::Request::kRun:
             break;
     }

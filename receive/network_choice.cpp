@@ -116,4 +116,28 @@ ChosenNetwork choose_network(const std::string& file, std::optional<int> network
     return chosen;
 }
 
+ChosenNetwork choose_network(std::optional<int> network_number) {
+    ChosenNetwork chosen;
+    const BbsNetworks networks = read_bbs_networks();
+    if (!networks.error.empty()) {
+        chosen.error = networks.error;
+        return chosen;
+    }
+    const std::vector<bbs::NetworkEntry>& list = networks.list;
+    if (!network_number && list.size() > 1) {
+        chosen.error =
+            "the BBS has " + std::to_string(list.size()) + " networks: give the network as .N";
+        return chosen;
+    }
+    chosen.number = network_number.value_or(0);
+    if (static_cast<size_t>(chosen.number) >= list.size()) {
+        chosen.error =
+            "there is no network ." + std::to_string(chosen.number) + " in " + networks.file;
+        return chosen;
+    }
+    chosen.datadir = networks.datadir;
+    chosen.network = list[static_cast<size_t>(chosen.number)];
+    return chosen;
+}
+
 }  // namespace receive

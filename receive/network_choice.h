@@ -35,4 +35,8 @@ struct ChosenNetwork {
 // name is found inside the directory.
 ChosenNetwork choose_network(const std::string& file, std::optional<int> network_number);
 
+// The network `.N` names, or without one the BBS's only network, for what
+// has no packet file (--trust, --forget-key); `file` stays empty.
+ChosenNetwork choose_network(std::optional<int> network_number);
+
 }  // namespace receive

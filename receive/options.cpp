@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dos/archive_libraries.h"
+#include "signing/sodium_library.h"
 
 namespace receive {
 
@@ -18,6 +19,16 @@ std::optional<int> network_number_of(std::string_view arg) {
     return n;
 }
 
+// "@node": an at sign and a node number from 1 to 65535.
+std::optional<uint16_t> node_of(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '@') return std::nullopt;
+    unsigned n = 0;
+    const auto [end, error] = std::from_chars(arg.data() + 1, arg.data() + arg.size(), n);
+    if (error != std::errc() || end != arg.data() + arg.size() || n == 0 || n > UINT16_MAX)
+        return std::nullopt;
+    return static_cast<uint16_t>(n);
+}
+
 Invocation only(Invocation::Request request, std::string error = {}) {
     Invocation inv;
     inv.request = request;
@@ -29,18 +40,51 @@ Invocation usage_error(std::string text) {
     return only(Invocation::Request::kUsageError, std::move(text));
 }
 
-}  // namespace
-
-namespace {
+// --trust KEY-OR-FINGERPRINT .N @node, --forget-key .N @node: the network
+// may be left out where the BBS has one, the node never.
+Invocation parse_key_request(int argc, const char* const* argv) {
+    Invocation inv;
+    std::optional<uint16_t> node;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--trust" || arg == "--forget-key") {
+            if (inv.request != Invocation::Request::kRun)
+                return usage_error("give one of --trust and --forget-key, once");
+            inv.request =
+                arg == "--trust" ? Invocation::Request::kTrust : Invocation::Request::kForgetKey;
+            if (inv.request == Invocation::Request::kTrust) {
+                if (i + 1 >= argc) return usage_error("--trust needs a key or a fingerprint");
+                inv.trusted = argv[++i];
+            }
+        } else if (arg.starts_with(".") && !inv.network_number) {
+            inv.network_number = network_number_of(arg);
+            if (!inv.network_number)
+                return usage_error("the network is given as .N, not as " + std::string(arg));
+        } else if (arg.starts_with("@") && !node) {
+            node = node_of(arg);
+            if (!node)
+                return usage_error("the coordinator is given as @node, not as " + std::string(arg));
+        } else {
+            return usage_error("--trust and --forget-key take .N and @node, not " +
+                               std::string(arg));
+        }
+    }
+    if (!node) return usage_error("name the coordinator's node as @node");
+    inv.coordinator = *node;
+    return inv;
+}
 
 Invocation parse_arguments(int argc, const char* const* argv) {
     Invocation inv;
+    bool key_request = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") return only(Invocation::Request::kHelp);
         if (arg == "--version") return only(Invocation::Request::kVersion);
         if (arg == "--check-setup") inv.request = Invocation::Request::kCheckSetup;
+        key_request = key_request || arg == "--trust" || arg == "--forget-key";
     }
+    if (key_request) return parse_key_request(argc, argv);
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -93,6 +137,8 @@ Invocation parse_invocation(int argc, const char* const* argv) {
 std::string usage_text() {
     return "Usage: qv30-receive [--dry-run] FILE [.N]\n"
            "       qv30-receive --check-setup [.N]\n"
+           "       qv30-receive --trust KEY-OR-FINGERPRINT [.N] @NODE\n"
+           "       qv30-receive --forget-key [.N] @NODE\n"
            "       qv30-receive --help | --version\n"
            "\n"
            "qv30-receive takes in the node-list updates a network-group coordinator\n"
@@ -109,8 +155,17 @@ std::string usage_text() {
            "afterwards. Replaced lists, refused packets and the log are kept in\n"
            "qv30-receive/ in the network directory.\n"
            "\n"
+           "Updates signed with the coordinator's key (qv30 --key shows it) are\n"
+           "checked: the first signed update from a node pins its key in\n"
+           "qv30-receive/keys/, and from then on only updates signed by that key are\n"
+           "taken from it.\n"
+           "\n"
            "      --dry-run      tell what would be done, change nothing\n"
            "      --check-setup  tell whether this system is ready to take updates\n"
+           "      --trust        pin the key of coordinator @NODE by hand: its public\n"
+           "                     key, or the fingerprint checked with the coordinator\n"
+           "      --forget-key   drop the key pinned for @NODE (a coordinator who made\n"
+           "                     a new key); its next signed update pins the new one\n"
            "  -h, --help         show this help and exit\n"
            "      --version      show the version and the libraries it was built with\n"
            "\n"
@@ -120,7 +175,7 @@ std::string usage_text() {
 
 std::string version_text() {
     return "qv30-receive " QV30_VERSION "\n" + dos::zip_library_version() + "\n" +
-           dos::compression_library_version() + "\n";
+           dos::compression_library_version() + "\n" + signing::signature_library_version() + "\n";
 }
 
 }  // namespace receive

@@ -1,20 +1,25 @@
 // What qv30-receive is asked to do. WWIV's network2 starts it as
 // "<program> <netdir>temp<minor>.net .<network number>"; a sysop may run it
-// by hand with the file alone, or with --dry-run first.
+// by hand with the file alone, or with --dry-run first, and pins or drops a
+// coordinator's key with --trust KEY-OR-FINGERPRINT .N @node and
+// --forget-key .N @node.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace receive {
 
 struct Invocation {
-    enum class Request { kRun, kCheckSetup, kHelp, kVersion, kUsageError };
+    enum class Request { kRun, kCheckSetup, kTrust, kForgetKey, kHelp, kVersion, kUsageError };
     Request request = Request::kRun;
     std::string file;                   // the packet file as given (also with a usage error)
     std::optional<int> network_number;  // from ".N"
     bool dry_run = false;
-    std::string error;  // for kUsageError: what is wrong, one line
+    std::string trusted;       // kTrust: the key or fingerprint as typed
+    uint16_t coordinator = 0;  // kTrust, kForgetKey: from "@node"
+    std::string error;         // for kUsageError: what is wrong, one line
 };
 
 Invocation parse_invocation(int argc, const char* const* argv);

@@ -15,11 +15,11 @@
 #include "packet/packet_reader.h"
 #include "receive/handle_packet.h"
 #include "receive/network_choice.h"
+#include "receive/network_lock.h"
 #include "receive/own_packets.h"
 #include "receive/store.h"
 #include "receive/taken_record.h"
 #include "sys/exit_codes.h"
-#include "sys/run_lock.h"
 #include "sys/termination.h"
 
 namespace receive {
@@ -154,15 +154,9 @@ int run(const Invocation& invocation) {
             return 1;
         }
         if (!r.log.open_file(r.store.log())) r.say("cannot write the log " + r.store.log());
-        // qv30's own lock of the network directory: a qv30 at work there
-        // and this run would overwrite each other's lists.
-        const sys::RunLock lock =
-            sys::take_run_lock(dos::resolve_in(r.run.network.dir, sys::kRunLockFile).host());
-        if (!lock.taken) {
-            r.say("qv30 or qv30-receive" +
-                  (lock.holder ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
-                  " is at work in " + r.run.network.dir.dos() + "; " + chosen.file +
-                  " is left for the next run");
+        const NetworkLock lock = take_network_lock(r.run.network.dir);
+        if (!lock.busy.empty()) {
+            r.say(lock.busy + "; " + chosen.file + " is left for the next run");
             return 1;
         }
         // Under the lock no other run writes there: what a killed one left

@@ -44,8 +44,10 @@ bool parse_line(std::string_view line, uint16_t& sender, TakenUpdate& update) {
         if (equals == std::string_view::npos) return false;
         const std::string_view key = words[k].substr(0, equals);
         const std::string_view value = words[k].substr(equals + 1);
-        const bool known = (key == "daten" && parse_number(value, update.daten)) ||
-                           (key == "crc" && parse_number(value, update.crc, 16));
+        const bool known =
+            (key == "daten" && parse_number(value, update.daten)) ||
+            (key == "crc" && parse_number(value, update.crc, 16)) ||
+            (key == "signed" && parse_number(value, update.signed_at) && update.signed_at > 0);
         if (!known) return false;
     }
     return true;
@@ -59,9 +61,14 @@ UpdateOrder order_of(const TakenRecord& record, uint16_t sender, const TakenUpda
     if (last != record.last.end() && last->second.crc == update.crc &&
         last->second.daten == update.daten)
         return UpdateOrder::kAlreadyTaken;
-    if (static_cast<std::time_t>(update.daten) > now + kLargestClockAhead)
+    if (static_cast<std::time_t>(update.daten) > now + kLargestClockAhead ||
+        update.signed_at > now + kLargestClockAhead)
         return UpdateOrder::kFromTheFuture;
-    if (last != record.last.end() && update.daten <= last->second.daten) return UpdateOrder::kOlder;
+    if (last == record.last.end()) return UpdateOrder::kNew;
+    if (update.signed_at != 0 && last->second.signed_at != 0 &&
+        update.signed_at <= last->second.signed_at)
+        return UpdateOrder::kPackedEarlier;
+    if (update.daten <= last->second.daten) return UpdateOrder::kOlder;
     return UpdateOrder::kNew;
 }
 
@@ -107,7 +114,8 @@ std::string taken_record_text(const TakenRecord& record) {
     for (const auto& [sender, update] : record.last) {
         std::snprintf(crc, sizeof crc, "%08x", update.crc);
         text += "@" + std::to_string(sender) + " daten=" + std::to_string(update.daten) +
-                " crc=" + crc + "\n";
+                " crc=" + crc +
+                (update.signed_at != 0 ? " signed=" + std::to_string(update.signed_at) : "") + "\n";
     }
     return text;
 }

@@ -5,16 +5,16 @@
 // that an old update fed in again never puts old lists back.
 //
 // The record is qv30-receive/taken in the network directory, a text file of
-// one line per sender, "@1 daten=1798088009 crc=1a2b3c4d", after a comment
-// line. It is written with the lists of the update it names, as the last
-// file of the take-in (take_in.h): it never names an update whose lists are
-// not all in place.
+// one line per sender, "@1 daten=1798088009 crc=1a2b3c4d signed=1798098809"
+// (signed= only for a signed update), after a comment line. It is written with the lists of the
+// update it names, as the last file of the take-in (take_in.h): it never names an update whose
+// lists are not all in place.
 //
-// A second ordering field (say a signed time of packing) is one more member
-// of TakenUpdate, one more key=value word on the line (read_taken_record
-// reads a missing word as 0, so a record written before the field existed
-// still reads, and a word it does not know is an error, never lost on the
-// next write), and one more comparison in order_of, before daten's.
+// The signed time of packing (signing/) orders a signed update before its
+// header's date does: the header is not signed, so an old signed update
+// sent again under a later date is still older. A missing word reads as 0
+// (a record written before the word existed still reads), and a word it
+// does not know is an error, never lost on the next write.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +30,9 @@ namespace receive {
 constexpr const char* kTakenName = "taken";
 
 struct TakenUpdate {
-    uint32_t daten = 0;  // the sender's date of the packet, seconds since 1970
-    uint32_t crc = 0;    // CRC-32 of the whole packet: header, address list, body
+    uint32_t daten = 0;     // the sender's date of the packet, seconds since 1970
+    uint32_t crc = 0;       // CRC-32 of the whole packet: header, address list, body
+    int64_t signed_at = 0;  // the signed time of packing, seconds since 1970; 0: unsigned
 };
 
 struct TakenRecord {
@@ -41,6 +42,7 @@ struct TakenRecord {
 enum class UpdateOrder {
     kNew,            // later than the last taken from its sender
     kAlreadyTaken,   // the last taken itself
+    kPackedEarlier,  // signed as packed at or before the last taken (both signed)
     kOlder,          // dated at or before the last taken
     kFromTheFuture,  // dated further ahead of this system's clock than clocks differ
 };

@@ -33,7 +33,7 @@ ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev libvterm-dev vim nano zi
 echo "building the benchmarks in $build" >&2
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQV30_BENCH=ON > /dev/null
 cmake --build "$build" -j"$(nproc)" --target qv30 make_demo_bbs shell_bytes replace_bench \
-    packet_driver archiver_driver key_latency check_driver > /dev/null
+    packet_driver archiver_driver key_latency check_driver signing_driver > /dev/null
 
 logs=$(mktemp -d /tmp/qv30-bench-report-XXXXXX)
 bench=$build/tests/bench
@@ -60,6 +60,7 @@ run check "$root/tests/bench/check_bench.sh" "$build/shell/qv30" "$bench/check_d
     "$([ "$quick" = yes ] && echo 11 || echo 21)"
 run take_in "$root/tests/bench/take_in_bench.sh" "$build/receive/qv30-receive" \
     "$bench/archiver_driver" "" "$([ "$quick" = yes ] && echo 5 || echo 11)"
+run signing "$root/tests/bench/signing_bench.sh" "$bench/signing_driver" "" "$runs"
 
 row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "${5:--}"; }
 ratio() { echo "$1 $2" | awk '{ if ($2 + 0 == 0) print "-"; else printf "%.2f\n", $1 / $2 }'; }
@@ -183,6 +184,21 @@ if [ -n "$small" ] && [ -n "$large" ]; then
         "6,553 nodes $(echo "$small_ours" | awk '{ printf "%.2f", $1 * 1000 }')" \
         "$(ratio "$1" "$small_ours")" "<= 12"
 fi
+
+# signing_bench: signing and checking a 65,534-node update's signature
+# against that end's whole work on it.
+log=$logs/signing.log
+for end in coordinator member; do
+    line=$(grep "^$end: " "$log" || true)
+    [ -n "$line" ] || continue
+    work=$(echo "$line" | sed 's/^[^:]*: \(.*\) median \([0-9.]*\) s, \(.*\) median \([0-9.]*\) s:.*/\2/')
+    sign=$(echo "$line" | sed 's/^[^:]*: \(.*\) median \([0-9.]*\) s, \(.*\) median \([0-9.]*\) s:.*/\4/')
+    total=$work
+    row "signing at the $end, 65,534 nodes, ms (median)" \
+        "$(echo "$sign" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "whole update $(echo "$total" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "$(ratio "$sign" "$total")" "<= 0.05"
+done
 
 # key_latency: per key the median and the 99th percentile, against the
 # lower of vim's and nano's.

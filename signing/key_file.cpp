@@ -69,8 +69,7 @@ KeyFile read_key_file(const dos::HostPath& path) {
         const int error = errno;
         struct stat st;
         if (error == ELOOP && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            return problem(path,
-                           "is a symbolic link: a secret key is read only from a file of its own");
+            return problem(path, "is a symbolic link: a key is read only from a file of its own");
         if (error == ENOENT) return problem(path, "is missing");
         return problem(path,
                        std::string("cannot be read: ") + dos::describe(dos::cause_of_errno(error)));
@@ -84,7 +83,7 @@ KeyFile read_key_file(const dos::HostPath& path) {
                                  ", not a secret key file");
     if ((st.st_mode & kOthersBits) != 0)
         return problem(path, "is open to others (mode " + mode_text(st.st_mode) +
-                                 "): a secret key must be its owner's alone (chmod 600)");
+                                 "); a secret key must not be (chmod 600)");
     if (static_cast<uint64_t>(st.st_size) != kFileLength)
         return problem(path, "is " + std::to_string(st.st_size) + " bytes, not the " +
                                  std::to_string(kFileLength) + " of a qv30 secret key");

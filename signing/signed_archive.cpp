@@ -59,8 +59,24 @@ bool write_all_at(int fd, const void* data, size_t n, off_t at) {
     return true;
 }
 
-// The first `n` bytes of the file into the signature's hash.
-bool hash_file_start(int fd, uint64_t n, crypto_sign_state& state) {
+// What is signed is the BLAKE2b-512 digest of the bytes before the
+// signature: libsodium's BLAKE2b reads a large archive several times as
+// fast as the SHA-512 that Ed25519 would run over it itself, and a 512-bit
+// digest leaves no room for a second archive of the same digest.
+using Digest = std::array<uint8_t, crypto_generichash_BYTES_MAX>;
+
+void start_digest(crypto_generichash_state& state) {
+    ::crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+}
+
+Digest finish_digest(crypto_generichash_state& state) {
+    Digest digest{};
+    ::crypto_generichash_final(&state, digest.data(), digest.size());
+    return digest;
+}
+
+// The first `n` bytes of the file into the signature's digest.
+bool hash_file_start(int fd, uint64_t n, crypto_generichash_state& state) {
     std::vector<uint8_t> piece(kReadPiece);
     uint64_t at = 0;
     while (at < n) {
@@ -68,7 +84,7 @@ bool hash_file_start(int fd, uint64_t n, crypto_sign_state& state) {
         const ssize_t got = ::pread(fd, piece.data(), want, static_cast<off_t>(at));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return false;
-        ::crypto_sign_update(&state, piece.data(), static_cast<size_t>(got));
+        ::crypto_generichash_update(&state, piece.data(), static_cast<size_t>(got));
         at += static_cast<uint64_t>(got);
     }
     return true;
@@ -124,14 +140,16 @@ std::string sign_archive(const dos::HostPath& archive, const SecretKey& key, uin
         return errno_text("it cannot be read");
     set_comment_length(end_record, kSignatureLineLength);
 
-    crypto_sign_state state;
-    ::crypto_sign_init(&state);
+    crypto_generichash_state state;
+    start_digest(state);
     if (!hash_file_start(fd.get(), size - kEndRecordSize, state))
         return errno_text("it cannot be read");
-    ::crypto_sign_update(&state, end_record.data(), end_record.size());
-    ::crypto_sign_update(&state, reinterpret_cast<const uint8_t*>(part.data()), part.size());
+    ::crypto_generichash_update(&state, end_record.data(), end_record.size());
+    ::crypto_generichash_update(&state, reinterpret_cast<const uint8_t*>(part.data()), part.size());
+    const Digest digest = finish_digest(state);
     Signature signature{};
-    ::crypto_sign_final_create(&state, signature.data(), nullptr, key.bytes().data());
+    ::crypto_sign_detached(signature.data(), nullptr, digest.data(), digest.size(),
+                           key.bytes().data());
 
     // The comment first, then its length: an archive cut short on the way
     // still reads as the unsigned one.
@@ -165,13 +183,14 @@ ArchiveSignature read_signature(std::span<const uint8_t> archive) {
     if (!parsed) return broken("its signature line is damaged");
     if (!sodium_ready()) return broken("libsodium cannot start");
 
-    crypto_sign_state state;
-    ::crypto_sign_init(&state);
+    crypto_generichash_state state;
+    start_digest(state);
     const std::span<const uint8_t> signed_bytes =
         archive.first(archive.size() - kSignatureTextLength);
-    ::crypto_sign_update(&state, signed_bytes.data(), signed_bytes.size());
-    if (::crypto_sign_final_verify(&state, parsed->signature.data(),
-                                   parsed->fields.key.bytes.data()) != 0)
+    ::crypto_generichash_update(&state, signed_bytes.data(), signed_bytes.size());
+    const Digest digest = finish_digest(state);
+    if (::crypto_sign_verify_detached(parsed->signature.data(), digest.data(), digest.size(),
+                                      parsed->fields.key.bytes.data()) != 0)
         return broken("its signature does not hold: the archive is not as its key signed it");
     result.state = ArchiveSignature::State::kSigned;
     result.fields = parsed->fields;

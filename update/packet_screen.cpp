@@ -187,7 +187,7 @@ void send_other_file(const bbs::RunRecord& run) {
         return;
     }
     if (is_signing_key(body.fd())) {
-        show_notice_and_wait(path->dos() + " is the secret signing key: it never leaves.");
+        show_notice_and_wait(path->dos() + " is the signing key; it never leaves.");
         return;
     }
     if (nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path})) return;

@@ -69,6 +69,8 @@ bool pack(const netfiles::UpdateContents& contents, const bbs::RunRecord& run) {
         // that matched nothing wrote nothing, so the next one starts anew in
         // its place; the runs after a written one add.
         request.fresh = !written;
+        failed = packs_signing_key(request, show_progress);
+        if (failed) break;
         const dos::ArchiveResult result = dos::run_archiver(request, show_progress);
         if (result.cancelled) con::hang_up();
         failed = result.failed();

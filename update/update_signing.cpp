@@ -44,4 +44,19 @@ bool is_signing_key(int fd) {
            sent.st_dev == key.st_dev && sent.st_ino == key.st_ino;
 }
 
+bool packs_signing_key(const dos::ArchiveRequest& request, const dos::ArchiverReport& say) {
+    struct stat key;
+    if (::stat(signing_key_file().c_str(), &key) != 0) return false;
+    for (const std::string& name : dos::files_to_pack(request)) {
+        struct stat file;
+        if (::stat(dos::resolve_in(request.directory, name).c_str(), &file) == 0 &&
+            file.st_dev == key.st_dev && file.st_ino == key.st_ino) {
+            say("  " + name + " is the signing key " + signing_key_file().dos() +
+                ": nothing is packed");
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace update

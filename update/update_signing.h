@@ -34,4 +34,9 @@ bool sign_update(const dos::HostPath& archive, const signing::SecretKey& key, ui
 // True when `fd` is the secret key file: what never leaves in a packet.
 bool is_signing_key(int fd);
 
+// True, with the file named, when the request would pack the secret key
+// file under another name (a link to it among the lists): then nothing is
+// packed.
+bool packs_signing_key(const dos::ArchiveRequest& request, const dos::ArchiverReport& say);
+
 }  // namespace update

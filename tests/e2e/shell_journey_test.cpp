@@ -503,9 +503,9 @@ TEST_F(ShellJourney, KeyPrintsThePublicKeyAndItsFingerprint) {
     const PlainRun open_key = run_without_terminal("", {"--key"});
     EXPECT_EQ(open_key.code, 1);
     EXPECT_EQ(open_key.out, "");
-    EXPECT_EQ(open_key.err,
-              "qv30: QV30.KEY is open to others (mode 0640): a secret key must be its owner's "
-              "alone (chmod 600)\n");
+    EXPECT_EQ(
+        open_key.err,
+        "qv30: QV30.KEY is open to others (mode 0640); a secret key must not be (chmod 600)\n");
 }
 
 }  // namespace

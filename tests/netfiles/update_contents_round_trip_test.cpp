@@ -60,11 +60,7 @@ TEST(UpdateContents, EveryKindPackedIsTakenWholeByTheMember) {
     // The BBS main directory, where the coordinator's key is made.
     const test_support::WorkingDirectory bbs(scratch.root());
     fill_network_directory(scratch);
-    bbs::quorvan_config_rec cfg{};
-    bbs::set_field_text(cfg.dir, scratch.prefix() + "net/");
-    cfg.sysnum = 1;
-    cfg.grpnum = 1;
-    const bbs::RunRecord run = test_support::run_record(cfg);
+    const bbs::RunRecord run = test_support::coordinator_run_record(scratch.prefix() + "net/");
     const bbs::Network& network = run.network;
     con::ScopedMemoryConsole console;
 

@@ -65,4 +65,40 @@ TEST(Invocation, ReadsEachFormItIsGiven) {
     }
 }
 
+// --trust and --forget-key name the coordinator as @node, the network as
+// .N where the BBS has several; anything else is one line of usage error.
+TEST(Invocation, ReadsTheKeyRequests) {
+    struct Case {
+        std::vector<const char*> args;
+        Request request;
+        const char* trusted;
+        std::optional<int> network;
+        uint16_t node;
+    };
+    const Case cases[] = {
+        {{"--trust", "3f2a-91bc", ".0", "@1"}, Request::kTrust, "3f2a-91bc", 0, 1},
+        {{"--trust", "KEY", "@65535"}, Request::kTrust, "KEY", std::nullopt, 65535},
+        {{"@7", "--forget-key", ".2"}, Request::kForgetKey, "", 2, 7},
+        {{"--trust"}, Request::kUsageError, "", std::nullopt, 0},
+        {{"--trust", "KEY", ".0"}, Request::kUsageError, "", std::nullopt, 0},
+        {{"--forget-key", "@0"}, Request::kUsageError, "", std::nullopt, 0},
+        {{"--forget-key", "@65536"}, Request::kUsageError, "", std::nullopt, 0},
+        {{"--forget-key", "@1", "temp7.net"}, Request::kUsageError, "", std::nullopt, 0},
+        {{"--forget-key", "--trust", "KEY", "@1"}, Request::kUsageError, "", std::nullopt, 0},
+        {{"--forget-key", "@1", "@2"}, Request::kUsageError, "", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        const Invocation inv = parse(c.args);
+        SCOPED_TRACE(c.args[0]);
+        EXPECT_EQ(inv.request, c.request);
+        if (c.request == Request::kUsageError) {
+            EXPECT_FALSE(inv.error.empty());
+            continue;
+        }
+        EXPECT_EQ(inv.trusted, c.trusted);
+        EXPECT_EQ(inv.network_number, c.network);
+        EXPECT_EQ(inv.coordinator, c.node);
+    }
+}
+
 }  // namespace

@@ -37,6 +37,50 @@ TEST(TakenRecord, OrdersAnUpdateAgainstTheLastTakenFromItsSender) {
     }
 }
 
+// A signed update is ordered by its signed time of packing first: the
+// header's date is not signed, so a replay under a later date is older.
+TEST(TakenRecord, OrdersASignedUpdateByItsTimeOfPacking) {
+    TakenRecord record;
+    record.last[1] = {kNow - 100, 0x1a2b3c4d, kNow - 200};
+    record.last[2] = {kNow - 100, 0x1a2b3c4d, 0};  // an unsigned one last
+    struct Case {
+        const char* what;
+        uint16_t sender;
+        TakenUpdate update;
+        UpdateOrder order;
+    };
+    const Case cases[] = {
+        {"the same packet", 1, {kNow - 100, 0x1a2b3c4d, kNow - 200}, UpdateOrder::kAlreadyTaken},
+        {"packed later", 1, {kNow - 50, 0x11111111, kNow - 150}, UpdateOrder::kNew},
+        {"replayed with a later date",
+         1,
+         {kNow - 50, 0x11111111, kNow - 200},
+         UpdateOrder::kPackedEarlier},
+        {"packed earlier", 1, {kNow - 50, 0x11111111, kNow - 201}, UpdateOrder::kPackedEarlier},
+        {"packed later, dated earlier",
+         1,
+         {kNow - 150, 0x11111111, kNow - 150},
+         UpdateOrder::kOlder},
+        {"unsigned after signed: by its date", 1, {kNow - 50, 0x11111111, 0}, UpdateOrder::kNew},
+        {"signed after unsigned: by its date",
+         2,
+         {kNow - 50, 0x11111111, kNow - 900},
+         UpdateOrder::kNew},
+        {"signed days ahead",
+         2,
+         {kNow - 50, 0x11111111, kNow + 3 * 86400},
+         UpdateOrder::kFromTheFuture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(order_of(record, c.sender, c.update, kNow), c.order);
+    }
+    const receive::TakenRecordRead read = parse_taken_record(receive::taken_record_text(record));
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.record.last.at(1).signed_at, kNow - 200);
+    EXPECT_EQ(read.record.last.at(2).signed_at, 0);
+}
+
 TEST(TakenRecord, ReadsBackWhatItWritesAndRefusesWhatItDidNotWrite) {
     TakenRecord record;
     record.last[1] = {1798088009, 0x0000abcd};
@@ -50,9 +94,9 @@ TEST(TakenRecord, ReadsBackWhatItWritesAndRefusesWhatItDidNotWrite) {
     EXPECT_EQ(read.record.last.at(1).daten, 1798088009u);
 
     EXPECT_EQ(parse_taken_record("").error, "");
-    for (const char* damaged :
-         {"@1 daten=1 crc=2", "@1 daten=1 crc=2\n@1 daten=3 crc=4\n", "@x daten=1\n",
-          "@1 daten=1 signed=7\n", "@1 daten=-1\n", "@70000 daten=1\n", "junk\n"}) {
+    for (const char* damaged : {"@1 daten=1 crc=2", "@1 daten=1 crc=2\n@1 daten=3 crc=4\n",
+                                "@x daten=1\n", "@1 daten=1 packed=7\n", "@1 daten=1 signed=0\n",
+                                "@1 daten=-1\n", "@70000 daten=1\n", "junk\n"}) {
         SCOPED_TRACE(damaged);
         EXPECT_NE(parse_taken_record(damaged).error, "");
     }

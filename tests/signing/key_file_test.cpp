@@ -74,7 +74,7 @@ TEST_F(KeyFileTest, RefusesWhatIsNotThisProgramsKeyAndLeavesItAlone) {
         std::string says;
     } cases[] = {
         {"open to the group", true, [&] { fs::permissions(dir.at("QV30.KEY"), fs::perms(0640)); },
-         "QV30.KEY is open to others (mode 0640): a secret key must be its owner's alone"},
+         "QV30.KEY is open to others (mode 0640); a secret key must not be"},
         {"open to all", true, [&] { fs::permissions(dir.at("QV30.KEY"), fs::perms(0604)); },
          "QV30.KEY is open to others (mode 0604)"},
         {"short", true, [&] { dir.write("QV30.KEY", good.substr(0, 60)); },
@@ -89,7 +89,7 @@ TEST_F(KeyFileTest, RefusesWhatIsNotThisProgramsKeyAndLeavesItAlone) {
              fs::permissions(dir.at("elsewhere"), fs::perms(0600));
              fs::create_symlink("elsewhere", dir.at("QV30.KEY"));
          },
-         "QV30.KEY is a symbolic link: a secret key is read only from a file of its own"},
+         "QV30.KEY is a symbolic link: a key is read only from a file of its own"},
         {"a link to nothing", false, [&] { fs::create_symlink("nowhere", dir.at("QV30.KEY")); },
          "QV30.KEY is a symbolic link"},
         {"a directory", false, [&] { fs::create_directory(dir.at("QV30.KEY")); },

@@ -23,4 +23,15 @@ inline bbs::RunRecord run_record_in(const std::string& dir,
     return run_record(cfg, tree);
 }
 
+// The record of a coordinator's run, node `sysnum` of group `group`, whose
+// QV30.CFG names the network directory `dir`.
+inline bbs::RunRecord coordinator_run_record(const std::string& dir, uint16_t sysnum = 1,
+                                             uint16_t group = 1) {
+    bbs::quorvan_config_rec cfg{};
+    bbs::set_field_text(cfg.dir, dir);
+    cfg.sysnum = sysnum;
+    cfg.grpnum = group;
+    return run_record(cfg);
+}
+
 }  // namespace test_support

@@ -336,7 +336,7 @@ TEST_F(PacketScreen, TheSigningKeyIsNeverSent) {
     net.write("PQV30.NET", kOldPacket);
     run(kOtherFile, "KEY.DAT\rx");
     EXPECT_NE(con::screen().text().find(
-                  "Quorvan:  WWIV\\NET\\KEY.DAT is the secret signing key: it never leaves."),
+                  "Quorvan:  WWIV\\NET\\KEY.DAT is the signing key; it never leaves."),
               std::string::npos)
         << con::screen().text();
     EXPECT_EQ(packet(), kOldPacket);

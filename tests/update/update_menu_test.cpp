@@ -23,6 +23,7 @@
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
 #include "update/packing.h"
+#include "update/update_signing.h"
 
 namespace {
 
@@ -311,9 +312,9 @@ TEST_F(UpdateMenu, AKeyFileThatIsNotTheCoordinatorsStopsThePacking) {
              std::ofstream("QV30.KEY") << std::string(105, 'k');
              std::filesystem::permissions("QV30.KEY", std::filesystem::perms(0644));
          },
-         "  QV30.KEY is open to others (mode 0644): a secret key must be its owner's alone"},
+         "  QV30.KEY is open to others (mode 0644); a secret key must not be (chmod 600)"},
         {"a link", [] { std::filesystem::create_symlink("elsewhere", "QV30.KEY"); },
-         "  QV30.KEY is a symbolic link: a secret key is read only from a file of its own"},
+         "  QV30.KEY is a symbolic link: a key is read only from a file of its own"},
         {"short",
          [] {
              std::ofstream("QV30.KEY") << "qv30-secret-key short\n";
@@ -327,7 +328,7 @@ TEST_F(UpdateMenu, AKeyFileThatIsNotTheCoordinatorsStopsThePacking) {
         c.make();
         net.write("PQV30.NET", "old");
         EXPECT_THROW(run("1"), con::KeysExhausted);  // at the key wait
-        EXPECT_EQ(row(1), c.says.substr(0, 80));
+        EXPECT_EQ(row(1), c.says);                   // one line
         int last = con::kRows - 1;
         while (last > 0 && row(last).empty()) --last;
         EXPECT_EQ(row(last), "Quorvan:  Not Signed.  Nothing Sent.  Press Any Key...");
@@ -338,6 +339,21 @@ TEST_F(UpdateMenu, AKeyFileThatIsNotTheCoordinatorsStopsThePacking) {
                   std::string(c.what) == "a link" ? std::filesystem::file_type::symlink
                                                   : std::filesystem::file_type::regular);
     }
+}
+
+// The secret key is never packed, not even under a list's name.
+TEST_F(UpdateMenu, TheSigningKeyIsNeverPacked) {
+    fill_node_lists(net);
+    ASSERT_TRUE(update::coordinator_key().key);
+    std::filesystem::create_hard_link("QV30.KEY", net.host_path("BBSLIST.KEY"));
+    EXPECT_THROW(run("1"), con::KeysExhausted);  // at the key wait
+    EXPECT_NE(con::screen().text().find("  BBSLIST.KEY is the signing key QV30.KEY: nothing is "
+                                        "packed"),
+              std::string::npos)
+        << con::screen().text();
+    run("1xq");  // no node is asked for
+    EXPECT_FALSE(net.exists("QVUPDATE.FLU"));
+    EXPECT_FALSE(net.exists("PQV30.NET"));
 }
 
 // Each packing makes its archive anew: what an earlier packing (or anything

@@ -1,0 +1,94 @@
+#include "receive/key_request.h"
+
+#include <optional>
+#include <string>
+
+#include "dos/path.h"
+#include "receive/key_pins.h"
+#include "receive/network_choice.h"
+#include "receive/network_lock.h"
+#include "receive/receive_log.h"
+#include "receive/store.h"
+
+namespace receive {
+
+namespace {
+
+std::string node_text(uint16_t node) {
+    return "@" + std::to_string(node);
+}
+
+// What was pinned, for the log: "key (fingerprint 3f2a-...)" or
+// "fingerprint 3f2a-...".
+std::string pinned_text(const KeyPin& pin) {
+    const std::string fingerprint = signing::fingerprint_text(pin.fingerprint);
+    return pin.kind == KeyPin::Kind::kKey ? "key (fingerprint " + fingerprint + ")"
+                                          : "fingerprint " + fingerprint;
+}
+
+int trust(const Invocation& invocation, const Store& store, ReceiveLog& log) {
+    const uint16_t node = invocation.coordinator;
+    const std::optional<KeyPin> pin = pin_of_text(invocation.trusted);
+    if (!pin) {
+        log.line("--trust " + node_text(node) +
+                 ": that is neither a public key (44 characters of base64, as qv30 --key "
+                 "prints it) nor a fingerprint (32 hex digits); nothing pinned");
+        return 1;
+    }
+    const KeyPin before = read_pin(store, node);
+    if (const std::string why = write_pin(store, node, *pin); !why.empty()) {
+        log.line("cannot pin " + node_text(node) + "'s key in " + pin_name(node) + ": " + why);
+        return 1;
+    }
+    std::string replaced;
+    if (before.kind != KeyPin::Kind::kNone) replaced = "; it replaces the " + pinned_text(before);
+    if (!before.error.empty()) replaced = "; it replaces a file that held no pin";
+    log.line("pinned " + node_text(node) + "'s " + pinned_text(*pin) + " by hand in " +
+             pin_name(node) + replaced + ": only updates signed by it are taken from " +
+             node_text(node));
+    return 0;
+}
+
+int forget(const Invocation& invocation, const Store& store, ReceiveLog& log) {
+    const uint16_t node = invocation.coordinator;
+    const KeyPin before = read_pin(store, node);
+    if (before.kind == KeyPin::Kind::kNone && before.error.empty()) {
+        log.line("no key is pinned for " + node_text(node) + "; nothing to forget");
+        return 0;
+    }
+    if (const std::string why = remove_pin(store, node); !why.empty()) {
+        log.line("cannot remove " + pin_name(node) + ": " + why);
+        return 1;
+    }
+    log.line("forgot the " +
+             (before.error.empty() ? pinned_text(before) : std::string("unreadable pin")) +
+             " pinned for " + node_text(node) + ": the next signed update from " + node_text(node) +
+             " pins its key");
+    return 0;
+}
+
+}  // namespace
+
+int run_key_request(const Invocation& invocation) {
+    ReceiveLog log;
+    const ChosenNetwork chosen = choose_network(invocation.network_number);
+    if (!chosen.error.empty()) {
+        log.line(chosen.error);
+        return 1;
+    }
+    const dos::HostPath network_dir = dos::resolve_directory(chosen.network.dir);
+    const Store store = store_in(network_dir.host());
+    if (!make_store(store)) {
+        log.line("cannot make " + store.root);
+        return 1;
+    }
+    if (!log.open_file(store.log())) log.line("cannot write the log " + store.log());
+    if (const NetworkLock lock = take_network_lock(network_dir); !lock.busy.empty()) {
+        log.line(lock.busy + "; nothing changed, try again");
+        return 1;
+    }
+    return invocation.request == Invocation::Request::kTrust ? trust(invocation, store, log)
+                                                             : forget(invocation, store, log);
+}
+
+}  // namespace receive

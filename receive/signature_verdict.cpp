@@ -1,0 +1,63 @@
+#include "receive/signature_verdict.h"
+
+#include "signing/fingerprint.h"
+
+namespace receive {
+
+namespace {
+
+using State = signing::ArchiveSignature::State;
+
+std::string node_text(uint16_t node) {
+    return "@" + std::to_string(node);
+}
+
+SignatureVerdict refused(std::string why) {
+    return {false, false, std::move(why)};
+}
+
+}  // namespace
+
+SignatureVerdict judge_signature(const signing::ArchiveSignature& signature, const KeyPin& pin,
+                                 uint16_t sender) {
+    if (!pin.error.empty())
+        return refused("the key pinned for " + node_text(sender) + " in " + pin_name(sender) +
+                       " cannot be read (" + pin.error + "); --forget-key, then --trust, mends it");
+    if (signature.state == State::kBroken) return refused("it is signed, but " + signature.problem);
+    const bool pinned = pin.kind != KeyPin::Kind::kNone;
+    if (signature.state == State::kUnsigned) {
+        if (!pinned)
+            return {true, false, "unsigned update (no key pinned for " + node_text(sender) + ")"};
+        return refused("it is unsigned, and " + node_text(sender) +
+                       "'s key is pinned (fingerprint " +
+                       signing::fingerprint_text(pin.fingerprint) + ")");
+    }
+    const signing::SignedFields& fields = signature.fields;
+    if (fields.node != sender)
+        return refused("it is signed as " + node_text(fields.node) + "'s update, not " +
+                       node_text(sender) + "'s");
+    const signing::Fingerprint signer = signing::fingerprint_of(fields.key);
+    const std::string packed = "packed " + signing::time_text(fields.time);
+    if (!pinned)
+        return {true, true,
+                "signed update, " + packed + "; pinned " + node_text(sender) +
+                    "'s key, fingerprint " + signing::fingerprint_text(signer) +
+                    " (first signed update: compare it with the coordinator's)"};
+    const bool same_key =
+        pin.kind == KeyPin::Kind::kKey ? pin.key == fields.key : pin.fingerprint == signer;
+    if (!same_key)
+        return refused("it is signed by another key, fingerprint " +
+                       signing::fingerprint_text(signer) + ", not the one pinned for " +
+                       node_text(sender) + ", fingerprint " +
+                       signing::fingerprint_text(pin.fingerprint) + "; if " + node_text(sender) +
+                       " made a new key, check its fingerprint with " + node_text(sender) +
+                       ", then --forget-key and --trust it");
+    if (pin.kind == KeyPin::Kind::kFingerprint)
+        return {true, true,
+                "signed update, " + packed + ", by the key of the fingerprint pinned for " +
+                    node_text(sender) + "; pinned the key itself"};
+    return {true, false,
+            "signed update, " + packed + ", by " + node_text(sender) + "'s pinned key"};
+}
+
+}  // namespace receive

@@ -1,0 +1,30 @@
+// Whether an update's signature lets it in, by the key pinned for its
+// sender (key_pins.h), as SSH judges a host key:
+//   - no pin: a validly signed update is taken and its key pinned (trust on
+//     first use, the fingerprint logged); an unsigned one is taken as from
+//     an older coordinator, logged as "unsigned update";
+//   - a key pinned (or a fingerprint): only an update signed by that key;
+//     an unsigned one, a signature that does not hold, or another key is
+//     refused, the cause named (for another key, both fingerprints).
+// A signature that does not hold, or one made for another node, is refused
+// with no pin too: something changed the update on its way.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "receive/key_pins.h"
+#include "signing/signed_archive.h"
+
+namespace receive {
+
+struct SignatureVerdict {
+    bool taken = false;
+    bool pin_key = false;  // taken: the signing key is to be pinned now
+    std::string line;      // for the log: why refused, or what is taken
+};
+
+SignatureVerdict judge_signature(const signing::ArchiveSignature& signature, const KeyPin& pin,
+                                 uint16_t sender);
+
+}  // namespace receive
