@@ -8,6 +8,7 @@
 #include <map>
 
 #include "tests/e2e/scratch_bbs.h"
+#include "tests/support/expected_screens.h"
 
 namespace {
 
@@ -44,13 +45,14 @@ std::string centred(const std::string& text) {
 
 // The rows of a screen that are not blank; every other row, and everything
 // outside the 80 x 25 screen, must be.
-using Rows = std::map<int, std::string>;
+using Rows = expected_screens::Rows;
 
 void expect_screen(const PtySession& s, const Terminal& t, const Rows& rows) {
     const e2e::VtScreen& vt = s.screen();
     for (int y = 0; y < t.rows; ++y) {
         const auto it = rows.find(y);
-        EXPECT_EQ(trimmed(vt, y), it == rows.end() ? "" : it->second) << t.term << " row " << y;
+        EXPECT_EQ(trimmed(vt, y), it == rows.end() ? "" : it->second)
+            << t.term << " row " << y << " " << expected_screens::kWhere;
     }
     if (std::string(t.term) == "vt100") return;  // no colours there
     EXPECT_EQ(vt.cell(29, 0).pc_fore(), 15) << t.term;
@@ -63,15 +65,6 @@ void expect_screen(const PtySession& s, const Terminal& t, const Rows& rows) {
         EXPECT_EQ(vt.cell(10, 30).back, -1) << t.term << ": blue below row 25";
     }
 }
-
-const Rows kUpdateMenu = {
-    {0, centred("Quorvan  Version 3.0")},
-    {1, centred("Update  Sub-System")},
-    {5, centred("  [1]  Full Update                         [2]  Partial Update   ")},
-    {6, centred("  [3]  Subs List Update                    [4]  Send Other File  ")},
-    {7, centred("  [Q]  Quit to Main Menu                                         ")},
-    {14, "[Command]>"},
-};
 
 class UpdateKey4 : public ::testing::TestWithParam<Terminal> {};
 
@@ -93,7 +86,7 @@ TEST_P(UpdateKey4, MenuPromptsAndPacket) {
     ASSERT_TRUE(s.wait_for_text("[Command]>", kPatience) &&
                 s.wait_for_text("Update  Sub-System", kPatience));
     s.settle();
-    expect_screen(s, t, kUpdateMenu);
+    expect_screen(s, t, expected_screens::kUpdateMenu);
     EXPECT_EQ(s.screen().cursor_y(), 14);
     EXPECT_EQ(s.screen().cursor_x(), 11);
 
@@ -103,7 +96,7 @@ TEST_P(UpdateKey4, MenuPromptsAndPacket) {
     s.send("TEST.ZIP");
     ASSERT_TRUE(s.wait_for_text(name_prompt + " TEST.ZIP", kPatience)) << s.screen().text();
     s.settle();
-    Rows with_prompt = kUpdateMenu;
+    Rows with_prompt = expected_screens::kUpdateMenu;
     with_prompt[15] = name_prompt + " TEST.ZIP";
     expect_screen(s, t, with_prompt);
 
@@ -121,7 +114,7 @@ TEST_P(UpdateKey4, MenuPromptsAndPacket) {
     s.send("\r");
     ASSERT_TRUE(s.wait_for_text("Update  Sub-System", kPatience));
     s.settle();
-    expect_screen(s, t, kUpdateMenu);
+    expect_screen(s, t, expected_screens::kUpdateMenu);
     const std::string packet = bbs.get("NET/PQV30.NET");
     ASSERT_EQ(packet.size(), 24u + 1000);
     EXPECT_EQ(packet[0], 5);

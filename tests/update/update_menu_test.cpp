@@ -17,6 +17,7 @@
 #include "signing/key_file.h"
 #include "signing/signed_archive.h"
 #include "sys/termination.h"
+#include "tests/support/expected_screens.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/update/contents_for_key.h"
@@ -85,13 +86,11 @@ class UpdateMenu : public ::testing::Test {
 
 TEST_F(UpdateMenu, RowsKeysAndColours) {
     EXPECT_THROW(update::update_menu(net.run()), con::KeysExhausted);
-    EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
-    EXPECT_EQ(row(1), std::string(30, ' ') + "Update  Sub-System");
-    const std::string pad(6, ' ');
-    EXPECT_EQ(row(5), pad + "  [1]  Full Update                         [2]  Partial Update");
-    EXPECT_EQ(row(6), pad + "  [3]  Subs List Update                    [4]  Send Other File");
-    EXPECT_EQ(row(7), pad + "  [Q]  Quit to Main Menu");
-    for (int y : {2, 3, 4, 8, 9, 10, 11, 12, 13}) EXPECT_EQ(row(y), "") << "row " << y;
+    for (int y = 0; y < con::kRows; ++y) {
+        const auto shown = expected_screens::kUpdateMenu.find(y);
+        EXPECT_EQ(row(y), shown == expected_screens::kUpdateMenu.end() ? "" : shown->second)
+            << "row " << y << " " << expected_screens::kWhere;
+    }
     EXPECT_EQ(con::screen().row_text(14).substr(0, 12), "[Command]>  ");
     EXPECT_EQ(con::screen().cursor_x, 11);
     EXPECT_EQ(con::screen().cursor_y, 14);
