@@ -81,7 +81,9 @@ void edit_file(const bbs::Network& network, EditorState& ed, const MenuFile& fil
 
 }  // namespace
 
-void edit_menu(const bbs::Network& network, EditorState& ed) {
+void edit_menu(const bbs::RunRecord& run, EditorState& ed) {
+    const bbs::Network& network = run.network;
+    ed.list_check = {run.tree, run.sysnum, network.file("BBSLIST.NET").host()};
     GroupNumber group;
     ui::Menu menu{ui::kWideTitle, "Editor  Sub-System", ui::MenuStyle::kSubSystem, {}};
     for (const MenuFile& file : kFiles)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/screen.h"
+#include "dos/path.h"
 #include "editor/commands.h"
 #include "editor/display.h"
 #include "nodelist/check.h"
@@ -24,10 +25,20 @@ constexpr size_t kFoundLineRow = kWindowRows / 2;
 // together with row 24, where F5 tells the finding.
 constexpr size_t kHighestRowShownWithNote = con::kRows - 20;
 
+// This system's node, when the text is the network's own BBSLIST.NET: the
+// list members go by for who may send them updates.
+std::optional<uint16_t> own_node_for(const EditorState& ed) {
+    const ListCheckSetting& setting = ed.list_check;
+    if (setting.own_node == 0 || setting.own_bbslist.empty() ||
+        dos::resolve(ed.name).host() != setting.own_bbslist)
+        return std::nullopt;
+    return setting.own_node;
+}
+
 std::vector<nodelist::Finding> check_text(const EditorState& ed, nodelist::ListKind kind) {
     const nodelist::ListText list{
         ed.name, kind, std::string_view(ed.buf, static_cast<size_t>(ed.endloc - ed.buf)), true};
-    return nodelist::check_lists({&list, 1});
+    return nodelist::check_lists({&list, 1}, {ed.list_check.tree, own_node_for(ed)});
 }
 
 // "Line 3: text", "Line 7, warning: text"; "This list: ..." for the file as

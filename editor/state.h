@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dos/file_state.h"
+#include "netfiles/tree_kind.h"
 
 namespace editor {
 
@@ -63,6 +64,16 @@ struct DiskStamp {
     dos::FileState state;
 };
 
+// What the check of a node list in the editor goes by (list_notes.h): which
+// lists the tree's network software reads, and this system's node with the
+// host path of the network's own BBSLIST.NET, whose line for it must keep
+// its % or & (members take updates only from a marked node).
+struct ListCheckSetting {
+    netfiles::TreeKind tree = netfiles::TreeKind::kDosEra;
+    uint16_t own_node = 0;  // 0: none
+    std::string own_bbslist;
+};
+
 struct EditorState {
     char buf[kBufSize] = {};
     char* curloc = buf;
@@ -77,6 +88,7 @@ struct EditorState {
 
     LoadedFile loaded;
     DiskStamp on_disk;
+    ListCheckSetting list_check;
     // Set by an F1 that found its file changed on disk: an F1 as the very
     // next key writes over it.
     bool overwrite_offered = false;

@@ -8,12 +8,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "netfiles/tree_kind.h"
 #include "nodelist/list_names.h"
 
 namespace nodelist {
@@ -39,11 +41,21 @@ struct ListText {
     bool cr_ends_lines = false;
 };
 
+// What the checks across the lists go by.
+struct CheckContext {
+    // Which lists the tree's network software reads (netfiles/node_lists.h).
+    netfiles::TreeKind tree = netfiles::TreeKind::kDosEra;
+    // This system's own node, when it is the coordinator sending the lists:
+    // members take updates only from a node their BBSLIST.NET marks.
+    std::optional<uint16_t> own_node;
+};
+
 // Checks the lists given together: findings inside each file, and the
-// cross-file ones among the .NET lists given (BBSLIST.NET, CONNECT.NET,
-// CALLOUT.NET; the first of each when a name comes twice). Sorted by file
-// (in the order given), then line.
-std::vector<Finding> check_lists(std::span<const ListText> lists);
+// cross-file ones among the lists the tree's network software reads (the
+// node lists, the links, CALLOUT.NET; of BBSLIST.NET, CONNECT.NET and
+// CALLOUT.NET the first when a name comes twice). Sorted by file (in the
+// order given), then line.
+std::vector<Finding> check_lists(std::span<const ListText> lists, const CheckContext& context);
 
 // "name:line: error: text" / "name:line: warning: text" (compilers' form);
 // "name: warning: text" for line 0.

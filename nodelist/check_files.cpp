@@ -9,6 +9,7 @@
 
 #include "dos/path.h"
 #include "dos/regular_file.h"
+#include "netfiles/node_lists.h"
 #include "nodelist/fed_lists.h"
 #include "nodelist/list_names.h"
 #include "sys/owned.h"
@@ -42,12 +43,12 @@ bool feed_file(const std::string& host_path, ListChecker& checker, dos::FileCaus
 // BBSLIST.NET, CONNECT.NET and CALLOUT.NET come first, in that order, so
 // that they are the ones checked together; then the group files.
 int rank_of(std::string_view name, ListKind kind) {
-    return is_network_list(name) ? static_cast<int>(kind) : 3;
+    return netfiles::is_network_list(name) ? static_cast<int>(kind) : 3;
 }
 
 }  // namespace
 
-CheckedFiles check_files(std::span<const std::string> names) {
+CheckedFiles check_files(std::span<const std::string> names, const CheckContext& context) {
     CheckedFiles result;
     std::vector<ListText> lists;
     std::vector<size_t> named;  // the index in `names` of each list
@@ -64,7 +65,7 @@ CheckedFiles check_files(std::span<const std::string> names) {
     std::vector<char> buffer(kPiece);
     std::vector<bool> unread;
     result.findings = check_fed_lists(
-        lists,
+        lists, context,
         [&](size_t i, ListChecker& checker) {
             dos::FileCause cause = dos::FileCause::kNone;
             if (feed_file(dos::resolve(lists[i].name).host(), checker, cause, buffer)) return true;

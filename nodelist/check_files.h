@@ -28,7 +28,7 @@ struct CheckedFiles {
 
 // Checks the files named (DOS paths or host paths, resolved as dos/ resolves
 // them) together; each finding names its file as given here.
-CheckedFiles check_files(std::span<const std::string> names);
+CheckedFiles check_files(std::span<const std::string> names, const CheckContext& context);
 
 // The node lists in the directory `dir` (a DOS prefix as stored, e.g. a
 // network directory), as paths to hand to check_files: the directory as

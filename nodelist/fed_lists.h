@@ -19,7 +19,7 @@ using FeedList = std::function<bool(size_t index, ListChecker& checker)>;
 
 // check_lists over `lists` (their names, kinds and line ends; the texts come
 // from `feed`); `unread` tells which could not be read.
-std::vector<Finding> check_fed_lists(std::span<const ListText> lists, const FeedList& feed,
-                                     std::vector<bool>& unread);
+std::vector<Finding> check_fed_lists(std::span<const ListText> lists, const CheckContext& context,
+                                     const FeedList& feed, std::vector<bool>& unread);
 
 }  // namespace nodelist

@@ -45,14 +45,14 @@ void ListChecker::feed(std::string_view piece) {
 
 void ListChecker::finish() {
     lines_.finish();
-    if (node_lines_ == 0) {
+    if (nodes_.node_lines == 0) {
         // [wwiv-rules: Rules for all three files, What counts as a line]
         report_.add(0, Severity::kWarning, "the file has no node line (none starts with @)");
     }
 }
 
 void ListChecker::check_node_line(std::string_view trimmed, bool longer) {
-    ++node_lines_;
+    ++nodes_.node_lines;
     const NodeLine line = as_wwiv_reads(trimmed);
     if (longer && !line.cut) {
         // Too long to be read as one line (told at the end of WWIV's line);
@@ -60,7 +60,8 @@ void ListChecker::check_node_line(std::string_view trimmed, bool longer) {
         joined_.long_node_line = true;
         return;
     }
-    const uint16_t node = check_by_kind(line);
+    const BbsListNode read = check_by_kind(line);
+    const uint16_t node = read.node;
     if (report_.line_has_error()) {
         // The node a faulty bbslist line names still counts as listed: the
         // other lists' lines for it are not told missing on top of the error.
@@ -78,7 +79,7 @@ void ListChecker::check_node_line(std::string_view trimmed, bool longer) {
                         std::to_string(first) + "): WWIV ignores this line");
         return;
     }
-    nodes_.take(node, here, !destinations_.empty());
+    nodes_.take(node, here, !destinations_.empty(), read.group_coordinator || read.net_coordinator);
     if (listed_ == nullptr) return;
     if (kind_ == ListKind::kCallout) warn_unless_listed(node);
     if (kind_ == ListKind::kConnect) {
@@ -90,20 +91,20 @@ void ListChecker::check_node_line(std::string_view trimmed, bool longer) {
 // nodes missing from bbslist.net get no record; 2.: a callout node gets a
 // contact.net entry]
 void ListChecker::warn_unless_listed(uint16_t node) {
-    if (listed_->nodes.lists(node)) return;
-    report_.warning("node " + std::to_string(node) + " is not in " + listed_->name);
+    if (listed_->nodes.has(node)) return;
+    report_.warning("node " + std::to_string(node) + " is not in " + listed_->names);
 }
 
-uint16_t ListChecker::check_by_kind(const NodeLine& line) {
+BbsListNode ListChecker::check_by_kind(const NodeLine& line) {
     switch (kind_) {
         case ListKind::kBbsList:
-            return check_bbslist_line(line, report_).node;
+            return check_bbslist_line(line, report_);
         case ListKind::kConnect:
-            return check_connect_line(line, report_, destinations_);
+            return {check_connect_line(line, report_, destinations_)};
         case ListKind::kCallout:
-            return check_callout_line(line, report_);
+            return {check_callout_line(line, report_)};
     }
-    return 0;
+    return {};
 }
 
 void ListChecker::shown_line(const ShownLine& shown) {

@@ -12,11 +12,6 @@ std::string_view base_name(std::string_view name) {
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-bool is_network_list(std::string_view name) {
-    const std::string_view base = base_name(name);
-    return base.size() > 4 && dos::equal_ignoring_case(base.substr(base.size() - 4), ".NET");
-}
-
 std::optional<ListKind> list_kind(std::string_view file_name) {
     const std::string_view base = base_name(file_name);
     // No DOS name holds a control character; one found on disk is never

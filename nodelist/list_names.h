@@ -18,8 +18,4 @@ std::optional<ListKind> list_kind(std::string_view file_name);
 // The file's own name, past any directory part (`/` or `\`).
 std::string_view base_name(std::string_view name);
 
-// WWIV 5's own lists (bbslist.net, connect.net, callout.net), the only ones
-// its network software reads; the group files do nothing until merged in.
-bool is_network_list(std::string_view name);
-
 }  // namespace nodelist

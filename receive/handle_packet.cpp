@@ -61,10 +61,7 @@ Handled leave(RunContext& r, const std::string& what, const std::string& why) {
 }
 
 std::set<uint16_t> coordinators_of(const RunContext& r) {
-    dos::FileCause cause = dos::FileCause::kNone;
-    const std::optional<std::string> list = dos::read_regular_file(
-        dos::resolve_in(r.run.network.dir, "bbslist.net").host(), kLargestOwnList, cause);
-    return list ? coordinators_in(*list) : std::set<uint16_t>{};
+    return coordinators_of_lists(r.run.network.dir, r.run.tree, kLargestOwnList);
 }
 
 // "2026-12-26 01:45:29 UTC", a packet's date as the sender's clock gave it.
@@ -132,7 +129,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     }
     const UpdateArchive archive = read_update_archive(body, r.limits);
     if (!archive.refusal.empty()) return refuse(r, what, archive.refusal, id, p);
-    const ListCheck check = check_update_lists(archive.files);
+    const ListCheck check = check_update_lists(archive.files, r.run.tree);
     for (const std::string& error : check.errors) r.say(shown(error));
     const std::string warnings =
         std::to_string(check.warnings) + (check.warnings == 1 ? " warning" : " warnings");

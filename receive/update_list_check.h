@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "netfiles/tree_kind.h"
 #include "receive/update_archive.h"
 
 namespace receive {
@@ -16,6 +17,7 @@ struct ListCheck {
     size_t warnings = 0;              // only counted: a large list has thousands
 };
 
-ListCheck check_update_lists(const std::vector<UpdateFile>& files);
+// As this system's own network software will read them: `tree` is its kind.
+ListCheck check_update_lists(const std::vector<UpdateFile>& files, netfiles::TreeKind tree);
 
 }  // namespace receive

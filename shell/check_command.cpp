@@ -8,6 +8,7 @@
 
 #include "bbs/host_files.h"
 #include "bbs/records.h"
+#include "netfiles/tree_kind.h"
 #include "nodelist/check_files.h"
 #include "sys/exit_codes.h"
 
@@ -22,12 +23,19 @@ std::string problem_of(const bbs::HostRead<T>& read) {
     return "cannot open " + read.file + ": run it in the BBS's main directory";
 }
 
+// A network directory whose lists are checked, and this system's node
+// there when it is QV30.CFG's network (whose coordinator sends the lists).
+struct NetworkToCheck {
+    std::string dir;
+    std::optional<uint16_t> own_node;
+};
+
 // The network directories whose lists are checked: QV30.CFG's, or else
 // every one the host lists, as the first run reads them. Nothing when they
 // cannot be found; `problem` says why.
-std::optional<std::vector<std::string>> network_dirs(std::string& problem) {
+std::optional<std::vector<NetworkToCheck>> networks_to_check(std::string& problem) {
     if (const std::optional<bbs::quorvan_config_rec> cfg = bbs::read_qv30_cfg()) {
-        return std::vector<std::string>{bbs::field_text(cfg->dir)};
+        return std::vector<NetworkToCheck>{{bbs::field_text(cfg->dir), cfg->sysnum}};
     }
     const bbs::HostRead<bbs::HostConfig> host = bbs::read_host_config();
     if (host.problem != bbs::HostProblem::kNone) {
@@ -40,8 +48,8 @@ std::optional<std::vector<std::string>> network_dirs(std::string& problem) {
         problem = problem_of(networks);
         return std::nullopt;
     }
-    std::vector<std::string> dirs;
-    for (const bbs::NetworkEntry& net : networks.value) dirs.push_back(net.dir);
+    std::vector<NetworkToCheck> dirs;
+    for (const bbs::NetworkEntry& net : networks.value) dirs.push_back({net.dir, std::nullopt});
     return dirs;
 }
 
@@ -108,23 +116,25 @@ std::string counted(size_t n, const char* one, const char* many) {
 }  // namespace
 
 int run_check(std::span<const std::string> files) {
+    // The lists the tree's network software reads, from the main directory.
+    const netfiles::TreeKind tree = netfiles::find_tree_kind();
     std::vector<nodelist::CheckedFiles> runs;
     if (!files.empty()) {
-        runs.push_back(nodelist::check_files(files));
+        runs.push_back(nodelist::check_files(files, {tree, std::nullopt}));
     } else {
         std::string problem;
-        const std::optional<std::vector<std::string>> dirs = network_dirs(problem);
-        if (!dirs) {
+        const std::optional<std::vector<NetworkToCheck>> networks = networks_to_check(problem);
+        if (!networks) {
             std::fprintf(stderr, "qv30: %s\n", escaped(problem).c_str());
             return sys::kCheckProblemExitCode;
         }
         // Each network's lists are checked together, apart from the others'.
-        for (const std::string& dir : *dirs) {
+        for (const NetworkToCheck& net : *networks) {
             if (const std::optional<std::vector<std::string>> lists =
-                    nodelist::lists_in_directory(dir)) {
-                runs.push_back(nodelist::check_files(*lists));
+                    nodelist::lists_in_directory(net.dir)) {
+                runs.push_back(nodelist::check_files(*lists, {tree, net.own_node}));
             } else {
-                runs.push_back({{}, {{dir, "the network directory cannot be read"}}, 0});
+                runs.push_back({{}, {{net.dir, "the network directory cannot be read"}}, 0});
             }
         }
     }

@@ -59,7 +59,7 @@ void main_menu(const bbs::RunRecord& run, editor::EditorState& ed) {
                   "Main Menu",
                   ui::MenuStyle::kMain,
                   {
-                      {'E', "Editor Sub-System", [&] { editor::edit_menu(run.network, ed); }},
+                      {'E', "Editor Sub-System", [&] { editor::edit_menu(run, ed); }},
                       {'U', "Update Sub-System", [&run] { update::update_menu(run); }},
                       {'Q', "Quit to DOS", nullptr},
                   }});

@@ -57,14 +57,16 @@ bool write_network_files(const fs::path& root, const DemoNetwork& net) {
     const std::string own = std::to_string(net.sysnum);
     const std::string peer = std::to_string(net.sysnum + 1);
     const std::string far = std::to_string(net.sysnum + 2);
+    // This system is the group's coordinator (%), as the members' lists
+    // must say for them to take its updates.
     return write_text(dir / "BBSLIST.NET",
                       {"~" + std::string(net.name) + " node list",
-                       "@" + own + "     *555-010-0001  #9600  \"Quorvan Demo BBS\"",
+                       "@" + own + "  %  *555-010-0001  #9600  \"Quorvan Demo BBS\"",
                        "@" + peer + "     *555-010-0002  #2400  \"Harbour Lights\"",
                        "@" + far + "     *555-010-0003  #14400 \"Night Owl Exchange\""}) &&
            write_text(dir / ("BBSLIST." + g),
                       {"~Group " + g + " node list",
-                       "@" + own + "     *555-010-0001  #9600  \"Quorvan Demo BBS\"",
+                       "@" + own + "  %  *555-010-0001  #9600  \"Quorvan Demo BBS\"",
                        "@" + peer + "     *555-010-0002  #2400  \"Harbour Lights\""}) &&
            write_text(dir / "CONNECT.NET",
                       {"@" + own + "  " + peer + "=1  " + far + "=2",

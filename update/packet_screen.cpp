@@ -150,7 +150,7 @@ void send_body(const packet::PacketBody& body, const bbs::RunRecord& run) {
 
     const std::vector<uint16_t> destinations =
         header.tosys != 0 ? std::vector<uint16_t>{header.tosys} : addresses;
-    if (!destinations_may_be_sent(destinations, header.fromsys, network)) return;
+    if (!destinations_may_be_sent(destinations, run)) return;
 
     const packet::PacketOutcome outcome =
         packet::write_packet(network.created_file(kPacketFile), header, addresses, body,
@@ -190,7 +190,7 @@ void send_other_file(const bbs::RunRecord& run) {
         show_notice_and_wait(path->dos() + " is the signing key; it never leaves.");
         return;
     }
-    if (nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path})) return;
+    if (nodelist::list_kind(path->dos()) && !lists_may_be_sent({*path}, run)) return;
     send_body(body, run);
 }
 

@@ -8,8 +8,10 @@
 #include "console/screen.h"
 #include "console/services.h"
 #include "dos/archiver.h"
+#include "dos/ascii_case.h"
 #include "dos/file_cause.h"
 #include "dos/regular_file.h"
+#include "netfiles/node_lists.h"
 #include "nodelist/bbslist_nodes.h"
 #include "nodelist/check.h"
 #include "nodelist/check_files.h"
@@ -23,8 +25,9 @@ namespace {
 
 constexpr char kSendAnyway[] = "Send anyway [Y/N]? ";
 constexpr char kBbsList[] = "BBSLIST.NET";
-// The error screen: a heading, the errors, a blank row and the question.
-constexpr size_t kErrorRows = static_cast<size_t>(con::kRows) - 4;
+// The error screen: a heading, the errors, what members do with them, a
+// blank row and the question.
+constexpr size_t kErrorRows = static_cast<size_t>(con::kRows) - 5;
 // A row of the screen, so that one error never takes two.
 constexpr size_t kRowWidth = static_cast<size_t>(con::kLastColumn);
 // Of the nodes not in BBSLIST.NET, as many are named as fit one row with
@@ -36,6 +39,9 @@ constexpr size_t kNodeSlots = size_t{kNoNode} + 1;
 // The largest networks' lists are a few megabytes; a BBSLIST.NET far
 // larger is no list to look nodes up in.
 constexpr size_t kLargestBbsList = size_t{64} << 20;
+// Of the nodes a WWIV 5 tree has only in a group list, so many are named a
+// row each.
+constexpr size_t kGroupOnlyRows = 3;
 
 // One error as a row: its file by the bare name, fitted to the row.
 std::string error_row(nodelist::Finding f, const std::string& name) {
@@ -51,25 +57,53 @@ bool ask_after_errors(const std::vector<std::string>& rows) {
     const size_t shown = cut ? kErrorRows - 1 : rows.size();
     for (size_t i = 0; i < shown; ++i) con::printf("%s\n", rows[i].c_str());
     if (cut) con::printf("and %zu more\n", rows.size() - shown);
+    con::printf("Members running qv30-receive refuse an update whose lists have an error.\n");
     con::printf("\n%s", kSendAnyway);
     return ui::answered_yes();
 }
 
-// The usable nodes (1 to 65534) of the network's BBSLIST.NET, as WWIV
-// reads the list. Nothing when the file cannot be read or lists no such
-// node, so that nothing can be told unknown.
-std::optional<std::vector<bool>> nodes_of_bbslist(const bbs::Network& network) {
+// The usable nodes (1 to 65534) of a bbslist file, as WWIV reads the list;
+// nothing when it cannot be read.
+std::optional<std::vector<uint16_t>> nodes_of_list(const dos::HostPath& path) {
     dos::FileCause cause = dos::FileCause::kNone;
     const std::optional<std::string> text =
-        dos::read_regular_file(network.file(kBbsList).host(), kLargestBbsList, cause);
+        dos::read_regular_file(path.host(), kLargestBbsList, cause);
     if (!text) return std::nullopt;
-    std::vector<bool> listed(kNodeSlots, false);
-    bool any = false;
+    std::vector<uint16_t> nodes;
     for (const nodelist::BbsListNode& n : nodelist::bbslist_nodes(*text)) {
-        if (n.node != 0 && n.node != kNoNode) any = listed[n.node] = true;
+        if (n.node != 0 && n.node != kNoNode) nodes.push_back(n.node);
     }
-    if (!any) return std::nullopt;
-    return listed;
+    return nodes;
+}
+
+// The nodes of the network's node lists as its software reads them
+// (netfiles/node_lists.h): BBSLIST.NET, and on a DOS-era tree every group's
+// BBSLIST.<n>. On a WWIV 5 tree, the group lists it never reads say where a
+// node it does not know is listed instead.
+struct KnownNodes {
+    std::vector<bool> known = std::vector<bool>(kNodeSlots, false);
+    bool any = false;  // without a node known, none is told unknown
+    // WWIV 5: the group list each node not in BBSLIST.NET is in, "" for none.
+    std::vector<std::string> group_list_of = std::vector<std::string>(kNodeSlots);
+};
+
+KnownNodes known_nodes(const bbs::Network& network, netfiles::TreeKind tree) {
+    KnownNodes k;
+    for (const std::string& name : dos::names_matching(network.dir, "BBSLIST.*")) {
+        const bool read = netfiles::read_as(tree, name) == netfiles::ListRole::kNodes;
+        if (!read && !netfiles::is_group_list(name)) continue;
+        const std::optional<std::vector<uint16_t>> nodes = nodes_of_list(network.file(name));
+        if (!nodes) continue;
+        for (const uint16_t node : *nodes) {
+            if (read) {
+                k.known[node] = k.any = true;
+            } else if (k.group_list_of[node].empty()) {
+                k.group_list_of[node] = name;
+                for (char& c : k.group_list_of[node]) c = dos::fold_case(c);
+            }
+        }
+    }
+    return k;
 }
 
 // "@7, @12 and 3 more", as much as fits its part of the row.
@@ -103,7 +137,7 @@ std::vector<dos::HostPath> node_lists_of(const netfiles::UpdateContents& content
     return lists;
 }
 
-bool lists_may_be_sent(const std::vector<dos::HostPath>& lists) {
+bool lists_may_be_sent(const std::vector<dos::HostPath>& lists, const bbs::RunRecord& run) {
     if (lists.empty()) return true;
     std::vector<std::string> paths;
     std::map<std::string, std::string> name_of;
@@ -112,29 +146,44 @@ bool lists_may_be_sent(const std::vector<dos::HostPath>& lists) {
         name_of[list.host()] = list.dos().substr(list.dos().find_last_of("\\/") + 1);
     }
     std::vector<std::string> rows;
-    for (const nodelist::Finding& f : nodelist::check_files(paths).findings) {
+    // As the tree's network software reads them; the own node's mark is what
+    // members go by for who may send them updates.
+    const nodelist::CheckContext context{run.tree, run.sysnum};
+    for (const nodelist::Finding& f : nodelist::check_files(paths, context).findings) {
         if (f.severity == nodelist::Severity::kError) rows.push_back(error_row(f, name_of[f.file]));
     }
     return rows.empty() || ask_after_errors(rows);
 }
 
-bool destinations_may_be_sent(std::span<const uint16_t> destinations, uint16_t own_node,
-                              const bbs::Network& network) {
-    const std::optional<std::vector<bool>> listed = nodes_of_bbslist(network);
+bool destinations_may_be_sent(std::span<const uint16_t> destinations, const bbs::RunRecord& run) {
+    const uint16_t own_node = run.sysnum;
+    const KnownNodes k = known_nodes(run.network, run.tree);
     bool to_own_node = false;
     std::vector<uint16_t> unknown;
+    std::vector<uint16_t> in_unread_group_list;
     for (const uint16_t node : destinations) {
         if (node == own_node) {
             to_own_node = true;
-        } else if (listed && !(*listed)[node] &&
-                   std::find(unknown.begin(), unknown.end(), node) == unknown.end()) {
-            unknown.push_back(node);
+        } else if (k.any && !k.known[node]) {
+            std::vector<uint16_t>& which =
+                k.group_list_of[node].empty() ? unknown : in_unread_group_list;
+            if (std::find(which.begin(), which.end(), node) == which.end()) which.push_back(node);
         }
     }
-    if (!to_own_node && unknown.empty()) return true;
+    if (!to_own_node && unknown.empty() && in_unread_group_list.empty()) return true;
     if (to_own_node) con::cprintf("\n\rQuorvan:  @%u is this system's own node.", own_node);
     if (!unknown.empty())
         con::cprintf("\n\rQuorvan:  Not in %s: %s.", kBbsList, nodes_text(unknown).c_str());
+    // One row each, as many as fit above the question.
+    const size_t named = std::min(in_unread_group_list.size(), kGroupOnlyRows);
+    for (size_t i = 0; i < named; ++i) {
+        const uint16_t node = in_unread_group_list[i];
+        con::cprintf("\n\rQuorvan:  WWIV 5 reads only %s: @%u is in %s only.", kBbsList, node,
+                     k.group_list_of[node].c_str());
+    }
+    if (named < in_unread_group_list.size())
+        con::cprintf("\n\rQuorvan:  And %zu more in group lists only.",
+                     in_unread_group_list.size() - named);
     con::cprintf("\n\r%s", kSendAnyway);
     return ui::answered_yes();
 }

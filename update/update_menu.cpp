@@ -22,7 +22,8 @@ constexpr ArchiveRow kArchiveRows[] = {
 // Checks the node lists the update would pack, packs them and sends the
 // archive only when packing went well.
 void send_update(const netfiles::UpdateContents& contents, const bbs::RunRecord& run) {
-    if (!lists_may_be_sent(node_lists_of(contents, run.network)) || !pack(contents, run)) return;
+    if (!lists_may_be_sent(node_lists_of(contents, run.network), run) || !pack(contents, run))
+        return;
     send_archive(contents, run);
 }
 

@@ -32,12 +32,23 @@ class CheckCommand : public ::testing::Test {
     test_support::ScratchDir bbs_{"check"};
 };
 
+// WWIV 5 never reads the tree's group lists: each is named once.
+const std::string kUnreadGroupLists =
+    "newnet.dir/bbslist.1: warning: WWIV 5 never reads a group list: this one does nothing "
+    "until it is merged into bbslist.net\n"
+    "newnet.dir/bbslist.2: warning: WWIV 5 never reads a group list: this one does nothing "
+    "until it is merged into bbslist.net\n"
+    "newnet.dir/connect.1: warning: WWIV 5 never reads a group list: this one does nothing "
+    "until it is merged into connect.net\n"
+    "newnet.dir/connect.2: warning: WWIV 5 never reads a group list: this one does nothing "
+    "until it is merged into connect.net\n";
+
 TEST_F(CheckCommand, CleanListsOfAWwiv5TreeGiveOnlyTheSummary) {
     copy_wwiv5_tree();
     const std::vector<std::string> before = bbs_.entries("newnet.dir");
     const test_support::ProgramRun run = check();
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, "0 errors, 0 warnings in 7 files\n");
+    EXPECT_EQ(run.output, kUnreadGroupLists + "0 errors, 4 warnings in 7 files\n");
     EXPECT_EQ(bbs_.entries(),
               (std::vector<std::string>{"config.dat", "config.json", "data", "newnet.dir"}));
     EXPECT_EQ(bbs_.entries("newnet.dir"), before);
@@ -51,16 +62,16 @@ TEST_F(CheckCommand, FindingsComeInTheCompilersFormThenTheSummary) {
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.output,
               "newnet.dir/bbslist.net:6: error: the name has no closing quote (WWIV's network3 "
-              "stops on this line)\n"
-              "1 error, 0 warnings in 7 files\n");
+              "stops on this line)\n" +
+                  kUnreadGroupLists + "1 error, 4 warnings in 7 files\n");
     // A warning alone does not fail the check.
     bbs_.write("newnet.dir/bbslist.net", bbslist + "@5 *555-555-0005 \"Five\"\r\n");
     const test_support::ProgramRun warned = check();
     EXPECT_EQ(warned.exit_code, 0);
     EXPECT_EQ(warned.output,
               "newnet.dir/bbslist.net:6: warning: node 5 has no line of its own in connect.net: "
-              "WWIV cannot route to it\n"
-              "0 errors, 1 warning in 7 files\n");
+              "WWIV cannot route to it\n" +
+                  kUnreadGroupLists + "0 errors, 5 warnings in 7 files\n");
 }
 
 TEST_F(CheckCommand, QvCfgNamesTheNetworkOfADosTree) {
@@ -69,7 +80,7 @@ TEST_F(CheckCommand, QvCfgNamesTheNetworkOfADosTree) {
                test_support::networks_dat({{"One", "NET1\\", 1}, {"Two", "NET2\\", 1}}));
     bbs_.write("NET1/BBSLIST.NET", "@1 \"One\"\r\n");
     bbs_.write("NET1/CONNECT.NET", "@1 2=1,3=1\r\n");
-    bbs_.write("NET2/BBSLIST.NET", "@1 \"One\"\r\n@1 \"Again\"\r\n");
+    bbs_.write("NET2/BBSLIST.NET", "@1 % \"One\"\r\n@1 \"Again\"\r\n");
     // Without QV30.CFG: every network, each on its own.
     const test_support::ProgramRun all = check();
     EXPECT_EQ(all.exit_code, 1);
@@ -88,6 +99,15 @@ TEST_F(CheckCommand, QvCfgNamesTheNetworkOfADosTree) {
               "NET2/BBSLIST.NET:2: warning: node 1 is listed again (first on line 1): WWIV "
               "ignores this line\n"
               "0 errors, 1 warning in 1 file\n");
+    // QV30.CFG's node, this system, without its mark: members would refuse
+    // every later update from it.
+    bbs_.write("NET2/BBSLIST.NET", "@1 \"One\"\r\n");
+    const test_support::ProgramRun unmarked = check();
+    EXPECT_EQ(unmarked.exit_code, 1);
+    EXPECT_EQ(unmarked.output,
+              "NET2/BBSLIST.NET:1: error: @1, this system, has no % or & mark: members will "
+              "refuse every later update from it\n"
+              "1 error, 0 warnings in 1 file\n");
 }
 
 TEST_F(CheckCommand, FilesNamedAreCheckedAloneAndOneThatCannotBeReadFails) {

@@ -19,7 +19,7 @@ constexpr const char kF5[] = "\x1b[15~";
 // Line 3 and line 4 are errors, line 5 a warning.
 const std::string kFaultyList =
     "~1234567890\r\n"
-    "@1 *555-555-0001 #9600 \"Good BBS\"\r\n"
+    "@1 % *555-555-0001 #9600 \"Good BBS\"\r\n"
     "@2 *555-555-0002 #9600 \"Bad\r\n"
     "@3 *555-555-0003\r\n"
     "@4 *555-555-00044444444 #2400 \"Long phone\"\r\n";
@@ -43,6 +43,19 @@ TEST(ListCheckJourney, F1SavesTheListAsItIsAndNamesItsFirstError) {
     EXPECT_EQ(s.screen().row_text(24).substr(0, 49),
               "Saved, but line 3: the name has no closing quote.");
     EXPECT_EQ(bbs.get("NET/BBSLIST.NET"), kFaultyList) << "written byte for byte";
+    e2e::editor_to_end(s);
+}
+
+// This system's own node (1) lost its %: members would refuse every later
+// update, so F1 names it.
+TEST(ListCheckJourney, F1NamesTheOwnNodeWithoutItsMark) {
+    ScratchBbs bbs;
+    bbs.configure();
+    bbs.put("NET/BBSLIST.NET", "@2 & \"Two\"\r\n@1 \"Good BBS\"\r\n");
+    PtySession s({QV30_BINARY}, bbs.options());
+    open_bbslist(s);
+    s.send(kF1);
+    expect_text(s, "Saved, but line 2: @1, this system, has no % or & mark");
     e2e::editor_to_end(s);
 }
 
@@ -82,7 +95,7 @@ TEST(ListCheckJourney, F5WalksTheFindingsAndWraps) {
 TEST(ListCheckJourney, F5OnACleanListSaysSo) {
     ScratchBbs bbs;
     bbs.configure();
-    bbs.put("NET/BBSLIST.NET", "@1 *555-555-0001 #9600 \"Good BBS\"\r\n");
+    bbs.put("NET/BBSLIST.NET", "@1 % *555-555-0001 #9600 \"Good BBS\"\r\n");
     PtySession s({QV30_BINARY}, bbs.options());
     open_bbslist(s);
     s.send(kF5);

@@ -60,13 +60,16 @@ TEST(ShortWindow, F5ToAFindingOnTheTopRowShowsItWithItsNote) {
     ScratchBbs bbs;
     bbs.configure();
     std::string list;
+    // Node 1, this system, carries its coordinator's mark: the one fault is
+    // line 8's.
     for (int n = 1; n <= 40; ++n)
-        list += n == 8 ? "@8 *555-555-0008\r\n"
-                       : "@" + std::to_string(n) + " *555-555-0001 #9600 \"BBS\"\r\n";
+        list += n == 8   ? "@8 *555-555-0008\r\n"
+                : n == 1 ? "@1 % *555-555-0001 #9600 \"BBS\"\r\n"
+                         : "@" + std::to_string(n) + " *555-555-0001 #9600 \"BBS\"\r\n";
     bbs.put("NET/BBSLIST.NET", list);
     PtySession s({QV30_BINARY}, in_24_rows(bbs));
     open_bbslist(s);
-    expect_text(s, "@1 *555-555-0001");
+    expect_text(s, "@1 % *555-555-0001");
     // 30 lines down the window starts at line 8, the faulty one.
     std::string downs;
     for (int n = 0; n < 30; ++n) downs += kDown;

@@ -34,7 +34,7 @@ class EditMenuTest : public ::testing::Test {
                 opened.push_back(last_name_.substr(dir.prefix().size()));
             }
         };
-        edit_menu(run.network, ed());
+        edit_menu(run, ed());
         EXPECT_EQ(session.keys_left(), 0u);
     }
 
@@ -105,7 +105,7 @@ TEST_F(EditMenuTest, EditorStartsInLightGreyWithTheHelpLine) {
         EXPECT_EQ(s.at(50, 10).attr, 0x07);
         EXPECT_EQ(rtrim(s.row_text(kHelpRow)), helpline);
     };
-    edit_menu(run.network, ed());
+    edit_menu(run, ed());
     EXPECT_TRUE(checked);
 }
 
@@ -128,7 +128,7 @@ TEST_F(EditMenuTest, GroupPromptTakesWhatItShowsAndEscGoesBack) {
         const std::string r = rtrim(s.row_text(s.cursor_y));
         if (ed().name[0] == '\0' && r.rfind("[Group Number]>", 0) == 0) prompt_row = r;
     };
-    edit_menu(run.network, ed());
+    edit_menu(run, ed());
     EXPECT_EQ(session.keys_left(), 0u);
     EXPECT_EQ(prompt_row, "[Group Number]> 13");
     EXPECT_STREQ(ed().name, (dir.prefix() + "BBSLIST.13").c_str()) << "the only file opened";
@@ -165,7 +165,7 @@ TEST_F(EditMenuTest, PathTooLongForTheEditorIsRefused) {
         if (!std::string(ed().name).empty() && (names.empty() || names.back() != ed().name))
             names.push_back(ed().name);
     };
-    edit_menu(run.network, ed());
+    edit_menu(run, ed());
     EXPECT_TRUE(saw_refusal);
     EXPECT_EQ(names, std::vector<std::string>{deep + "BBSLIST.NET"});
 }

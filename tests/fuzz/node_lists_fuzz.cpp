@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lists.push_back({names[i], kinds[i], text, editor_buffer});
         rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 2);
     }
-    const std::vector<nodelist::Finding> found = nodelist::check_lists(lists);
+    const std::vector<nodelist::Finding> found = nodelist::check_lists(lists, {});
     size_t file = 0;
     size_t line = 0;
     for (const nodelist::Finding& f : found) {

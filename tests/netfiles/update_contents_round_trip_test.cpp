@@ -89,7 +89,8 @@ TEST(UpdateContents, EveryKindPackedIsTakenWholeByTheMember) {
         for (const receive::UpdateFile& f : archive.files) taken.push_back(f.name);
         EXPECT_EQ(sorted(taken), files_packed(contents, network));
 
-        const receive::ListCheck check = receive::check_update_lists(archive.files);
+        const receive::ListCheck check =
+            receive::check_update_lists(archive.files, netfiles::TreeKind::kDosEra);
         EXPECT_EQ(check.errors, std::vector<std::string>{});
         EXPECT_EQ(check.warnings, 0u);
     }

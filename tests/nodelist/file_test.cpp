@@ -18,6 +18,8 @@ using nodelist::ListKind;
 using nodelist::ListText;
 using nodelist::Severity;
 
+const nodelist::CheckContext kWwiv5{netfiles::TreeKind::kWwiv5, std::nullopt};
+
 // "line:e" or "line:w" for each finding, in their order.
 std::vector<std::string> summary(const std::vector<nodelist::Finding>& found) {
     std::vector<std::string> out;
@@ -30,7 +32,7 @@ std::vector<std::string> summary(const std::vector<nodelist::Finding>& found) {
 
 std::vector<std::string> check_one(ListKind kind, const std::string& text, bool editor = false) {
     const ListText list{"L", kind, text, editor};
-    return summary(nodelist::check_lists({&list, 1}));
+    return summary(nodelist::check_lists({&list, 1}, {}));
 }
 
 using Lines = std::vector<std::string>;
@@ -152,10 +154,10 @@ TEST(NodeListFileTest, TheNetFilesAreCheckedAgainstEachOther) {
     // @3 has a line without links; @4 has an error, so WWIV never gets that
     // far, but callout.net's @4 is not told missing on top of it; @9 and @7
     // are not in bbslist.net. Sorted by file, then line.
-    EXPECT_EQ(summary(nodelist::check_lists(lists)),
+    EXPECT_EQ(summary(nodelist::check_lists(lists, kWwiv5)),
               (Lines{"dir/bbslist.net:3:w", "dir/bbslist.net:4:e", "dir/connect.net:1:w",
                      "dir/callout.net:2:w"}));
-    const std::vector<nodelist::Finding> found = nodelist::check_lists(lists);
+    const std::vector<nodelist::Finding> found = nodelist::check_lists(lists, kWwiv5);
     EXPECT_EQ(found[0].text, "node 3's line in connect.net has no links: WWIV cannot route to it");
     EXPECT_EQ(found[2].text, "node 9 is not in bbslist.net");
 
@@ -163,20 +165,66 @@ TEST(NodeListFileTest, TheNetFilesAreCheckedAgainstEachOther) {
         {"BBSLIST.NET", ListKind::kBbsList, "@1 \"A\"\n@2 \"B\"\n"},
         {"CONNECT.NET", ListKind::kConnect, "@1 2=1\n"},
     };
-    const std::vector<nodelist::Finding> missing = nodelist::check_lists(no_connect_line);
+    const std::vector<nodelist::Finding> missing = nodelist::check_lists(no_connect_line, {});
     ASSERT_EQ(missing.size(), 1u);
     EXPECT_EQ(missing[0].text,
               "node 2 has no line of its own in CONNECT.NET: WWIV cannot route to it");
 }
 
-TEST(NodeListFileTest, GroupFilesAreCheckedOnlyOnTheirOwn) {
+// Which lists are read together is the tree's: a DOS-era tree's network
+// software reads every group list, WWIV 5's none.
+TEST(NodeListFileTest, GroupListsCountAsTheTreesSoftwareReadsThem) {
     const std::vector<ListText> lists = {
-        {"BBSLIST.NET", ListKind::kBbsList, "@1 \"A\"\n"},
-        {"CONNECT.NET", ListKind::kConnect, "@1 1=1\n"},
-        {"BBSLIST.1", ListKind::kBbsList, "@5 \"Five\"\n"},
-        {"CONNECT.1", ListKind::kConnect, "@6 7=1\n"},
+        {"BBSLIST.NET", ListKind::kBbsList, "~1798088008\n"},
+        {"CONNECT.NET", ListKind::kConnect, "@1 5=1\n@5 1=1\n"},
+        {"BBSLIST.5", ListKind::kBbsList, "@1 %\n@5\n"},
+        {"CONNECT.5", ListKind::kConnect, "@1 7=1 9=1\n@7 1=1\n"},
+        {"BBSLIST.7", ListKind::kBbsList, "@7\n@5\n"},
+        {"CALLOUT.NET", ListKind::kCallout, "@5\n@7\n@8\n"},
     };
-    EXPECT_EQ(summary(nodelist::check_lists(lists)), Lines{});
+    // DOS-era: BBSLIST.NET is only a date stamp; the nodes of the group
+    // lists are known and routed to through any links file; @9 and @8 are
+    // in no list; @5 is in two group lists.
+    const std::vector<nodelist::Finding> dos = nodelist::check_lists(lists, {});
+    EXPECT_EQ(summary(dos), (Lines{"CONNECT.5:1:w", "BBSLIST.7:2:w", "CALLOUT.NET:3:w"}));
+    EXPECT_EQ(dos[0].text, "node 9 is not in BBSLIST.NET, BBSLIST.5 or BBSLIST.7");
+    EXPECT_EQ(dos[1].text,
+              "node 5 is also in BBSLIST.5, line 2: a node may be in one group list only");
+    // WWIV 5: the group lists are checked alone and named once each; the
+    // empty bbslist.net stops network3; nothing else is known.
+    const std::vector<nodelist::Finding> wwiv5 = nodelist::check_lists(lists, kWwiv5);
+    EXPECT_EQ(summary(wwiv5), (Lines{"BBSLIST.NET:0:e", "CONNECT.NET:1:w", "CONNECT.NET:2:w",
+                                     "BBSLIST.5:0:w", "CONNECT.5:0:w", "BBSLIST.7:0:w",
+                                     "CALLOUT.NET:1:w", "CALLOUT.NET:2:w", "CALLOUT.NET:3:w"}));
+    EXPECT_EQ(wwiv5[3].text,
+              "WWIV 5 never reads a group list: this one does nothing until it is merged into "
+              "bbslist.net");
+}
+
+// The coordinator's own node needs its % or & in BBSLIST.NET (or, on a
+// DOS-era tree, a group list): members take updates only from a marked node.
+TEST(NodeListFileTest, TheOwnNodeWithoutItsMarkIsAnError) {
+    const auto own_mark = [](std::vector<ListText> lists, nodelist::CheckContext context) {
+        context.own_node = 1;
+        return summary(nodelist::check_lists(lists, context));
+    };
+    const ListText unmarked{"BBSLIST.NET", ListKind::kBbsList, "@2 &\n@1 \"One\"\n"};
+    const ListText marked{"BBSLIST.NET", ListKind::kBbsList, "@1 % \"One\"\n"};
+    const ListText group_marks{"BBSLIST.5", ListKind::kBbsList, "@1 %\n"};
+    EXPECT_EQ(own_mark({unmarked}, {}), Lines{"BBSLIST.NET:2:e"});
+    EXPECT_EQ(own_mark({marked}, {}), Lines{});
+    EXPECT_EQ(own_mark({unmarked, group_marks}, {}), Lines{});
+    EXPECT_EQ(own_mark({unmarked, group_marks}, kWwiv5),
+              (Lines{"BBSLIST.NET:2:e", "BBSLIST.5:0:w"}));
+    // A group list alone says nothing of what BBSLIST.NET marks.
+    EXPECT_EQ(own_mark({{"BBSLIST.5", ListKind::kBbsList, "@1\n"}}, {}), Lines{});
+    const ListText list = unmarked;
+    const std::vector<nodelist::Finding> found =
+        nodelist::check_lists({&list, 1}, {netfiles::TreeKind::kDosEra, 1});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(
+        found[0].text,
+        "@1, this system, has no % or & mark: members will refuse every later update from it");
 }
 
 TEST(NodeListFileTest, ListKindsByTheirDosNames) {
@@ -199,10 +247,15 @@ TEST(NodeListFileTest, TheListsOfAWwiv5TreeAreClean) {
                                                "connect.2"};
     ASSERT_EQ(names.size(), expected.size());
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], dir + expected[i]);
-    const nodelist::CheckedFiles checked = nodelist::check_files(names);
+    const nodelist::CheckedFiles checked = nodelist::check_files(names, kWwiv5);
     EXPECT_EQ(checked.checked, 7u);
     EXPECT_TRUE(checked.unchecked.empty());
-    for (const nodelist::Finding& f : checked.findings) ADD_FAILURE() << format_finding(f);
+    // Only the group lists, which WWIV 5 never reads, are named.
+    ASSERT_EQ(checked.findings.size(), 4u);
+    for (const nodelist::Finding& f : checked.findings) {
+        EXPECT_EQ(f.line, 0u) << format_finding(f);
+        EXPECT_TRUE(f.text.starts_with("WWIV 5 never reads a group list")) << format_finding(f);
+    }
 }
 
 TEST(NodeListFileTest, FilesThatCannotBeCheckedAreNamedWithWhy) {
@@ -213,7 +266,7 @@ TEST(NodeListFileTest, FilesThatCannotBeCheckedAreNamedWithWhy) {
     const std::vector<std::string> names = {
         (dir / "BBSLIST.1").string(), (dir / "CONNECT.NET").string(),
         (dir / "CALLOUT.NET").string(), (dir / "subs.lst").string()};
-    const nodelist::CheckedFiles checked = nodelist::check_files(names);
+    const nodelist::CheckedFiles checked = nodelist::check_files(names, {});
     EXPECT_EQ(checked.checked, 1u);
     // Found ignoring case, named as given.
     EXPECT_EQ(summary(checked.findings), Lines{names[0] + ":1:e"});

@@ -239,7 +239,7 @@ std::vector<Found> found_on_line_2(const LineCase& c) {
     const std::string text = "~1798088008\r\n" + c.line + "\r\n";
     const nodelist::ListText list{kind_name(c.kind), c.kind, text};
     std::vector<Found> found;
-    for (const nodelist::Finding& f : nodelist::check_lists({&list, 1})) {
+    for (const nodelist::Finding& f : nodelist::check_lists({&list, 1}, {})) {
         if (f.line == 0) continue;  // "no node line" for the skipped ones
         EXPECT_EQ(f.line, 2u) << f.text;
         std::string words = f.text;
@@ -267,7 +267,7 @@ TEST(NodeLineTest, TextsSayWhatIsWrongAndWhatWwivDoes) {
         {"BBSLIST.1", ListKind::kBbsList, "@3 \"Three\r\n"},
         {"CONNECT.1", ListKind::kConnect, "~1\n@1 2=1,3=1\n@4 5=0.90\n"},
     };
-    const std::vector<nodelist::Finding> found = nodelist::check_lists(lists);
+    const std::vector<nodelist::Finding> found = nodelist::check_lists(lists, {});
     ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(nodelist::format_finding(found[0]),
               "BBSLIST.1:1: error: the name has no closing quote (WWIV's network3 stops on this "
@@ -302,7 +302,7 @@ TEST(NodeLineTest, ANulByteIsNamedByItsField) {
     for (const auto& c : cases) {
         const std::string text = c.line + "\n";
         const nodelist::ListText list{kind_name(c.kind), c.kind, text};
-        const std::vector<nodelist::Finding> found = nodelist::check_lists({&list, 1});
+        const std::vector<nodelist::Finding> found = nodelist::check_lists({&list, 1}, {});
         ASSERT_EQ(found.size(), 1u) << c.text;
         EXPECT_EQ(found[0].severity, Severity::kError);
         EXPECT_EQ(found[0].text, c.text);

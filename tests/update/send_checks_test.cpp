@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nodelist/check.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
 #include "update/update_menu.h"
@@ -18,14 +19,15 @@ namespace {
 using update_test::NetworkDirectory;
 using update_test::row;
 
-// Lists as WWIV reads them, for nodes 1 (this system), 5 and 7.
+// Lists as WWIV reads them, for nodes 1 (this system, the coordinator), 5
+// and 7.
 const std::string kBbsList =
-    "@1 *555-555-0001 #9600 \"One\"\r\n"
+    "@1 % *555-555-0001 #9600 \"One\"\r\n"
     "@5 *555-555-0005 #9600 \"Five\"\r\n"
     "@7 *555-555-0007 #9600 \"Seven\"\r\n";
 const std::string kConnect = "@1 5=1 7=1\r\n@5 1=1\r\n@7 1=1\r\n";
 // Its second line ends with the phone: WWIV's network3 stops there.
-const std::string kBrokenBbsList = "@1 *555-555-0001 #9600 \"One\"\r\n@2 *555-555-0002\r\n";
+const std::string kBrokenBbsList = "@1 % *555-555-0001 #9600 \"One\"\r\n@2 *555-555-0002\r\n";
 
 class ListCheck : public ::testing::Test {
   protected:
@@ -62,8 +64,9 @@ TEST_F(ListCheck, AListWithAnErrorIsAskedAboutBeforeAnythingIsPacked) {
     EXPECT_EQ(row(0), "Quorvan:  The node lists to send have errors:");
     // Fitted to its row: the consequence in parentheses goes first.
     EXPECT_EQ(row(1), "BBSLIST.NET:2: error: the line ends with the phone");
-    EXPECT_EQ(row(2), "");
-    EXPECT_EQ(row(3), "Send anyway [Y/N]?");
+    EXPECT_EQ(row(2), "Members running qv30-receive refuse an update whose lists have an error.");
+    EXPECT_EQ(row(3), "");
+    EXPECT_EQ(row(4), "Send anyway [Y/N]?");
 
     for (const char* no : {"n", "N", "\x1b"}) {
         SCOPED_TRACE(no);
@@ -82,8 +85,9 @@ TEST_F(ListCheck, ErrorsBeyondTheScreenAreCounted) {
     net.write("BBSLIST.5", text);
     run_to_wait("2");
     EXPECT_EQ(row(1).substr(0, 22), "BBSLIST.5:1: error: th");
-    EXPECT_EQ(row(20).substr(0, 23), "BBSLIST.5:20: error: th");
-    EXPECT_EQ(row(21), "and 10 more");
+    EXPECT_EQ(row(19).substr(0, 23), "BBSLIST.5:19: error: th");
+    EXPECT_EQ(row(20), "and 11 more");
+    EXPECT_EQ(row(21), "Members running qv30-receive refuse an update whose lists have an error.");
     EXPECT_EQ(row(23), "Send anyway [Y/N]?");
     EXPECT_EQ(con::screen().cursor_y, 23);
 }
@@ -134,9 +138,46 @@ TEST_F(ListCheck, ManyUnknownNodesFitOneRow) {
     EXPECT_LE(shown.size(), 79u);
 }
 
+// A DOS-era tree's network software reads every group list: their nodes
+// are known. WWIV 5 reads only BBSLIST.NET, which the question then says.
+TEST_F(ListCheck, NodesOfGroupListsAreKnownAsTheTreesSoftwareReadsThem) {
+    net.write("BBSLIST.5", "@50 \"Fifty\"\r\n");
+    net.write("BBSLIST.7", "@70 \"Seventy\"\r\n");
+    run("4TEST.ZIP\r0\r2\r50\r70\rq");
+    EXPECT_EQ(packets(), 1u);
+    run_to_wait("4TEST.ZIP\r0\r2\r50\r90\r");
+    EXPECT_EQ(row(con::screen().cursor_y - 1), "Quorvan:  Not in BBSLIST.NET: @90.");
+
+    bbs::RunRecord wwiv5 = net.run();
+    wwiv5.tree = netfiles::TreeKind::kWwiv5;
+    net.keys().type("4TEST.ZIP\r0\r3\r50\r70\r90\r");
+    EXPECT_THROW(update::update_menu(wwiv5), con::KeysExhausted);
+    const int y = con::screen().cursor_y;
+    EXPECT_EQ(row(y - 3), "Quorvan:  Not in BBSLIST.NET: @90.");
+    EXPECT_EQ(row(y - 2), "Quorvan:  WWIV 5 reads only BBSLIST.NET: @50 is in BBSLIST.5 only.");
+    EXPECT_EQ(row(y - 1), "Quorvan:  WWIV 5 reads only BBSLIST.NET: @70 is in BBSLIST.7 only.");
+}
+
+// This system's own node without its % or & in the BBSLIST.NET a full
+// update sends: every member would refuse its later updates.
+TEST_F(ListCheck, TheOwnNodeWithoutItsMarkIsAskedAbout) {
+    const std::string unmarked =
+        "@1 *555-555-0001 #9600 \"One\"\r\n@5 \"Five\"\r\n@7 \"Seven\"\r\n";
+    net.write("BBSLIST.NET", unmarked);
+    net.write("BBSLIST.5", unmarked);
+    run_to_wait("1");
+    EXPECT_EQ(row(1), nodelist::fit_to_width("BBSLIST.NET:1: error: @1, this system, has no % or & "
+                                             "mark: members will refuse every later update from it",
+                                             79));
+    EXPECT_EQ(row(4), "Send anyway [Y/N]?");
+    run("1nq");
+    EXPECT_FALSE(net.exists("PQV30.NET"));
+}
+
 // Without a BBSLIST.NET that lists a node, no node can be told unknown.
 TEST_F(ListCheck, ABbsListWithoutNodesTellsNothing) {
     net.write("BBSLIST.NET", "~1234567890\r\n; no nodes yet\r\n");
+    net.write("BBSLIST.5", "~1234567890\r\n");
     run("4TEST.ZIP\r9\rq");
     std::filesystem::remove(net.host_path("BBSLIST.NET"));
     run("4TEST.ZIP\r9\rq");
