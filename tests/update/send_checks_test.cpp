@@ -143,8 +143,14 @@ TEST_F(ListCheck, ManyUnknownNodesFitOneRow) {
 TEST_F(ListCheck, NodesOfGroupListsAreKnownAsTheTreesSoftwareReadsThem) {
     net.write("BBSLIST.5", "@50 \"Fifty\"\r\n");
     net.write("BBSLIST.7", "@70 \"Seventy\"\r\n");
-    run("4TEST.ZIP\r0\r2\r50\r70\rq");
-    EXPECT_EQ(packets(), 1u);
+    // Every way of sending, to one node and to several: no question.
+    size_t sent = 0;
+    for (const std::string update : {"1x", "2x", "3x", "4TEST.ZIP\r"}) {
+        SCOPED_TRACE(update);
+        run(update + "50\rq");
+        run(update + "0\r2\r50\r70\rq");
+        EXPECT_EQ(packets(), sent += 2);
+    }
     run_to_wait("4TEST.ZIP\r0\r2\r50\r90\r");
     EXPECT_EQ(row(con::screen().cursor_y - 1), "Quorvan:  Not in BBSLIST.NET: @90.");
 
