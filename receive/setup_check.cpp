@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
@@ -15,6 +16,7 @@
 #include "dos/regular_file.h"
 #include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
+#include "receive/key_pins.h"
 #include "receive/network_choice.h"
 #include "receive/outside_text.h"
 #include "receive/store.h"
@@ -117,6 +119,35 @@ std::string node_list(const std::set<uint16_t>& nodes) {
     return text;
 }
 
+// The key pinned for a coordinator, with its fingerprint to compare with the
+// coordinator's qv30 --key; false when the pin cannot be read (then every
+// update from that node is refused).
+bool tell_pinned_key(const Store& store, uint16_t node,
+                     const std::function<void(const std::string&)>& say) {
+    const std::string who = "@" + std::to_string(node);
+    const KeyPin pin = read_pin(store, node);
+    switch (pin.kind) {
+        case KeyPin::Kind::kKey:
+            say(who + "'s key is pinned, fingerprint " +
+                signing::fingerprint_text(pin.fingerprint));
+            say("  (compare it with what qv30 --key prints on " + who + ")");
+            return true;
+        case KeyPin::Kind::kFingerprint:
+            say(who +
+                "'s fingerprint is pinned by hand: " + signing::fingerprint_text(pin.fingerprint));
+            return true;
+        case KeyPin::Kind::kNone:
+            break;
+    }
+    if (!pin.error.empty()) {
+        say("the key pinned for " + who + " in " + pin_name(node) + " cannot be read (" +
+            pin.error + "): every update from " + who + " is refused");
+        return false;
+    }
+    say("no key is pinned for " + who + " yet: its first signed update pins it (or --trust)");
+    return true;
+}
+
 // One network's pieces; false when one is missing.
 bool check_network(const bbs::NetworkEntry& net, int number, const std::string& own,
                    std::vector<std::string>& out) {
@@ -167,6 +198,8 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
             say("bbslist.net marks " + node_list(coordinators) + " as coordinator" +
                 (coordinators.size() == 1 ? "" : "s") + ": updates are taken from " +
                 (coordinators.size() == 1 ? "it" : "them") + " only");
+            for (const uint16_t node : coordinators)
+                ready = tell_pinned_key(store_in(netdir.host()), node, say) && ready;
         }
     } else {
         ready = false;

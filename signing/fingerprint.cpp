@@ -33,7 +33,7 @@ std::optional<Fingerprint> fingerprint_from_text(std::string_view text) {
     std::string digits;
     for (const char c : text) {
         if (c == '-' || c == ':' || c == ' ') continue;
-        digits += c;
+        digits += (c >= 'A' && c <= 'F') ? static_cast<char>(c - 'A' + 'a') : c;
     }
     Fingerprint fingerprint;
     size_t decoded = 0;
@@ -43,6 +43,10 @@ std::optional<Fingerprint> fingerprint_from_text(std::string_view text) {
                          digits.size(), nullptr, &decoded, &end) != 0 ||
         decoded != kFingerprintBytes || end != digits.data() + digits.size())
         return std::nullopt;
+    // Read back through the encoder: only hex digits make a fingerprint.
+    char hex[kFingerprintBytes * 2 + 1];
+    ::sodium_bin2hex(hex, sizeof hex, fingerprint.bytes.data(), fingerprint.bytes.size());
+    if (digits != hex) return std::nullopt;
     return fingerprint;
 }
 

@@ -38,6 +38,12 @@ TEST(CheckSetup, TellsEachMissingPieceAndIsReadyOnlyWithAll) {
              receive_test::put(m.net() / "bbslist.net", "@1 *555-555-0001 #9600 \"one\"\r\n");
          },
          0, "bbslist.net marks no node with % or &"},
+        {"a pinned key that cannot be read",
+         [](const MemberBbs& m) {
+             fs::create_directories(m.store() / "keys");
+             receive_test::put(m.store() / "keys" / "1.pub", "not a key\n");
+         },
+         0, "the key pinned for @1 in qv30-receive/keys/1.pub cannot be read"},
         {"no callout.net", [](const MemberBbs& m) { fs::remove(m.net() / "callout.net"); }, 0,
          "there is no callout.net: WWIV's networkc then never reruns network3"},
         {"a network directory of another user",

@@ -199,6 +199,10 @@ TEST(SignedUpdates, UnsignedIsTakenUntilAKeyIsTrustedByHand) {
               std::string::npos)
         << run.output;
 
+    EXPECT_NE(m.receive({"--check-setup"})
+                  .output.find("@1's fingerprint is pinned by hand: " + fingerprint_of(key)),
+              std::string::npos);
+
     Files changed = kUpdate;
     changed["SUBS.LST"] = "CHANGED 1\r\n";
     run = take(m.packet(m.packed(changed)));
@@ -213,6 +217,9 @@ TEST(SignedUpdates, UnsignedIsTakenUntilAKeyIsTrustedByHand) {
     EXPECT_EQ(test_support::read_file(m.store() / "keys" / "1.pub"),
               signing::key_text(key.public_key()) + "\n");
     EXPECT_EQ(member_file(m, "SUBS.LST"), changed.at("SUBS.LST"));
+    EXPECT_NE(m.receive({"--check-setup"})
+                  .output.find("@1's key is pinned, fingerprint " + fingerprint_of(key)),
+              std::string::npos);
 
     // The coordinator lost his key and made a new one.
     run = m.receive({"--forget-key", "@1"});

@@ -48,7 +48,8 @@ TEST(Fingerprint, IsEightGroupsAndReadsAsTyped) {
     for (char& c : with_blanks) c = c == '-' ? ' ' : c;
     for (const std::string& typed : {text, upper, run_together, with_colons, with_blanks})
         EXPECT_EQ(fingerprint_from_text(typed), fp) << typed;
-    for (const std::string& bad : {text.substr(1), text + "0", "x" + text.substr(1), std::string()})
+    for (const std::string& bad :
+         {text.substr(1), text + "0", "x" + text.substr(1), "\xe8" + text.substr(1), std::string()})
         EXPECT_FALSE(fingerprint_from_text(bad)) << bad;
     PublicKey other = some_key();
     other.bytes[31] ^= 1;
@@ -87,6 +88,8 @@ TEST(SignatureLine, TakesNothingElseForOne) {
         {"a field renamed", with(47, "kex=")},
         {"a key that is no base64", with(51, "!")},
         {"a signature that is no base64", with(105, "*")},
+        {"a byte beyond ASCII in the signature", with(124, "\xe8")},
+        {"a byte beyond ASCII in the key", with(60, "\xe8")},
         {"cut short", good.substr(0, kSignatureLineLength - 1)},
         {"one more", good + "A"},
     };
