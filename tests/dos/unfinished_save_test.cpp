@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,8 +44,14 @@ bool save_killed_at(int step, const std::string& path, bool as_a_user) {
     if (child == 0) {
         const std::string preload = std::string("LD_PRELOAD=") + QV30_KILL_SHIM;
         const std::string at = "QV30_KILL_AT=" + std::to_string(step);
+        // A sanitized driver takes the hook loaded ahead of its runtime.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asan_options = std::string("ASAN_OPTIONS=") +
+                                         (asan ? std::string(asan) + ":" : "") +
+                                         "verify_asan_link_order=0";
         ::putenv(const_cast<char*>(preload.c_str()));
         ::putenv(const_cast<char*>(at.c_str()));
+        ::putenv(const_cast<char*>(asan_options.c_str()));
         ::execl(QV30_SAVE_DRIVER, QV30_SAVE_DRIVER, as_a_user ? "--as-a-user" : "--as-this-user",
                 path.c_str(), kNew.c_str(), nullptr);
         ::_exit(127);
@@ -111,7 +118,7 @@ TEST_P(KilledSave, LeavesTheListWholeOldOrNewAndTheNextStartSaysWhich) {
         const bool was_killed = save_killed_at(step, d.at("NET/LIST.NET"), c.as_a_user);
         ::chmod(d.at("SHARED").c_str(), 0755);
         if (!was_killed) {
-            EXPECT_EQ(d.read("NET/LIST.NET"), kNew);
+            EXPECT_TRUE(d.read("NET/LIST.NET") == kNew) << "the save went through";
             break;
         }
         ++killed;
@@ -127,7 +134,8 @@ TEST_P(KilledSave, LeavesTheListWholeOldOrNewAndTheNextStartSaysWhich) {
         if (!saves.empty()) {
             EXPECT_EQ(saves[0].file, "LIST.NET");
             EXPECT_NE(saves[0].outcome, UnfinishedSave::Outcome::kCopyLeft) << describe(saves[0]);
-            EXPECT_EQ(now, saves[0].outcome == UnfinishedSave::Outcome::kNewTextKept ? kNew : kOld)
+            EXPECT_TRUE(now ==
+                        (saves[0].outcome == UnfinishedSave::Outcome::kNewTextKept ? kNew : kOld))
                 << describe(saves[0]);
             told.push_back(saves[0].outcome);
         }
@@ -140,7 +148,7 @@ TEST_P(KilledSave, LeavesTheListWholeOldOrNewAndTheNextStartSaysWhich) {
                   std::string(c.what).find("symbolic") != std::string::npos);
         if (c.in_place) {
             EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
-            EXPECT_EQ(d.read("SHARED/LIST.NET"), now);
+            EXPECT_TRUE(d.read("SHARED/LIST.NET") == now) << "the other name sees it";
         }
     }
     EXPECT_GT(killed, 3);
