@@ -47,38 +47,31 @@ void check_speed(const NodeLine& line, size_t at, Report& report, size_t& end) {
 
 // False when the [ has no ] (the scan then ends).
 bool check_reg(const NodeLine& line, size_t at, Report& report, size_t& end) {
-    const size_t close = line.text.find(']', at + 1);
-    if (close == std::string_view::npos) {
-        report.error(line.cut ? nul_in_field_text("the registration number")
-                              : "the [ of the registration number has no ]" + kNetwork3Stops);
-        return false;
-    }
-    const ReadNumber reg =
-        read_number(line.text.substr(at + 1, close - at - 1), NumberType::kSigned);
+    const std::optional<std::string_view> field =
+        closed_field(line, at, ']', "the registration number",
+                     "the [ of the registration number has no ]" + kNetwork3Stops, report);
+    if (!field) return false;
+    const ReadNumber reg = read_number(*field, NumberType::kSigned);
     if (reg.too_large) {
         report.error(too_large_number_text());
     } else if (reg.magnitude > kLargestReg + (reg.negative ? 1 : 0)) {
         report.warning("the registration number is beyond WWIV's field: it reads " +
                        std::string(reg.negative ? "-2147483648" : "2147483647"));
     }
-    end = close + 1;
+    end = at + field->size() + 2;
     return true;
 }
 
 // False when the name has no closing quote (the scan then ends).
 bool check_name(const NodeLine& line, size_t at, Report& report, size_t& end) {
-    const size_t close = line.text.find('"', at + 1);
-    if (close == std::string_view::npos) {
-        report.error(line.cut ? nul_in_field_text("the name")
-                              : "the name has no closing quote" + kNetwork3Stops);
-        return false;
-    }
-    const size_t name = close - at - 1;
-    if (name > kLongestName) {
-        report.warning("the name has " + std::to_string(name) +
+    const std::optional<std::string_view> name = closed_field(
+        line, at, '"', "the name", "the name has no closing quote" + kNetwork3Stops, report);
+    if (!name) return false;
+    if (name->size() > kLongestName) {
+        report.warning("the name has " + std::to_string(name->size()) +
                        " characters: WWIV keeps only the first 39");
     }
-    end = close + 1;
+    end = at + name->size() + 2;
     return true;
 }
 

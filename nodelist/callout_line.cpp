@@ -45,21 +45,15 @@ uint16_t check_callout_line(const NodeLine& line, Report& report) {
             at += 2;
         } else if (c == '"') {
             // [callout.net, "The password is the text between the quotes"]
-            const size_t close = text.find('"', at + 1);
-            if (close == std::string_view::npos) {
-                if (line.cut) {
-                    report.error(nul_in_field_text("the password"));
-                } else if (quote_passed_over) {
-                    report.error(
-                        "WWIV reads no closing quote of the password: the ! before its opening "
-                        "quote takes that quote" +
-                        kNetwork3Stops);
-                } else {
-                    report.error("the password has no closing quote" + kNetwork3Stops);
-                }
-                return node;
-            }
-            at = close + 1;
+            const std::optional<std::string_view> password = closed_field(
+                line, at, '"', "the password",
+                quote_passed_over ? "WWIV reads no closing quote of the password: the ! before "
+                                    "its opening quote takes that quote" +
+                                        kNetwork3Stops
+                                  : "the password has no closing quote" + kNetwork3Stops,
+                report);
+            if (!password) return node;
+            at += password->size() + 2;
         } else {  // an option of one character, or one WWIV passes over
             ++at;
         }

@@ -65,12 +65,14 @@ std::vector<size_t> with_network_list(std::span<const ListText> lists, std::vect
 }
 
 // "CONNECT.NET", "CONNECT.NET or CONNECT.5", "BBSLIST.NET, BBSLIST.5 or
-// BBSLIST.7"; beyond three, the first and "or a group list".
+// BBSLIST.7"; beyond three, the first and "or the 3 other lists".
 std::string names_text(std::span<const ListText> lists, const std::vector<size_t>& which) {
     constexpr size_t kNamed = 3;
     std::string text;
-    if (which.size() > kNamed)
-        return std::string(base_name(lists[which[0]].name)) + " or a group list";
+    if (which.size() > kNamed) {
+        return std::string(base_name(lists[which[0]].name)) + " or the " +
+               std::to_string(which.size() - 1) + " other lists";
+    }
     for (size_t k = 0; k < which.size(); ++k) {
         if (k > 0) text += k + 1 == which.size() ? " or " : ", ";
         text += base_name(lists[which[k]].name);
@@ -156,16 +158,12 @@ void check_groups_apart(const Checked& c, const std::vector<size_t>& node_lists)
 
 // Members take an update only from a node their BBSLIST.NET marks % or &:
 // the coordinator's own node without a mark there would have every later
-// update refused. (On a DOS-era tree a mark in a group list counts too.)
-void check_own_mark(const Checked& c, const std::vector<size_t>& node_lists, uint16_t own) {
-    std::optional<size_t> listed_in;
-    for (const size_t i : node_lists) {
-        if (c.nodes[i].marked(own)) return;
-        if (!listed_in && c.nodes[i].first_line(own) != 0) listed_in = i;
-    }
-    if (!listed_in) return;
-    c.report(*listed_in)
-        .add(c.nodes[*listed_in].first_line(own), Severity::kError,
+// update refused. `network_list` is the BBSLIST.NET among the lists.
+void check_own_mark(const Checked& c, size_t network_list, uint16_t own) {
+    const ListNodes& nodes = c.nodes[network_list];
+    if (nodes.first_line(own) == 0 || nodes.marked(own)) return;
+    c.report(network_list)
+        .add(nodes.first_line(own), Severity::kError,
              "@" + std::to_string(own) +
                  ", this system, has no % or & mark: members will refuse every later update "
                  "from it");
@@ -242,7 +240,8 @@ std::vector<Finding> check_fed_lists(std::span<const ListText> lists, const Chec
     if (context.tree == netfiles::TreeKind::kDosEra) {
         check_groups_apart(checked, checked.read_of(cross.nodes));
     }
-    if (context.own_node) check_own_mark(checked, node_lists, *context.own_node);
+    if (context.own_node && !node_lists.empty())
+        check_own_mark(checked, node_lists[0], *context.own_node);
     weigh_empty_node_lists(checked, cross, context.tree);
     // [wwiv-rules: Who reads the three files]: WWIV 5 never reads a group
     // list.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,15 @@ NumberField read_number_field(std::string_view line, size_t at, NumberType type,
 // character. `node` gets it; the offset after the field.
 size_t check_node_field(const NodeLine& line, size_t at, Report& report, bool& node_seen,
                         uint16_t& node);
+
+// The text of a field from its mark at `at` up to the `close` character
+// (the name's and the password's ", the registration number's ]). Nothing
+// when the line has no `close` after it, and WWIV's scan runs past the end:
+// then the error is reported, as a NUL byte in `field` when one cut the line,
+// else as `unclosed` (which says what stops).
+std::optional<std::string_view> closed_field(const NodeLine& line, size_t at, char close,
+                                             std::string_view field, const std::string& unclosed,
+                                             Report& report);
 
 // The blanks WWIV trims and skips: space and tab (CR and LF never occur
 // inside a line here).

@@ -42,6 +42,17 @@ std::string nul_in_field_text(std::string_view field) {
     return "a NUL byte in " + std::string(field) + " ends the line there for WWIV" + kNetwork3Stops;
 }
 
+std::optional<std::string_view> closed_field(const NodeLine& line, size_t at, char close,
+                                             std::string_view field, const std::string& unclosed,
+                                             Report& report) {
+    const size_t end = line.text.find(close, at + 1);
+    if (end == std::string_view::npos) {
+        report.error(line.cut ? nul_in_field_text(field) : unclosed);
+        return std::nullopt;
+    }
+    return line.text.substr(at + 1, end - at - 1);
+}
+
 NumberField read_number_field(std::string_view line, size_t at, NumberType type, Report& report) {
     NumberField field{read_number(line.substr(at + 1), type)};
     if (field.number.too_large) report.error(too_large_number_text());

@@ -32,31 +32,31 @@ void open_bbslist(PtySession& s) {
     expect_text(s, "F1: Save  F2: Load");
 }
 
+// F1 saves the list byte for byte and names its first error; the second
+// list's own node (1, this system) lost its %, and members would refuse
+// every later update.
 TEST(ListCheckJourney, F1SavesTheListAsItIsAndNamesItsFirstError) {
-    ScratchBbs bbs;
-    bbs.configure();
-    bbs.put("NET/BBSLIST.NET", kFaultyList);
-    PtySession s({QV30_BINARY}, bbs.options());
-    open_bbslist(s);
-    s.send(kF1);
-    expect_text(s, "Saved, but line 3: the name has no closing quote.");
-    EXPECT_EQ(s.screen().row_text(24).substr(0, 49),
-              "Saved, but line 3: the name has no closing quote.");
-    EXPECT_EQ(bbs.get("NET/BBSLIST.NET"), kFaultyList) << "written byte for byte";
-    e2e::editor_to_end(s);
-}
-
-// This system's own node (1) lost its %: members would refuse every later
-// update, so F1 names it.
-TEST(ListCheckJourney, F1NamesTheOwnNodeWithoutItsMark) {
-    ScratchBbs bbs;
-    bbs.configure();
-    bbs.put("NET/BBSLIST.NET", "@2 & \"Two\"\r\n@1 \"Good BBS\"\r\n");
-    PtySession s({QV30_BINARY}, bbs.options());
-    open_bbslist(s);
-    s.send(kF1);
-    expect_text(s, "Saved, but line 2: @1, this system, has no % or & mark");
-    e2e::editor_to_end(s);
+    const struct {
+        std::string list;
+        std::string note;
+    } cases[] = {
+        {kFaultyList, "Saved, but line 3: the name has no closing quote."},
+        {"@2 & \"Two\"\r\n@1 \"Good BBS\"\r\n",
+         "Saved, but line 2: @1, this system, has no % or & mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        ScratchBbs bbs;
+        bbs.configure();
+        bbs.put("NET/BBSLIST.NET", c.list);
+        PtySession s({QV30_BINARY}, bbs.options());
+        open_bbslist(s);
+        s.send(kF1);
+        expect_text(s, c.note);
+        EXPECT_EQ(s.screen().row_text(24).substr(0, c.note.size()), c.note);
+        EXPECT_EQ(bbs.get("NET/BBSLIST.NET"), c.list) << "written byte for byte";
+        e2e::editor_to_end(s);
+    }
 }
 
 TEST(ListCheckJourney, F5WalksTheFindingsAndWraps) {

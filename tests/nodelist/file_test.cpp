@@ -201,8 +201,8 @@ TEST(NodeListFileTest, GroupListsCountAsTheTreesSoftwareReadsThem) {
               "bbslist.net");
 }
 
-// The coordinator's own node needs its % or & in BBSLIST.NET (or, on a
-// DOS-era tree, a group list): members take updates only from a marked node.
+// The coordinator's own node needs its % or & in BBSLIST.NET: members take
+// updates only from a node their list marks.
 TEST(NodeListFileTest, TheOwnNodeWithoutItsMarkIsAnError) {
     const auto own_mark = [](std::vector<ListText> lists, nodelist::CheckContext context) {
         context.own_node = 1;
@@ -213,10 +213,9 @@ TEST(NodeListFileTest, TheOwnNodeWithoutItsMarkIsAnError) {
     const ListText group_marks{"BBSLIST.5", ListKind::kBbsList, "@1 %\n"};
     EXPECT_EQ(own_mark({unmarked}, {}), Lines{"BBSLIST.NET:2:e"});
     EXPECT_EQ(own_mark({marked}, {}), Lines{});
-    EXPECT_EQ(own_mark({unmarked, group_marks}, {}), Lines{});
-    EXPECT_EQ(own_mark({unmarked, group_marks}, kWwiv5),
-              (Lines{"BBSLIST.NET:2:e", "BBSLIST.5:0:w"}));
-    // A group list alone says nothing of what BBSLIST.NET marks.
+    EXPECT_EQ(own_mark({unmarked, group_marks}, {}), Lines{"BBSLIST.NET:2:e"});
+    // Not in BBSLIST.NET, or a group list alone: nothing of the mark.
+    EXPECT_EQ(own_mark({{"BBSLIST.NET", ListKind::kBbsList, "@2 &\n"}, group_marks}, {}), Lines{});
     EXPECT_EQ(own_mark({{"BBSLIST.5", ListKind::kBbsList, "@1\n"}}, {}), Lines{});
     const ListText list = unmarked;
     const std::vector<nodelist::Finding> found =
