@@ -13,6 +13,7 @@
 #include "dos/atomic_file.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
+#include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
 #include "receive/key_pins.h"
 #include "receive/outside_text.h"
@@ -108,14 +109,14 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                               " (packed " + signing::time_text(r.taken.last.at(sender).signed_at) +
                               ")",
                           id, p);
-        case UpdateOrder::kOlder:
+        case UpdateOrder::kOlder: {
+            const std::string last = utc_text(r.taken.last.at(sender).daten);
             return refuse(r, what,
                           "it is dated " + utc_text(update.daten) +
-                              ", older than the last update "
-                              "taken from @" +
-                              std::to_string(sender) + " (" +
-                              utc_text(r.taken.last.at(sender).daten) + ")",
+                              ", older than the last update taken from @" + std::to_string(sender) +
+                              " (" + last + ")",
                           id, p);
+        }
         case UpdateOrder::kFromTheFuture:
             return refuse(r, what,
                           (update.signed_at > update.daten
@@ -147,7 +148,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
         return leave(r, what, "its key cannot be pinned in " + pin_name(sender) + ": " + why);
     TakenRecord taken = r.taken;
     taken.last[sender] = update;
-    const TakeInPlace place{r.run.network.dir, r.store, r.run.network.lower_case_new_files,
+    const TakeInPlace place{r.run.network.dir, r.store, r.run.tree == netfiles::TreeKind::kWwiv5,
                             LastFile{dos::resolve(r.store.taken()), taken_record_text(taken)}};
     std::string names;
     for (const UpdateFile& f : archive.files) names += " " + shown(f.name);
@@ -155,7 +156,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     if (r.invocation.dry_run) {
         for (const Target& target : targets_of(archive.files, place)) {
             for (const std::string& twin : target.twins)
-                r.say("would leave " + twin + " alone: WWIV reads " + target.path.host());
+                r.say("would leave " + twin + " alone: WWIV reads " + target.name);
             r.say(target.change == Change::kSame
                       ? target.name + " is the same; nothing to write"
                       : "would write " + target.name + ": " + change_text(target));
