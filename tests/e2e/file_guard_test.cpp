@@ -35,14 +35,6 @@ void expect_exit_code(PtySession& s, int code) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << "wait status " << *status;
 }
 
-// From the editor on BBSLIST.NET, as edit_node_list_unsaved leaves it.
-void open_bbslist(PtySession& s) {
-    e2e::title_to_main_menu(s);
-    s.send("e");
-    expect_text(s, "Editor  Sub-System");
-    s.send("1");
-}
-
 TEST(OneRun, ASecondStartInTheSameBbsSaysSoAndTouchesNothing) {
     ScratchBbs bbs;
     bbs.configure();
@@ -211,7 +203,7 @@ std::vector<SpecialFile> special_files() {
              make_fifo(bbs, "NET/BBSLIST.NET");
          },
          [](PtySession& s) {
-             open_bbslist(s);
+             e2e::title_to_bbslist(s);
              expect_text(s, "F1: Save  F2: Load");
              s.send("X");
              s.send(kF1);

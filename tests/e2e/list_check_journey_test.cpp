@@ -25,10 +25,7 @@ const std::string kFaultyList =
     "@4 *555-555-00044444444 #2400 \"Long phone\"\r\n";
 
 void open_bbslist(PtySession& s) {
-    e2e::title_to_main_menu(s);
-    s.send("e");
-    expect_text(s, "Editor  Sub-System");
-    s.send("1");
+    e2e::title_to_bbslist(s);
     expect_text(s, "F1: Save  F2: Load");
 }
 

@@ -185,13 +185,19 @@ inline void quit_from_main_menu(PtySession& s) {
         << s.screen().text();
 }
 
-// From the title screen into the editor on BBSLIST.NET, with an X typed
-// at its start and not saved.
-inline void edit_node_list_unsaved(PtySession& s) {
+// From the title screen into the editor on BBSLIST.NET (its window not
+// yet waited for).
+inline void title_to_bbslist(PtySession& s) {
     title_to_main_menu(s);
     s.send("e");
     expect_text(s, "Editor  Sub-System");
     s.send("1");
+}
+
+// From the title screen into the editor on BBSLIST.NET, with an X typed
+// at its start and not saved.
+inline void edit_node_list_unsaved(PtySession& s) {
+    title_to_bbslist(s);
     expect_text(s, "BBSLIST.NET line 0");
     s.send("X");
     expect_text(s, "XBBSLIST.NET line 0");

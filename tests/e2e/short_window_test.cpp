@@ -24,13 +24,6 @@ e2e::PtyOptions in_24_rows(const ScratchBbs& bbs) {
     return options;
 }
 
-void open_bbslist(PtySession& s) {
-    e2e::title_to_main_menu(s);
-    s.send("e");
-    expect_text(s, "Editor  Sub-System");
-    s.send("1");
-}
-
 // The note at load stands on row 24 while the cursor is on row 0: one Down
 // brings it into view, and it stays there while the cursor moves.
 TEST(ShortWindow, TheNoteAtLoadComesIntoViewAtTheFirstMove) {
@@ -42,7 +35,7 @@ TEST(ShortWindow, TheNoteAtLoadComesIntoViewAtTheFirstMove) {
     bbs.put("NET/BBSLIST.NET", list + "\xff\r\n");
     const std::string note = "The file's bytes 255 are left out: F1 saves it without them";
     PtySession s({QV30_BINARY}, in_24_rows(bbs));
-    open_bbslist(s);
+    e2e::title_to_bbslist(s);
     expect_text(s, "@1 *555-555-0001");
     s.send(kDown);
     expect_text(s, note);
@@ -68,7 +61,7 @@ TEST(ShortWindow, F5ToAFindingOnTheTopRowShowsItWithItsNote) {
                          : "@" + std::to_string(n) + " *555-555-0001 #9600 \"BBS\"\r\n";
     bbs.put("NET/BBSLIST.NET", list);
     PtySession s({QV30_BINARY}, in_24_rows(bbs));
-    open_bbslist(s);
+    e2e::title_to_bbslist(s);
     expect_text(s, "@1 % *555-555-0001");
     // 30 lines down the window starts at line 8, the faulty one.
     std::string downs;
