@@ -654,48 +654,60 @@ TEST(TakeIn, AKillAtEveryStepLeavesEachListOldOrNewAndTheNextRunCompletes) {
     const std::string asan_options = std::string("ASAN_OPTIONS=") +
                                      (asan ? std::string(asan) + ":" : "") +
                                      "verify_asan_link_order=0";
-    int killed = 0;
-    for (int step = 1;; ++step) {
-        SCOPED_TRACE(step);
-        const MemberBbs m;
-        const Files before = m.lists();
-        m.deliver(m.packet(m.packed(kUpdate)));
-        const ReceiveRun run = m.receive({"newnet.dir/temp7.net", ".0"},
-                                         {std::string("LD_PRELOAD=") + QV30_KILL_SHIM,
-                                          "QV30_KILL_AT=" + std::to_string(step), asan_options});
-        if (run.signal != SIGKILL) {
-            EXPECT_EQ(run.exit_code, 0) << run.output;
-            break;
+    // Also with a bbslist.net of two hard links, which is written in place:
+    // killed during that write it may be neither, but the record still never
+    // names the update before it is new, and the next run completes it.
+    for (const bool hard_linked : {false, true}) {
+        SCOPED_TRACE(hard_linked ? "bbslist.net hard-linked" : "plain lists");
+        int killed = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(step);
+            const MemberBbs m;
+            if (hard_linked) fs::create_hard_link(m.net() / "bbslist.net", m.bbs() / "link");
+            const Files before = m.lists();
+            m.deliver(m.packet(m.packed(kUpdate)));
+            const ReceiveRun run =
+                m.receive({"newnet.dir/temp7.net", ".0"},
+                          {std::string("LD_PRELOAD=") + QV30_KILL_SHIM,
+                           "QV30_KILL_AT=" + std::to_string(step), asan_options});
+            if (run.signal != SIGKILL) {
+                EXPECT_EQ(run.exit_code, 0) << run.output;
+                break;
+            }
+            ++killed;
+            for (const auto& [name, text] : m.lists()) {
+                if (name.starts_with(".qv30-")) continue;  // a temporary file, never a list
+                if (hard_linked && name == "bbslist.net") continue;
+                const auto archived = std::find_if(
+                    kUpdate.begin(), kUpdate.end(),
+                    [&](const auto& u) { return dos::equal_ignoring_case(u.first, name); });
+                const bool is_old = before.contains(name) && before.at(name) == text;
+                const bool is_new = archived != kUpdate.end() && archived->second == text;
+                EXPECT_TRUE(is_old || is_new) << name << " is neither old nor new";
+            }
+            // The record names the update only once every list is in.
+            if (fs::exists(m.store() / "taken")) {
+                Files lists = m.lists();
+                EXPECT_EQ(lists["bbslist.net"], kUpdate.at("BBSLIST.NET"));
+                EXPECT_EQ(lists["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
+            }
+            // Killed after its last step but one, the run had removed the
+            // packet file: the update is in.
+            if (fs::exists(m.packet_file())) {
+                const ReceiveRun next = m.receive();
+                EXPECT_EQ(next.exit_code, 0) << next.output;
+            }
+            Files after = m.lists();
+            EXPECT_EQ(after["bbslist.net"], kUpdate.at("BBSLIST.NET"));
+            EXPECT_EQ(after["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
+            if (hard_linked) {
+                EXPECT_EQ(test_support::read_file(m.bbs() / "link"), kUpdate.at("BBSLIST.NET"));
+            }
+            EXPECT_EQ(test_support::count_entries_starting(m.net(), ".qv30-"), 0);
+            ASSERT_LT(step, 400) << "the run never ends";
         }
-        ++killed;
-        for (const auto& [name, text] : m.lists()) {
-            if (name.starts_with(".qv30-")) continue;  // a temporary file, never a list
-            const auto archived = std::find_if(kUpdate.begin(), kUpdate.end(), [&](const auto& u) {
-                return dos::equal_ignoring_case(u.first, name);
-            });
-            const bool is_old = before.contains(name) && before.at(name) == text;
-            const bool is_new = archived != kUpdate.end() && archived->second == text;
-            EXPECT_TRUE(is_old || is_new) << name << " is neither old nor new";
-        }
-        // The record names the update only once every list is in.
-        if (fs::exists(m.store() / "taken")) {
-            Files lists = m.lists();
-            EXPECT_EQ(lists["bbslist.net"], kUpdate.at("BBSLIST.NET"));
-            EXPECT_EQ(lists["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
-        }
-        // Killed after its last step but one, the run had removed the
-        // packet file: the update is in.
-        if (fs::exists(m.packet_file())) {
-            const ReceiveRun next = m.receive();
-            EXPECT_EQ(next.exit_code, 0) << next.output;
-        }
-        Files after = m.lists();
-        EXPECT_EQ(after["bbslist.net"], kUpdate.at("BBSLIST.NET"));
-        EXPECT_EQ(after["fbackhdr.net"], kUpdate.at("FBACKHDR.NET"));
-        EXPECT_EQ(test_support::count_entries_starting(m.net(), ".qv30-"), 0);
-        ASSERT_LT(step, 400) << "the run never ends";
+        EXPECT_GT(killed, 10);
     }
-    EXPECT_GT(killed, 10);
 }
 
 }  // namespace
