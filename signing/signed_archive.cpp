@@ -59,10 +59,10 @@ bool write_all_at(int fd, const void* data, size_t n, off_t at) {
     return true;
 }
 
-// What is signed is the BLAKE2b-512 digest of the bytes before the
-// signature: libsodium's BLAKE2b reads a large archive several times as
-// fast as the SHA-512 that Ed25519 would run over it itself, and a 512-bit
-// digest leaves no room for a second archive of the same digest.
+// What Ed25519 signs is the BLAKE2b-512 digest of the bytes before the
+// signature, so the coordinator digests the archive piece by piece as it
+// reads it and the member over the bytes it holds, both in one pass; no
+// second archive has the same 512-bit digest.
 using Digest = std::array<uint8_t, crypto_generichash_BYTES_MAX>;
 
 void start_digest(crypto_generichash_state& state) {

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         console.keys().type(" ");  // the key after "Compression Complete"
         update_s.push_back(seconds_of(
             [&] {
-                return update::lists_may_be_sent(update::node_lists_of(full, network)) &&
+                return update::lists_may_be_sent(update::node_lists_of(full, network), run) &&
                        update::pack(full, run) &&
                        write_packet_of(update::archive_path(full, network), dir / "packet.net");
             },
