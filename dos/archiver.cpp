@@ -217,8 +217,8 @@ std::string count_line(int count, const std::string& archive_name) {
 }
 
 ArchiveResult fail(ArchiveResult r, std::string error, const ArchiverReport& report) {
+    report("  " + error);
     r.error = std::move(error);
-    report("  " + r.error);
     return r;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +27,15 @@ struct ArchiveResult {
     int files_added = 0;     // files written into the archive, new or replacing an entry
     int files_left_out = 0;  // files that matched but could not be read
     bool archive_written = false;
-    bool cancelled = false;        // termination was requested while packing
-    bool nothing_matched = false;  // no filespec matched a file: nothing to do
-    std::string error;             // empty when all went well
+    bool cancelled = false;            // termination was requested while packing
+    bool nothing_matched = false;      // no filespec matched a file: nothing to do
+    std::optional<std::string> error;  // what went wrong, when something did
 
     // The archive does not hold what the request named: a file could not
     // be packed, or the archive could not be written. A request whose
     // patterns match nothing leaves the archive as it was and is no
     // failure, as PKZIP finds nothing to do.
-    bool failed() const { return files_left_out > 0 || (!error.empty() && !nothing_matched); }
+    bool failed() const { return files_left_out > 0 || (error && !nothing_matched); }
 };
 
 // One line of progress text per call, without a line end: one line per file

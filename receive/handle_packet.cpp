@@ -129,7 +129,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
             break;
     }
     const UpdateArchive archive = read_update_archive(body, r.limits);
-    if (!archive.refusal.empty()) return refuse(r, what, archive.refusal, id, p);
+    if (archive.refusal) return refuse(r, what, *archive.refusal, id, p);
     const ListCheck check = check_update_lists(archive.files, r.run.tree);
     for (const std::string& error : check.errors) r.say(shown(error));
     const std::string warnings =

@@ -72,8 +72,8 @@ int forget(const Invocation& invocation, const Store& store, ReceiveLog& log) {
 int run_key_request(const Invocation& invocation) {
     ReceiveLog log;
     const ChosenNetwork chosen = choose_network(invocation.network_number);
-    if (!chosen.error.empty()) {
-        log.line(chosen.error);
+    if (chosen.error) {
+        log.line(*chosen.error);
         return 1;
     }
     const dos::HostPath network_dir = dos::resolve_directory(chosen.network.dir);

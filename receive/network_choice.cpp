@@ -77,7 +77,7 @@ BbsNetworks read_bbs_networks() {
 ChosenNetwork choose_network(const std::string& file, std::optional<int> network_number) {
     ChosenNetwork chosen;
     const BbsNetworks networks = read_bbs_networks();
-    if (!networks.error.empty()) {
+    if (networks.error) {
         chosen.error = networks.error;
         return chosen;
     }
@@ -119,7 +119,7 @@ ChosenNetwork choose_network(const std::string& file, std::optional<int> network
 ChosenNetwork choose_network(std::optional<int> network_number) {
     ChosenNetwork chosen;
     const BbsNetworks networks = read_bbs_networks();
-    if (!networks.error.empty()) {
+    if (networks.error) {
         chosen.error = networks.error;
         return chosen;
     }

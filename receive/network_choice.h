@@ -15,7 +15,7 @@ struct BbsNetworks {
     std::vector<bbs::NetworkEntry> list;  // in the BBS's order, as ".N" counts
     std::string file;                     // the file they were read from
     std::string datadir;                  // the host's data directory as stored
-    std::string error;                    // when not empty: why there are none
+    std::optional<std::string> error;     // why there are none, when so
 };
 
 // The BBS's networks, read in its main directory.
@@ -23,10 +23,10 @@ BbsNetworks read_bbs_networks();
 
 struct ChosenNetwork {
     bbs::NetworkEntry network;
-    int number = 0;       // its place in the BBS's list, as ".N" counts
-    std::string file;     // the packet file's host path
-    std::string datadir;  // the host's data directory as its configuration stores it
-    std::string error;    // when not empty: why no network or file was found
+    int number = 0;                    // its place in the BBS's list, as ".N" counts
+    std::string file;                  // the packet file's host path
+    std::string datadir;               // the host's data directory as its configuration stores it
+    std::optional<std::string> error;  // why no network or file was found, when so
 };
 
 // The network `.N` names, or without one the BBS's only network, or the one

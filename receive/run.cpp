@@ -121,7 +121,7 @@ int take_packets(RunContext& r, uint64_t size, const std::string& file) {
 void log_beside(const std::string& file, const std::string& text, bool to_file_only) {
     ReceiveLog log;
     const ChosenNetwork holder = choose_network(file, std::nullopt);
-    if (holder.error.empty()) {
+    if (!holder.error) {
         const Store store = store_in(dos::resolve_directory(holder.network.dir).host());
         struct stat st;
         if (::stat(store.root.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) log.open_file(store.log());
@@ -134,8 +134,8 @@ void log_beside(const std::string& file, const std::string& text, bool to_file_o
 
 int run(const Invocation& invocation) {
     const ChosenNetwork chosen = choose_network(invocation.file, invocation.network_number);
-    if (!chosen.error.empty()) {
-        log_beside(invocation.file, chosen.error);
+    if (chosen.error) {
+        log_beside(invocation.file, *chosen.error);
         return 1;
     }
     const int minor = minor_type_of_name(chosen.file);

@@ -239,8 +239,8 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
 SetupCheck check_setup(std::optional<int> network_number, const std::string& own_program) {
     SetupCheck check;
     const BbsNetworks networks = read_bbs_networks();
-    if (!networks.error.empty()) {
-        check.lines.push_back(networks.error);
+    if (networks.error) {
+        check.lines.push_back(*networks.error);
         return check;
     }
     std::vector<int> chosen;

@@ -52,7 +52,9 @@ std::string refused(std::string_view name, std::string_view why) {
 
 // The entry inflated, at most `declared` bytes: one byte more than the
 // archive said it holds is a refusal, whatever the header claims.
-std::string inflate_entry(zip_t* za, zip_uint64_t index, size_t declared, std::string& out) {
+// Nothing when it inflated whole, else why not.
+std::optional<std::string> inflate_entry(zip_t* za, zip_uint64_t index, size_t declared,
+                                         std::string& out) {
     const UniqueZipFile file(zip_fopen_index(za, index, 0));
     if (!file) return zip_strerror(za);
     out.clear();
@@ -69,7 +71,7 @@ std::string inflate_entry(zip_t* za, zip_uint64_t index, size_t declared, std::s
         out.append(piece, static_cast<size_t>(n));
     }
     if (out.size() != declared) return "it inflates to less than the archive declares";
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -112,8 +114,8 @@ UpdateArchive read_update_archive(std::span<const uint8_t> zip_bytes, const Arch
             !(st.valid & ZIP_STAT_SIZE))
             return refuse("entry " + std::to_string(i + 1) + " cannot be read");
         const std::string name = st.name;
-        if (const std::string why = why_not_an_update_name(name); !why.empty())
-            return refuse(refused(name, why));
+        if (const std::optional<std::string> why = why_not_an_update_name(name))
+            return refuse(refused(name, *why));
         if (is_special_file(za.get(), i))
             return refuse(refused(name, "it is a link or no regular file"));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
@@ -134,9 +136,9 @@ UpdateArchive read_update_archive(std::span<const uint8_t> zip_bytes, const Arch
     }
     for (size_t i = 0; i < archive.files.size(); ++i) {
         UpdateFile& file = archive.files[i];
-        if (const std::string why = inflate_entry(za.get(), i, declared[i], file.content);
-            !why.empty())
-            return refuse(refused(file.name, why));
+        if (const std::optional<std::string> why =
+                inflate_entry(za.get(), i, declared[i], file.content))
+            return refuse(refused(file.name, *why));
     }
     return archive;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,8 +30,8 @@ struct UpdateFile {
 };
 
 struct UpdateArchive {
-    std::vector<UpdateFile> files;  // in the archive's order
-    std::string refusal;            // when not empty: why nothing is taken
+    std::vector<UpdateFile> files;       // in the archive's order
+    std::optional<std::string> refusal;  // why nothing is taken, when so
 };
 
 // Whether a packet's body is a ZIP archive at all (its first signature).

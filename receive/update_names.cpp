@@ -37,7 +37,7 @@ std::string carried_names() {
 
 }  // namespace
 
-std::string why_not_an_update_name(std::string_view name) {
+std::optional<std::string> why_not_an_update_name(std::string_view name) {
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
         name.find(':') != std::string_view::npos)
         return "it has a directory part";
@@ -55,7 +55,7 @@ std::string why_not_an_update_name(std::string_view name) {
     if (dos::equal_ignoring_case(name, "CALLOUT.NET"))
         return "CALLOUT.NET holds this system's own passwords";
     // Every file an update carries has an extension.
-    if (dot != std::string_view::npos && netfiles::carried_file_of(name)) return {};
+    if (dot != std::string_view::npos && netfiles::carried_file_of(name)) return std::nullopt;
     return "it is none of " + carried_names();
 }
 

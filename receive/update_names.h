@@ -5,14 +5,15 @@
 // comes from the coordinator.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace receive {
 
-// Why `entry_name` (as the archive stores it, raw bytes) is no update file,
-// or empty when it is one: a plain 8.3 name of those kinds in any case, with
+// Why `entry_name` (as the archive stores it, raw bytes) is no update file;
+// nothing when it is one: a plain 8.3 name of those kinds in any case, with
 // no directory part.
-std::string why_not_an_update_name(std::string_view entry_name);
+std::optional<std::string> why_not_an_update_name(std::string_view entry_name);
 
 }  // namespace receive

@@ -137,14 +137,14 @@ TEST_F(ArchiverTest, FullUpdatePacksBothRunsIntoOneArchive) {
                             tree_.at("wwiv/net").string() + "/"}) {
         fs::remove(net("QVUPDATE.FLU"));
         dos::ArchiveResult first = run_in(dir, "QVUPDATE.FLU", {"BBSLIST.*", "CONNECT.*"});
-        EXPECT_TRUE(first.archive_written) << dir << ": " << first.error;
+        EXPECT_TRUE(first.archive_written) << dir << ": " << first.error.value_or("");
         EXPECT_EQ(first.files_added, 6) << dir;
         EXPECT_TRUE(reported("6 files packed into QVUPDATE.FLU")) << dir;
         // The backup beside a list is named, not packed.
         EXPECT_TRUE(reported("Left out bbslist.net~: not a DOS 8.3 name or a group's list")) << dir;
         dos::ArchiveResult second = run_in(dir, "QVUPDATE.FLU", {"SUBS.*", "FBACKHDR.NET"});
         EXPECT_EQ(second.files_added, 3) << dir;
-        EXPECT_EQ(second.error, "") << dir;
+        EXPECT_EQ(second.error, std::nullopt) << dir;
 
         auto entries = read_archive(net("QVUPDATE.FLU"));
         EXPECT_EQ(names_of(entries), wanted) << dir;
@@ -223,7 +223,7 @@ TEST_F(ArchiverTest, PartialUpdateOfOneGroup) {
 TEST_F(ArchiverTest, SpecThatMatchesNothingIsReportedAndTheRestPacked) {
     dos::ArchiveResult r = run("QVUPDATE.PRT", {"BBSLIST.7", "CONNECT.5"});
     EXPECT_TRUE(r.archive_written);
-    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.error, std::nullopt);
     EXPECT_FALSE(r.failed());
     EXPECT_TRUE(reported("No file matches NET\\BBSLIST.7"));
     EXPECT_EQ(names_of(read_archive(net("QVUPDATE.PRT"))), std::vector<std::string>{"CONNECT.5"});
@@ -232,7 +232,7 @@ TEST_F(ArchiverTest, SpecThatMatchesNothingIsReportedAndTheRestPacked) {
 TEST_F(ArchiverTest, NothingMatchedMakesNoArchiveAndKeepsAnOldOne) {
     dos::ArchiveResult r = run("QVUPDATE.PRT", {"BBSLIST.7", "CONNECT.7"});
     EXPECT_FALSE(r.archive_written);
-    EXPECT_NE(r.error, "");
+    EXPECT_NE(r.error, std::nullopt);
     EXPECT_FALSE(r.failed());  // nothing to do is no failure
     EXPECT_FALSE(fs::exists(net("QVUPDATE.PRT")));
     EXPECT_TRUE(reported("No file matches NET\\CONNECT.7"));

@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         .largest_entry = 1 << 16, .largest_total = 1 << 18, .most_entries = 16};
     const receive::UpdateArchive a =
         receive::read_update_archive(std::span<const uint8_t>(data, size), limits);
-    check(a.refusal.empty() || a.files.empty());
+    check(!a.refusal || a.files.empty());
     size_t total = 0;
     for (const receive::UpdateFile& f : a.files) {
-        check(receive::why_not_an_update_name(f.name).empty());
+        check(!receive::why_not_an_update_name(f.name));
         check(f.content.size() <= limits.largest_entry);
         total += f.content.size();
     }

@@ -83,7 +83,7 @@ TEST(UpdateContents, EveryKindPackedIsTakenWholeByTheMember) {
             test_support::read_file(update::archive_path(contents, network).host());
         const receive::UpdateArchive archive = receive::read_update_archive(
             {reinterpret_cast<const uint8_t*>(zip.data()), zip.size()});
-        EXPECT_EQ(archive.refusal, "");
+        EXPECT_EQ(archive.refusal, std::nullopt);
 
         std::vector<std::string> taken;
         for (const receive::UpdateFile& f : archive.files) taken.push_back(f.name);

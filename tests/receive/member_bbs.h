@@ -76,7 +76,7 @@ class MemberBbs {
             dos::run_archiver({dos::resolve((dir / "QVUPDATE.FLU").string()),
                                dos::resolve_directory(dir.string()), names},
                               [](const std::string&) {});
-        EXPECT_FALSE(r.failed()) << r.error;
+        EXPECT_FALSE(r.failed()) << r.error.value_or("");
         return test_support::read_file(dir / "QVUPDATE.FLU");
     }
 

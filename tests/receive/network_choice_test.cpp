@@ -42,10 +42,10 @@ TEST(NetworkChoice, FollowsTheNumberOrTheFilesDirectory) {
         SCOPED_TRACE(c.file);
         const receive::ChosenNetwork chosen = receive::choose_network(c.file, c.number);
         if (c.chosen < 0) {
-            EXPECT_NE(chosen.error, "");
+            EXPECT_NE(chosen.error, std::nullopt);
             continue;
         }
-        EXPECT_EQ(chosen.error, "");
+        EXPECT_EQ(chosen.error, std::nullopt);
         EXPECT_EQ(chosen.number, c.chosen);
         EXPECT_EQ(chosen.file, c.host_file);
     }
@@ -54,7 +54,8 @@ TEST(NetworkChoice, FollowsTheNumberOrTheFilesDirectory) {
 TEST(NetworkChoice, NeedsTheBbsConfiguration) {
     const test_support::ScratchDir empty("choice");
     const test_support::WorkingDirectory here(empty.root());
-    EXPECT_NE(receive::choose_network("temp7.net", 0).error.find("CONFIG.DAT"), std::string::npos);
+    EXPECT_NE(receive::choose_network("temp7.net", 0).error.value_or("").find("CONFIG.DAT"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ std::vector<uint8_t> packed(const ScratchDir& dir,
         dos::run_archiver({dos::resolve(dir.at("QVUPDATE.FLU").string()),
                            dos::resolve_directory(dir.at("lists").string()), names},
                           [](const std::string&) {});
-    EXPECT_FALSE(result.failed()) << result.error;
+    EXPECT_FALSE(result.failed()) << result.error.value_or("");
     return bytes_of(dir.read("QVUPDATE.FLU"));
 }
 
@@ -56,7 +56,8 @@ std::vector<uint8_t> changed(const std::vector<uint8_t>& zip, std::string (*chan
 
 void expect_refused(const UpdateArchive& a, const std::string& why_part) {
     EXPECT_TRUE(a.files.empty());
-    EXPECT_NE(a.refusal.find(why_part), std::string::npos) << a.refusal;
+    ASSERT_TRUE(a.refusal);
+    EXPECT_NE(a.refusal->find(why_part), std::string::npos) << *a.refusal;
 }
 
 TEST(UpdateArchive, WhatTheArchiverPacksComesOutByteForByte) {
@@ -67,7 +68,7 @@ TEST(UpdateArchive, WhatTheArchiverPacksComesOutByteForByte) {
         packed(dir, {{"BBSLIST.NET", bbslist}, {"CONNECT.NET", connect}});
     ASSERT_TRUE(receive::looks_like_zip(zip));
     const UpdateArchive a = read_update_archive(zip);
-    ASSERT_EQ(a.refusal, "");
+    ASSERT_EQ(a.refusal, std::nullopt);
     ASSERT_EQ(a.files.size(), 2u);
     EXPECT_EQ(a.files[0].name, "BBSLIST.NET");
     EXPECT_EQ(a.files[0].content, bbslist);

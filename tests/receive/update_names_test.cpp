@@ -9,7 +9,7 @@ TEST(UpdateNames, TakesOnlyPlainNamesOfTheUpdateKinds) {
     for (const char* name :
          {"BBSLIST.NET", "bbslist.net", "BBSLIST.5", "Connect.Net", "CONNECT.12", "SUBS.LST",
           "subs.5", "FBACKHDR.NET", "fbackhdr.net", "BBSLIST.1000", "connect.-100"}) {
-        EXPECT_EQ(receive::why_not_an_update_name(name), "") << name;
+        EXPECT_EQ(receive::why_not_an_update_name(name), std::nullopt) << name;
     }
     for (const char* name : {"../x",
                              "..",
@@ -36,7 +36,7 @@ TEST(UpdateNames, TakesOnlyPlainNamesOfTheUpdateKinds) {
                              "",
                              ".bbslist",
                              "BBSLIST.*"}) {
-        EXPECT_NE(receive::why_not_an_update_name(name), "") << name;
+        EXPECT_NE(receive::why_not_an_update_name(name), std::nullopt) << name;
     }
 }
 
