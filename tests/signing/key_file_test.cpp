@@ -115,6 +115,20 @@ TEST_F(KeyFileTest, RefusesWhatIsNotThisProgramsKeyAndLeavesItAlone) {
     }
 }
 
+// Made by root (a sysop's sudo), the key still belongs to the BBS's user,
+// who owns QV30.CFG and runs qv30 from then on.
+TEST_F(KeyFileTest, MadeByRootItBelongsToTheConfigurationsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file another owner";
+    dir.write("QV30.CFG", "cfg");
+    ASSERT_EQ(::chown(dir.at("QV30.CFG").c_str(), 4321, 4322), 0);
+    ASSERT_TRUE(read_or_make().made);
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.at("QV30.KEY").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
 TEST_F(KeyFileTest, ReadingAloneMakesNothing) {
     const signing::KeyFile file = signing::read_key_file(key_path());
     EXPECT_FALSE(file.key);
