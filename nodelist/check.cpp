@@ -132,13 +132,17 @@ void check_routes(const Checked& c, const std::vector<size_t>& node_lists,
 // A node may be in one group list only. [wwiv-rules: Who reads the three
 // files, DOS-era trees]
 void check_groups_apart(const Checked& c, const std::vector<size_t>& node_lists) {
+    std::vector<size_t> groups;
+    for (const size_t i : node_lists) {
+        if (netfiles::is_group_list(base_name(c.lists[i].name))) groups.push_back(i);
+    }
+    if (groups.size() < 2) return;
     struct First {
         size_t list = 0;
         uint32_t line = 0;
     };
     std::vector<First> first(size_t{kNoNode} + 1);
-    for (const size_t i : node_lists) {
-        if (!netfiles::is_group_list(base_name(c.lists[i].name))) continue;
+    for (const size_t i : groups) {
         Report report = c.report(i);
         for (size_t node = 0; node < c.nodes[i].node_slots(); ++node) {
             const uint32_t line = c.nodes[i].first_line(node);
