@@ -186,11 +186,15 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
                 " lines: network2 runs each with a copy of the packet (the second is told taken)");
     }
 
-    const bool wwiv5 = netfiles::find_tree_kind() == netfiles::TreeKind::kWwiv5;
+    const netfiles::TreeKind tree = netfiles::find_tree_kind();
+    const bool wwiv5 = tree == netfiles::TreeKind::kWwiv5;
     const dos::HostPath bbslist =
         wwiv5 ? dos::exact_in(netdir, "bbslist.net") : dos::resolve_in(netdir, "bbslist.net");
-    if (const std::optional<std::string> list = read_in(bbslist)) {
-        const std::set<uint16_t> coordinators = coordinators_in(*list);
+    struct stat st;
+    if (::stat(bbslist.c_str(), &st) == 0) {
+        // As a take-in finds them: on a DOS-era tree the group lists mark
+        // coordinators too.
+        const std::set<uint16_t> coordinators = coordinators_of_lists(netdir, tree, kLargestFile);
         if (coordinators.empty()) {
             ready = false;
             say("bbslist.net marks no node with % or &: every update would be refused");
@@ -206,7 +210,6 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
         say("there is no bbslist.net to read in " + net.dir);
     }
 
-    struct stat st;
     const dos::HostPath callout =
         wwiv5 ? dos::exact_in(netdir, "callout.net") : dos::resolve_in(netdir, "callout.net");
     if (::stat(callout.c_str(), &st) == 0) {
