@@ -33,18 +33,26 @@ constexpr size_t kArchiveOverhead = 1 << 20;
 // The member's bbslist.net read to find the coordinators; larger is no list.
 constexpr size_t kLargestOwnList = size_t{64} << 20;
 
-// A run of the packet file copied whole into a new file.
+// A run of the packet file copied whole into a new file, which gets no
+// more permissions than the packet file has: a packet others may not read
+// stays so under refused/.
 dos::WriteOutcome copy_range(int fd, uint64_t offset, uint64_t length,
                              const dos::HostPath& target) {
     dos::AtomicWriter writer;
-    if (::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0) {
         dos::WriteOutcome failed;
         failed.status = dos::WriteStatus::kWriteFailed;
         failed.cause = dos::FileCause::kOther;
         return failed;
     }
-    if (writer.open(target) == dos::WriteStatus::kOk &&
-        writer.copy_from(fd, static_cast<size_t>(length)) == dos::WriteStatus::kOk)
+    // The new file is made with the umask widened by what the packet file
+    // withholds, so it is never more open, not even for a moment.
+    const mode_t mask = ::umask(0);
+    ::umask(mask | (~st.st_mode & 0777));
+    const bool opened = writer.open(target) == dos::WriteStatus::kOk;
+    ::umask(mask);
+    if (opened && writer.copy_from(fd, static_cast<size_t>(length)) == dos::WriteStatus::kOk)
         writer.commit();
     return writer.outcome();
 }

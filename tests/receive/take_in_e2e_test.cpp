@@ -149,14 +149,16 @@ TEST(TakeIn, EachRefusalLeavesEveryMemberFileAsItWas) {
         const MemberBbs m;
         const Files before = m.lists();
         m.deliver(c.packet(m, (m.bbs().parent_path() / "hostile.zip").string()));
+        ::chmod(m.packet_file().c_str(), 0600);
         const ReceiveRun run = m.receive();
         EXPECT_EQ(run.exit_code, 1) << run.output;
         EXPECT_EQ(m.lists(), before);
         EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output;
-        // Kept for the sysop beside the log; the packet file is gone.
-        EXPECT_EQ(
-            std::distance(fs::directory_iterator(m.store() / "refused"), fs::directory_iterator()),
-            1);
+        // Kept for the sysop beside the log, no more readable than it came;
+        // the packet file is gone.
+        ASSERT_EQ(count_in(m.store() / "refused"), 1u);
+        const fs::directory_entry kept = *fs::directory_iterator(m.store() / "refused");
+        EXPECT_EQ(kept.status().permissions(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_FALSE(fs::exists(m.packet_file()));
     }
 }
