@@ -46,7 +46,7 @@ std::vector<nodelist::Finding> check_text(const EditorState& ed, nodelist::ListK
 std::string describe(const nodelist::Finding& f) {
     std::string note = f.line == 0 ? "This list" : "Line " + std::to_string(f.line);
     if (f.severity == nodelist::Severity::kWarning) note += ", warning";
-    return nodelist::fit_to_width(note + ": " + f.text, kNoteWidth);
+    return nodelist::fit_to_width(note + ": ", f, "", kNoteWidth);
 }
 
 size_t line_of(const EditorState& ed, const char* p) {
@@ -72,7 +72,7 @@ std::string note_after_save(const EditorState& ed) {
         if (f.severity != nodelist::Severity::kError) continue;
         const std::string where =
             f.line == 0 ? "Saved, but" : "Saved, but line " + std::to_string(f.line) + ":";
-        return nodelist::fit_to_width(where + " " + f.text + ".", kNoteWidth);
+        return nodelist::fit_to_width(where + " ", f, ".", kNoteWidth);
     }
     return "";
 }

@@ -49,7 +49,7 @@ void check_speed(const NodeLine& line, size_t at, Report& report, size_t& end) {
 bool check_reg(const NodeLine& line, size_t at, Report& report, size_t& end) {
     const std::optional<std::string_view> field =
         closed_field(line, at, ']', "the registration number",
-                     "the [ of the registration number has no ]" + kNetwork3Stops, report);
+                     {"the [ of the registration number has no ]", kNetwork3Stops}, report);
     if (!field) return false;
     const ReadNumber reg = read_number(*field, NumberType::kSigned);
     if (reg.too_large) {
@@ -65,7 +65,7 @@ bool check_reg(const NodeLine& line, size_t at, Report& report, size_t& end) {
 // False when the name has no closing quote (the scan then ends).
 bool check_name(const NodeLine& line, size_t at, Report& report, size_t& end) {
     const std::optional<std::string_view> name = closed_field(
-        line, at, '"', "the name", "the name has no closing quote" + kNetwork3Stops, report);
+        line, at, '"', "the name", {"the name has no closing quote", kNetwork3Stops}, report);
     if (!name) return false;
     if (name->size() > kLongestName) {
         report.warning("the name has " + std::to_string(name->size()) +

@@ -47,10 +47,10 @@ uint16_t check_callout_line(const NodeLine& line, Report& report) {
             // [callout.net, "The password is the text between the quotes"]
             const std::optional<std::string_view> password = closed_field(
                 line, at, '"', "the password",
-                quote_passed_over ? "WWIV reads no closing quote of the password: the ! before "
-                                    "its opening quote takes that quote" +
-                                        kNetwork3Stops
-                                  : "the password has no closing quote" + kNetwork3Stops,
+                {quote_passed_over ? "WWIV reads no closing quote of the password: the ! before "
+                                     "its opening quote takes that quote"
+                                   : "the password has no closing quote",
+                 kNetwork3Stops},
                 report);
             if (!password) return node;
             at += password->size() + 2;

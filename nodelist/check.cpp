@@ -192,7 +192,8 @@ void weigh_empty_node_lists(const Checked& c, const CrossLists& cross, netfiles:
         if (whole == found.end()) continue;
         if (tree == netfiles::TreeKind::kWwiv5) {
             whole->severity = Severity::kError;
-            whole->text += " (WWIV's network3 stops: the list does not parse)";
+            whole->text = finding_text(*whole);
+            whole->consequence = "WWIV's network3 stops: the list does not parse";
         } else if (groups_have_nodes) {
             found.erase(whole);
         }
@@ -277,19 +278,25 @@ std::vector<Finding> check_lists(std::span<const ListText> lists, const CheckCon
         unread);
 }
 
-std::string format_finding(const Finding& f) {
-    const char* severity = f.severity == Severity::kError ? "error" : "warning";
-    const std::string where = f.line == 0 ? f.file : f.file + ":" + std::to_string(f.line);
-    return where + ": " + severity + ": " + f.text;
+std::string finding_text(const Finding& f) {
+    return f.consequence.empty() ? f.text : f.text + " (" + f.consequence + ")";
 }
 
-std::string fit_to_width(std::string line, size_t width) {
+std::string finding_heading(const Finding& f) {
+    const char* severity = f.severity == Severity::kError ? "error" : "warning";
+    const std::string where = f.line == 0 ? f.file : f.file + ":" + std::to_string(f.line);
+    return where + ": " + severity + ": ";
+}
+
+std::string format_finding(const Finding& f) {
+    return finding_heading(f) + finding_text(f);
+}
+
+std::string fit_to_width(std::string_view before, const Finding& f, std::string_view after,
+                         size_t width) {
+    std::string line = std::string(before) + finding_text(f) + std::string(after);
     if (line.size() <= width) return line;
-    const size_t close = line.rfind(')');
-    const size_t open = line.rfind(" (");
-    if (close != std::string::npos && open != std::string::npos && open < close &&
-        close + 2 >= line.size())
-        line.erase(open, close + 1 - open);
+    line = std::string(before) + f.text + std::string(after);
     if (line.size() <= width) return line;
     // Cut between two words where there is a blank to cut at.
     const size_t blank = line.rfind(' ', width);

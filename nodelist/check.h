@@ -27,6 +27,10 @@ struct Finding {
     size_t line = 0;   // 1-based, as an editor counts lines; 0 = the file as a whole
     Severity severity = Severity::kWarning;
     std::string text;  // short, in words a sysop knows, no trailing period
+    // What WWIV then does, or why it matters: told in parentheses after the
+    // text, and the first part left out where a row is too short for both.
+    // Empty where the text says all.
+    std::string consequence;
 };
 
 // One list's text as it is on disk (LF, CR LF or CR line ends, exactly as
@@ -57,13 +61,20 @@ struct CheckContext {
 // order given), then line.
 std::vector<Finding> check_lists(std::span<const ListText> lists, const CheckContext& context);
 
-// "name:line: error: text" / "name:line: warning: text" (compilers' form);
-// "name: warning: text" for line 0.
+// The text with its consequence: "text (consequence)".
+std::string finding_text(const Finding& f);
+
+// "name:line: error: " / "name:line: warning: " (compilers' form); "name:
+// warning: " for line 0.
+std::string finding_heading(const Finding& f);
+// The heading, then the text with its consequence.
 std::string format_finding(const Finding& f);
 
-// A finding's line made to fit `width` characters of a screen row: the
-// consequence in parentheses at its end goes first (the finding itself is
-// what a sysop must read), then the words that still do not fit.
-std::string fit_to_width(std::string line, size_t width);
+// `before`, the finding's text with its consequence and `after`, made to
+// fit `width` characters of a screen row: the consequence goes first (the
+// finding itself is what a sysop must read), then the words that still do
+// not fit.
+std::string fit_to_width(std::string_view before, const Finding& f, std::string_view after,
+                         size_t width);
 
 }  // namespace nodelist

@@ -79,14 +79,13 @@ uint16_t check_connect_line(const NodeLine& node_line, Report& report,
     // [connect.net, Form]: the digits must follow @ directly.
     if (!source.has_digits) {
         const bool blank = at < line.size() && is_blank(line[at]);
-        report.error(blank ? "a blank between @ and the node number (WWIV reads node 0)"
-                           : "no node number after @ (WWIV reads it as node 0)");
+        report.error(blank ? Words{"a blank between @ and the node number", "WWIV reads node 0"}
+                           : Words{"no node number after @", "WWIV reads it as node 0"});
         return node;
     }
     if (node >= kFirstNodeBeyondGraph && !source.too_large) {
-        report.error("node " + std::to_string(source.magnitude) +
-                     " is out of range (nodes are 1 to 65534; WWIV's network3 crashes on this "
-                     "line)");
+        report.error("node " + std::to_string(source.magnitude) + " is out of range",
+                     "nodes are 1 to 65534; WWIV's network3 crashes on this line");
         return node;
     }
     if (!is_usable_node(source, node)) {
@@ -100,16 +99,17 @@ uint16_t check_connect_line(const NodeLine& node_line, Report& report,
         const ReadNumber dest = read_digits(line.substr(at));
         at += dest.end;
         if (at == line.size() || line[at] != '=') {
-            report.error(missing_equals_text(node_line, at, dest, previous) +
-                         " (WWIV's network3 drops this line: node " + std::to_string(node) +
-                         " loses all its links)");
+            report.error(missing_equals_text(node_line, at, dest, previous),
+                         "WWIV's network3 drops this line: node " + std::to_string(node) +
+                             " loses all its links");
             return node;
         }
         const uint16_t to = clamp_to_uint16(dest);
         if (!is_usable_node(dest, to)) {
             // [connect.net, "A pair with no digits before ="]: node 0.
-            report.error(dest.has_digits ? node_number_problem(dest, to)
-                                         : "a cost without its node before = (WWIV reads node 0)");
+            report.error(dest.has_digits
+                             ? node_number_problem(dest, to)
+                             : Words{"a cost without its node before =", "WWIV reads node 0"});
             return node;
         }
         ++at;

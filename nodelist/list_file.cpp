@@ -47,7 +47,8 @@ void ListChecker::finish() {
     lines_.finish();
     if (nodes_.node_lines == 0) {
         // [wwiv-rules: Rules for all three files, What counts as a line]
-        report_.add(0, Severity::kWarning, "the file has no node line (none starts with @)");
+        report_.add(0, Severity::kWarning,
+                    Words{"the file has no node line", "none starts with @"});
     }
 }
 

@@ -40,22 +40,22 @@ uint16_t check_connect_line(const NodeLine& line, Report& report,
 uint16_t check_callout_line(const NodeLine& line, Report& report);
 
 // What a field that runs the scan past the end of the line does.
-inline const std::string kNetwork3Stops = " (WWIV's network3 stops on this line)";
+inline const std::string kNetwork3Stops = "WWIV's network3 stops on this line";
 
 // The error for a line whose scan runs past its end: `what` says how ("the
 // line ends with #"); on a line a NUL byte cut, that it is the NUL that ends
 // it.
-std::string runs_past_end_text(const NodeLine& line, std::string_view what);
+Words runs_past_end_text(const NodeLine& line, std::string_view what);
 // The error for a NUL byte inside a field (the name, the phone, the
 // password): WWIV's line ends there, inside the field.
-std::string nul_in_field_text(std::string_view field);
+Words nul_in_field_text(std::string_view field);
 
 // Shared by the three: the error for a number too large for WWIV (which
 // then reads every later number of its run as 0), and for a node number
-// outside 1-65534 ("" when it is a usable node). `field` is what WWIV read,
+// outside 1-65534 (no words when it is a usable node). `field` is what WWIV read,
 // `clamped` the node it keeps.
 std::string too_large_number_text();
-std::string node_number_problem(const ReadNumber& field, uint16_t clamped);
+Words node_number_problem(const ReadNumber& field, uint16_t clamped);
 
 // The common case, without building any text: a node in 1-65534.
 inline bool is_usable_node(const ReadNumber& field, uint16_t clamped) {
@@ -88,7 +88,7 @@ size_t check_node_field(const NodeLine& line, size_t at, Report& report, bool& n
 // then the error is reported, as a NUL byte in `field` when one cut the line,
 // else as `unclosed` (which says what stops).
 std::optional<std::string_view> closed_field(const NodeLine& line, size_t at, char close,
-                                             std::string_view field, const std::string& unclosed,
+                                             std::string_view field, const Words& unclosed,
                                              Report& report);
 
 // The blanks WWIV trims and skips: space and tab (CR and LF never occur

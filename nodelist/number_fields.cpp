@@ -20,30 +20,31 @@ std::string too_large_number_text() {
 // [wwiv-rules: connect.net, "A line whose source node is 65535 or more"]:
 // usable node numbers are 1 to 65534; [bbslist.net, `@`]: no digits is
 // node 0.
-std::string node_number_problem(const ReadNumber& field, uint16_t clamped) {
-    if (is_usable_node(field, clamped)) return "";
-    if (field.too_large) return too_large_number_text();
-    if (!field.has_digits) return "no node number after @ (WWIV reads it as node 0)";
-    if (clamped == 0) return "node 0 is not a node number (they are 1 to 65534)";
+Words node_number_problem(const ReadNumber& field, uint16_t clamped) {
+    if (is_usable_node(field, clamped)) return {};
+    if (field.too_large) return {too_large_number_text(), {}};
+    if (!field.has_digits) return {"no node number after @", "WWIV reads it as node 0"};
+    if (clamped == 0) return {"node 0 is not a node number", "they are 1 to 65534"};
     const std::string written = (field.negative ? "-" : "") + std::to_string(field.magnitude);
     if (field.magnitude == kNoNode && !field.negative) {
-        return "node 65535 is out of range (nodes are 1 to 65534; 65535 means no node)";
+        return {"node 65535 is out of range", "nodes are 1 to 65534; 65535 means no node"};
     }
-    return "node " + written + " is out of range (nodes are 1 to 65534; WWIV reads it as 65535)";
+    return {"node " + written + " is out of range", "nodes are 1 to 65534; WWIV reads it as 65535"};
 }
 
-std::string runs_past_end_text(const NodeLine& line, std::string_view what) {
+Words runs_past_end_text(const NodeLine& line, std::string_view what) {
     std::string text(what);
     if (line.cut) text += ", where a NUL byte ends it for WWIV";
-    return text + kNetwork3Stops;
+    return {std::move(text), kNetwork3Stops};
 }
 
-std::string nul_in_field_text(std::string_view field) {
-    return "a NUL byte in " + std::string(field) + " ends the line there for WWIV" + kNetwork3Stops;
+Words nul_in_field_text(std::string_view field) {
+    return {"a NUL byte in " + std::string(field) + " ends the line there for WWIV",
+            kNetwork3Stops};
 }
 
 std::optional<std::string_view> closed_field(const NodeLine& line, size_t at, char close,
-                                             std::string_view field, const std::string& unclosed,
+                                             std::string_view field, const Words& unclosed,
                                              Report& report) {
     const size_t end = line.text.find(close, at + 1);
     if (end == std::string_view::npos) {

@@ -13,6 +13,12 @@
 
 namespace nodelist {
 
+// A finding's words: what is wrong, and apart what WWIV then does.
+struct Words {
+    std::string text;
+    std::string consequence;
+};
+
 class Report {
   public:
     Report(std::string file, std::vector<Finding>& out) : file_(std::move(file)), out_(out) {}
@@ -24,15 +30,24 @@ class Report {
     size_t line() const { return line_; }
     bool line_has_error() const { return line_has_error_; }
 
-    void error(std::string text) {
+    void error(Words words) {
         line_has_error_ = true;
-        add(line_, Severity::kError, std::move(text));
+        add(line_, Severity::kError, std::move(words));
     }
-    void warning(std::string text) { add(line_, Severity::kWarning, std::move(text)); }
+    void error(std::string text, std::string consequence = {}) {
+        error(Words{std::move(text), std::move(consequence)});
+    }
+    void warning(std::string text, std::string consequence = {}) {
+        add(line_, Severity::kWarning, {std::move(text), std::move(consequence)});
+    }
 
     // A finding on another line than the one being checked.
     void add(size_t line, Severity severity, std::string text) {
-        out_.push_back({file_, line, severity, std::move(text)});
+        add(line, severity, Words{std::move(text), {}});
+    }
+    void add(size_t line, Severity severity, Words words) {
+        out_.push_back(
+            {file_, line, severity, std::move(words.text), std::move(words.consequence)});
     }
 
   private:

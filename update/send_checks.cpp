@@ -46,7 +46,7 @@ constexpr size_t kGroupOnlyRows = 3;
 // One error as a row: its file by the bare name, fitted to the row.
 std::string error_row(nodelist::Finding f, const std::string& name) {
     f.file = name;
-    return nodelist::fit_to_width(nodelist::format_finding(f), kRowWidth);
+    return nodelist::fit_to_width(nodelist::finding_heading(f), f, "", kRowWidth);
 }
 
 bool ask_after_errors(const std::vector<std::string>& rows) {

@@ -141,8 +141,8 @@ TEST(NodeListFileTest, TheFirstLineOfANodeWinsAndLaterOnesAreIgnored) {
 TEST(NodeListFileTest, AFileWithoutANodeLineIsNamedAsAWhole) {
     EXPECT_EQ(check_one(ListKind::kBbsList, "~1798088008\r\n; nothing yet\r\n"), Lines{"L:0:w"});
     EXPECT_EQ(check_one(ListKind::kCallout, ""), Lines{"L:0:w"});
-    const nodelist::Finding f{"BBSLIST.7", 0, Severity::kWarning, "no node"};
-    EXPECT_EQ(nodelist::format_finding(f), "BBSLIST.7: warning: no node");
+    const nodelist::Finding f{"BBSLIST.7", 0, Severity::kWarning, "no node", "none starts with @"};
+    EXPECT_EQ(nodelist::format_finding(f), "BBSLIST.7: warning: no node (none starts with @)");
 }
 
 TEST(NodeListFileTest, TheNetFilesAreCheckedAgainstEachOther) {
@@ -278,17 +278,26 @@ TEST(NodeListFileTest, FilesThatCannotBeCheckedAreNamedWithWhy) {
 
 }  // namespace
 
+// The consequence goes first, then words; what stands around the finding
+// stays.
 TEST(NodeListFileTest, AFindingIsFittedToARowWordByWord) {
     const struct {
-        const char* line;
+        const char* before;
+        const char* text;
+        const char* consequence;
+        const char* after;
         size_t width;
         const char* fitted;
     } cases[] = {
-        {"short (kept)", 20, "short (kept)"},
-        {"line 3: no quote (network3 stops)", 20, "line 3: no quote"},
-        {"node 1 is listed again (first on line 1): WWIV ignores this line", 56,
+        {"", "short", "kept", "", 20, "short (kept)"},
+        {"line 3: ", "no quote", "network3 stops", "", 20, "line 3: no quote"},
+        {"Saved, but ", "no quote", "network3 stops", ".", 22, "Saved, but no quote."},
+        {"", "node 1 is listed again (first on line 1): WWIV ignores this line", "", "", 56,
          "node 1 is listed again (first on line 1): WWIV ignores"},
-        {"averyveryverylongword", 8, "averyver"},
+        {"", "averyveryverylongword", "", "", 8, "averyver"},
     };
-    for (const auto& c : cases) EXPECT_EQ(nodelist::fit_to_width(c.line, c.width), c.fitted);
+    for (const auto& c : cases) {
+        const nodelist::Finding f{"L", 1, Severity::kError, c.text, c.consequence};
+        EXPECT_EQ(nodelist::fit_to_width(c.before, f, c.after, c.width), c.fitted);
+    }
 }

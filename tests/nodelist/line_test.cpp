@@ -16,8 +16,8 @@ using namespace std::string_literals;
 using nodelist::ListKind;
 using nodelist::Severity;
 
-// A finding the line must give: its severity and its words (the consequence
-// in parentheses after them aside).
+// A finding the line must give: its severity and its words (its
+// consequence aside).
 struct Found {
     Severity severity;
     std::string words;
@@ -242,11 +242,7 @@ std::vector<Found> found_on_line_2(const LineCase& c) {
     for (const nodelist::Finding& f : nodelist::check_lists({&list, 1}, {})) {
         if (f.line == 0) continue;  // "no node line" for the skipped ones
         EXPECT_EQ(f.line, 2u) << f.text;
-        std::string words = f.text;
-        if (const size_t open = words.rfind(" (");
-            open != std::string::npos && words.ends_with(')'))
-            words.erase(open);
-        found.push_back({f.severity, words});
+        found.push_back({f.severity, f.text});
     }
     return found;
 }
@@ -305,7 +301,7 @@ TEST(NodeLineTest, ANulByteIsNamedByItsField) {
         const std::vector<nodelist::Finding> found = nodelist::check_lists({&list, 1}, {});
         ASSERT_EQ(found.size(), 1u) << c.text;
         EXPECT_EQ(found[0].severity, Severity::kError);
-        EXPECT_EQ(found[0].text, c.text);
+        EXPECT_EQ(nodelist::finding_text(found[0]), c.text);
     }
 }
 

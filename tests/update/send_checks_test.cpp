@@ -172,9 +172,9 @@ TEST_F(ListCheck, TheOwnNodeWithoutItsMarkIsAskedAbout) {
     net.write("BBSLIST.NET", unmarked);
     net.write("BBSLIST.5", unmarked);
     run_to_wait("1");
-    EXPECT_EQ(row(1), nodelist::fit_to_width("BBSLIST.NET:1: error: @1, this system, has no % or & "
-                                             "mark: members will refuse every later update from it",
-                                             79));
+    // The row's 79 characters hold it up to "refuse".
+    EXPECT_EQ(row(1),
+              "BBSLIST.NET:1: error: @1, this system, has no % or & mark: members will refuse");
     EXPECT_EQ(row(4), "Send anyway [Y/N]?");
     run("1nq");
     EXPECT_FALSE(net.exists("PQV30.NET"));
