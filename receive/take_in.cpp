@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -143,17 +142,7 @@ std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeI
         const dos::HostPath in_dir = place.lower_case
                                          ? dos::exact_in(place.netdir, dos::lower_case(f.name))
                                          : dos::resolve_in(place.netdir, f.name);
-        Target target{bare_name(in_dir), in_dir, false, Change::kNew, {}, {}};
-        // A link is written through, as the editor writes it: the file it
-        // names is replaced in its own directory and the link stays.
-        struct stat st;
-        if (::lstat(in_dir.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            if (char* real = ::realpath(in_dir.c_str(), nullptr)) {
-                target.path = dos::resolve(real);
-                target.through_link = true;
-                std::free(real);
-            }
-        }
+        Target target{bare_name(in_dir), in_dir, Change::kNew, {}, {}};
         if (place.lower_case) target.twins = twins_of(place.netdir, target.name);
         judge_change(target, f.content);
         targets.push_back(std::move(target));
@@ -230,10 +219,7 @@ TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
         return {};
     }
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::string name =
-            targets[i].name + (targets[i].through_link
-                                   ? " (through the link to " + targets[i].path.host() + ")"
-                                   : std::string());
+        const std::string& name = targets[i].name;
         for (const std::string& twin : targets[i].twins)
             log("left " + twin + " alone: WWIV reads " + targets[i].name);
         if (targets[i].change == Change::kSame)

@@ -50,9 +50,8 @@ struct TakeInPlace {
 enum class Change { kNew, kChanged, kSame };
 
 struct Target {
-    std::string name;           // in the network directory
-    dos::HostPath path;         // the file written, resolved once for its check and its write
-    bool through_link = false;  // `name` is a symbolic link and `path` the file it names
+    std::string name;    // in the network directory
+    dos::HostPath path;  // resolved once, for its check and its write
     Change change = Change::kNew;
     LineChanges lines;               // against the file there (all added for a new one)
     std::vector<std::string> twins;  // on a WWIV 5 tree: its name in other cases, left alone
