@@ -35,7 +35,7 @@ std::span<const ArchiveRow> archive_rows() {
 
 void update_menu(const bbs::RunRecord& run) {
     std::vector<ui::MenuItem> items;
-    for (const ArchiveRow& row : kArchiveRows) {
+    for (const ArchiveRow& row : archive_rows()) {
         const netfiles::UpdateContents& contents = netfiles::contents_of(row.kind);
         items.push_back({row.key, row.label, [&contents, &run] { send_update(contents, run); }});
     }
