@@ -80,15 +80,14 @@ std::string utc_text(uint32_t seconds) {
 
 // The pin a signed update asks for, written before its lists: a key
 // pinned for an update that then could not be taken in is the key the next
-// try pins anyway.
-bool pin_signing_key(RunContext& r, uint16_t sender, const signing::PublicKey& key,
-                     std::string& why) {
+// try pins anyway. Nothing when pinned, else why not.
+std::optional<std::string> pin_signing_key(RunContext& r, uint16_t sender,
+                                           const signing::PublicKey& key) {
     if (r.invocation.dry_run) {
         r.say("would pin it in " + pin_name(sender));
-        return true;
+        return std::nullopt;
     }
-    why = write_pin(r.store, sender, key_pin(key));
-    return why.empty();
+    return write_pin(r.store, sender, key_pin(key));
 }
 
 Handled take_update(RunContext& r, const std::string& what, const std::string& id,
@@ -152,8 +151,10 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
                           " in its lists; every list is as it was",
                       id, p);
     r.say(verdict.line);
-    if (std::string why; verdict.pin_key && !pin_signing_key(r, sender, signature.fields.key, why))
-        return leave(r, what, "its key cannot be pinned in " + pin_name(sender) + ": " + why);
+    if (verdict.pin_key) {
+        if (const std::optional<std::string> why = pin_signing_key(r, sender, signature.fields.key))
+            return leave(r, what, "its key cannot be pinned in " + pin_name(sender) + ": " + *why);
+    }
     TakenRecord taken = r.taken;
     taken.last[sender] = update;
     const TakeInPlace place{r.run.network.dir, r.store, r.run.tree == netfiles::TreeKind::kWwiv5,

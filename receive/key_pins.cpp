@@ -89,18 +89,19 @@ KeyPin read_pin(const Store& store, uint16_t node) {
     return damaged("it holds no key and no fingerprint");
 }
 
-std::string write_pin(const Store& store, uint16_t node, const KeyPin& pin) {
+std::optional<std::string> write_pin(const Store& store, uint16_t node, const KeyPin& pin) {
     if (::mkdir(keys_dir(store).c_str(), 0777) != 0 && errno != EEXIST)
         return dos::describe(dos::cause_of_errno(errno));
     const dos::WriteOutcome out = dos::write_file_atomically(pin_path(store, node), pin_text(pin));
-    return out.status == dos::WriteStatus::kOk ? std::string() : dos::describe(out);
+    if (out.status != dos::WriteStatus::kOk) return dos::describe(out);
+    return std::nullopt;
 }
 
-std::string remove_pin(const Store& store, uint16_t node) {
+std::optional<std::string> remove_pin(const Store& store, uint16_t node) {
     const std::string path = pin_path(store, node);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return dos::describe(dos::cause_of_errno(errno));
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace receive

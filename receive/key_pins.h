@@ -24,7 +24,7 @@ struct KeyPin {
     Kind kind = Kind::kNone;
     signing::PublicKey key;            // kKey
     signing::Fingerprint fingerprint;  // kKey (of the key) and kFingerprint
-    std::string error;                 // when not empty: the file is there but holds no pin
+    std::optional<std::string> error;  // the file is there but holds no pin: why
 };
 
 // keys/<node>.pub in the store.
@@ -40,9 +40,9 @@ KeyPin fingerprint_pin(const signing::Fingerprint& fingerprint);
 // for any other text.
 std::optional<KeyPin> pin_of_text(const std::string& text);
 
-// Writes the pin whole (keys/ made when missing); empty when done, else why not.
-std::string write_pin(const Store& store, uint16_t node, const KeyPin& pin);
-// Removes the pin; empty when done (or there was none), else why not.
-std::string remove_pin(const Store& store, uint16_t node);
+// Writes the pin whole (keys/ made when missing); nothing when done, else why not.
+std::optional<std::string> write_pin(const Store& store, uint16_t node, const KeyPin& pin);
+// Removes the pin; nothing when done (or there was none), else why not.
+std::optional<std::string> remove_pin(const Store& store, uint16_t node);
 
 }  // namespace receive

@@ -36,13 +36,13 @@ int trust(const Invocation& invocation, const Store& store, ReceiveLog& log) {
         return 1;
     }
     const KeyPin before = read_pin(store, node);
-    if (const std::string why = write_pin(store, node, *pin); !why.empty()) {
-        log.line("cannot pin " + node_text(node) + "'s key in " + pin_name(node) + ": " + why);
+    if (const std::optional<std::string> why = write_pin(store, node, *pin)) {
+        log.line("cannot pin " + node_text(node) + "'s key in " + pin_name(node) + ": " + *why);
         return 1;
     }
     std::string replaced;
     if (before.kind != KeyPin::Kind::kNone) replaced = "; it replaces the " + pinned_text(before);
-    if (!before.error.empty()) replaced = "; it replaces a file that held no pin";
+    if (before.error) replaced = "; it replaces a file that held no pin";
     log.line("pinned " + node_text(node) + "'s " + pinned_text(*pin) + " by hand in " +
              pin_name(node) + replaced + ": only updates signed by it are taken from " +
              node_text(node));
@@ -52,16 +52,15 @@ int trust(const Invocation& invocation, const Store& store, ReceiveLog& log) {
 int forget(const Invocation& invocation, const Store& store, ReceiveLog& log) {
     const uint16_t node = invocation.coordinator;
     const KeyPin before = read_pin(store, node);
-    if (before.kind == KeyPin::Kind::kNone && before.error.empty()) {
+    if (before.kind == KeyPin::Kind::kNone && !before.error) {
         log.line("no key is pinned for " + node_text(node) + "; nothing to forget");
         return 0;
     }
-    if (const std::string why = remove_pin(store, node); !why.empty()) {
-        log.line("cannot remove " + pin_name(node) + ": " + why);
+    if (const std::optional<std::string> why = remove_pin(store, node)) {
+        log.line("cannot remove " + pin_name(node) + ": " + *why);
         return 1;
     }
-    log.line("forgot the " +
-             (before.error.empty() ? pinned_text(before) : std::string("unreadable pin")) +
+    log.line("forgot the " + (before.error ? std::string("unreadable pin") : pinned_text(before)) +
              " pinned for " + node_text(node) + ": the next signed update from " + node_text(node) +
              " pins its key");
     return 0;

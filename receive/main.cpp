@@ -41,9 +41,9 @@ int main(int argc, char** argv) {
         case receive::Invocation::Request::kVersion:
             return print(receive::version_text(), stdout);
         case receive::Invocation::Request::kUsageError:
-            print("qv30-receive: " + invocation.error + "\nTry qv30-receive --help\n", stderr);
+            print("qv30-receive: " + *invocation.error + "\nTry qv30-receive --help\n", stderr);
             if (!invocation.file.empty())
-                receive::log_beside(invocation.file, "a wrong command line: " + invocation.error,
+                receive::log_beside(invocation.file, "a wrong command line: " + *invocation.error,
                                     true);
             return 1;
         case receive::Invocation::Request::kCheckSetup: {

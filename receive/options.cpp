@@ -29,15 +29,16 @@ std::optional<uint16_t> node_of(std::string_view arg) {
     return static_cast<uint16_t>(n);
 }
 
-Invocation only(Invocation::Request request, std::string error = {}) {
+Invocation only(Invocation::Request request) {
     Invocation inv;
     inv.request = request;
-    inv.error = std::move(error);
     return inv;
 }
 
 Invocation usage_error(std::string text) {
-    return only(Invocation::Request::kUsageError, std::move(text));
+    Invocation inv = only(Invocation::Request::kUsageError);
+    inv.error = std::move(text);
+    return inv;
 }
 
 // --trust KEY-OR-FINGERPRINT .N @node, --forget-key .N @node: the network

@@ -17,9 +17,9 @@ struct Invocation {
     std::string file;                   // the packet file as given (also with a usage error)
     std::optional<int> network_number;  // from ".N"
     bool dry_run = false;
-    std::string trusted;       // kTrust: the key or fingerprint as typed
-    uint16_t coordinator = 0;  // kTrust, kForgetKey: from "@node"
-    std::string error;         // for kUsageError: what is wrong, one line
+    std::string trusted;               // kTrust: the key or fingerprint as typed
+    uint16_t coordinator = 0;          // kTrust, kForgetKey: from "@node"
+    std::optional<std::string> error;  // kUsageError (and only then): what is wrong, one line
 };
 
 Invocation parse_invocation(int argc, const char* const* argv);

@@ -10,15 +10,15 @@ namespace receive {
 
 namespace {
 
-// The reason a packet is not ours, or empty.
-std::string why_not_ours(const packet::net_header_rec& h, int minor) {
+// The reason a packet is not ours, or nothing.
+std::optional<std::string> why_not_ours(const packet::net_header_rec& h, int minor) {
     if (h.main_type != packet::kMainTypeExternal)
         return "is of main type " + std::to_string(h.main_type) + ", not " +
                std::to_string(packet::kMainTypeExternal);
     if (minor >= 0 && h.minor_type != minor)
         return "is of minor type " + std::to_string(h.minor_type) + ", not " +
                std::to_string(minor);
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -47,10 +47,11 @@ OwnPackets own_packets(int fd, uint64_t size, const std::string& file) {
             return own;
         }
         const bool has_header = size - at >= packet::net_header_rec::kSize;
-        const std::string why = has_header ? why_not_ours(p.header, minor) : std::string();
-        if (!why.empty()) {
+        const std::optional<std::string> why =
+            has_header ? why_not_ours(p.header, minor) : std::nullopt;
+        if (why) {
             own.why_not = "packet " + std::to_string(own.packets + 1) + " (at byte " +
-                          std::to_string(at) + ") " + why;
+                          std::to_string(at) + ") " + *why;
             return own;
         }
         if (next == packet::NextPacket::kTorn) return own;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "dos/path.h"
@@ -15,8 +16,8 @@
 namespace receive {
 
 struct OwnPackets {
-    uint64_t packets = 0;  // the whole packets, when every one is ours
-    std::string why_not;   // when not empty: the first packet that is not, and why
+    uint64_t packets = 0;                // the whole packets, when every one is ours
+    std::optional<std::string> why_not;  // the first packet that is not, and why
 };
 
 // The packets of the file open on `fd`, of `size` bytes, named `file`

@@ -171,9 +171,9 @@ int run(const Invocation& invocation) {
         }
     }
     TakenRecordRead taken = read_taken_record(dos::resolve(r.store.taken()));
-    if (!taken.error.empty()) {
+    if (taken.error) {
         r.say("cannot read the record of the updates taken, " + r.store.taken() + ": " +
-              taken.error + "; " + chosen.file + " is left for the next run");
+              *taken.error + "; " + chosen.file + " is left for the next run");
         return 1;
     }
     r.taken = std::move(taken.record);
@@ -188,26 +188,26 @@ int run(const Invocation& invocation) {
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const std::string heading = (invocation.dry_run ? "dry run: " : "") + chosen.file + " for " +
                                 chosen.network.name + " (." + std::to_string(chosen.number) + ")";
-    std::string why_not = is_coordinators_packet_file(r.run.network.dir, st)
-                              ? "it is the packet file qv30 sends the coordinator's updates from"
-                              : std::string();
-    if (why_not.empty()) {
+    std::optional<std::string> why_not;
+    if (is_coordinators_packet_file(r.run.network.dir, st)) {
+        why_not = "it is the packet file qv30 sends the coordinator's updates from";
+    } else {
         const OwnPackets own = own_packets(r.fd, size, chosen.file);
         why_not = own.why_not;
-        if (why_not.empty())
+        if (!why_not)
             r.say(heading + ": " + std::to_string(own.packets) +
                   (own.packets == 1 ? " packet" : " packets"));
     }
-    if (!why_not.empty()) {
+    if (why_not) {
         if (!invocation.dry_run) {
-            r.say(heading + " is left as it is, not qv30-receive's to take: " + why_not);
+            r.say(heading + " is left as it is, not qv30-receive's to take: " + *why_not);
             return 1;
         }
-        r.say(heading + ": a run would leave it as it is: " + why_not);
+        r.say(heading + ": a run would leave it as it is: " + *why_not);
     }
     const int status = take_packets(r, size, chosen.file);
     // A dry run ends as the run it stands for would.
-    return status == 0 && !why_not.empty() ? 1 : status;
+    return status == 0 && why_not ? 1 : status;
 }
 
 }  // namespace receive

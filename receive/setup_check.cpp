@@ -139,9 +139,9 @@ bool tell_pinned_key(const Store& store, uint16_t node,
         case KeyPin::Kind::kNone:
             break;
     }
-    if (!pin.error.empty()) {
+    if (pin.error) {
         say("the key pinned for " + who + " in " + pin_name(node) + " cannot be read (" +
-            pin.error + "): every update from " + who + " is refused");
+            *pin.error + "): every update from " + who + " is refused");
         return false;
     }
     say("no key is pinned for " + who + " yet: its first signed update pins it (or --trust)");

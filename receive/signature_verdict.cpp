@@ -20,9 +20,10 @@ SignatureVerdict refused(std::string why) {
 
 SignatureVerdict judge_signature(const signing::ArchiveSignature& signature, const KeyPin& pin,
                                  uint16_t sender) {
-    if (!pin.error.empty())
+    if (pin.error)
         return refused("the key pinned for " + node_text(sender) + " in " + pin_name(sender) +
-                       " cannot be read (" + pin.error + "); --forget-key, then --trust, mends it");
+                       " cannot be read (" + *pin.error +
+                       "); --forget-key, then --trust, mends it");
     if (signature.state == State::kBroken) return refused("it is signed, but " + signature.problem);
     const bool pinned = pin.kind != KeyPin::Kind::kNone;
     if (signature.state == State::kUnsigned) {

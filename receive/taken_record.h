@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,7 @@ UpdateOrder order_of(const TakenRecord& record, uint16_t sender, const TakenUpda
 
 struct TakenRecordRead {
     TakenRecord record;
-    std::string error;  // when not empty: the file is there but not a record
+    std::optional<std::string> error;  // the file is there but not a record: why
 };
 
 // The record in `text`.

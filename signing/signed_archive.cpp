@@ -111,8 +111,8 @@ EndRecord find_end_record(int fd, uint64_t size) {
 
 }  // namespace
 
-std::string sign_archive(const dos::HostPath& archive, const SecretKey& key, uint16_t node,
-                         int64_t time) {
+std::optional<std::string> sign_archive(const dos::HostPath& archive, const SecretKey& key,
+                                        uint16_t node, int64_t time) {
     if (!sodium_ready()) return "libsodium cannot start";
     const SignedFields fields{node, time, key.public_key()};
     const std::string part = signed_part(fields);
@@ -159,7 +159,7 @@ std::string sign_archive(const dos::HostPath& archive, const SecretKey& key, uin
                       static_cast<off_t>(size - kEndRecordSize + kCommentLengthAt)) ||
         ::fsync(fd.get()) != 0)
         return errno_text("the signature cannot be written");
-    return {};
+    return std::nullopt;
 }
 
 ArchiveSignature read_signature(std::span<const uint8_t> archive) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -17,11 +18,11 @@
 namespace signing {
 
 // Signs the archive at `archive` (a regular file of this run, not a link)
-// as `node`'s update packed at `time`. Empty when done, else the problem in
-// a few words ("it carries a comment already"); then the archive must not
-// be sent.
-std::string sign_archive(const dos::HostPath& archive, const SecretKey& key, uint16_t node,
-                         int64_t time);
+// as `node`'s update packed at `time`. Nothing when done, else the problem
+// in a few words ("it carries a comment already"); then the archive must
+// not be sent.
+std::optional<std::string> sign_archive(const dos::HostPath& archive, const SecretKey& key,
+                                        uint16_t node, int64_t time);
 
 struct ArchiveSignature {
     enum class State {

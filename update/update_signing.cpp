@@ -29,9 +29,9 @@ std::optional<signing::SecretKey> signing_key(const dos::ArchiverReport& say) {
 
 bool sign_update(const dos::HostPath& archive, const signing::SecretKey& key, uint16_t node,
                  const dos::ArchiverReport& say) {
-    const std::string problem = signing::sign_archive(archive, key, node, sys::clock_seconds());
-    if (!problem.empty()) {
-        say("  Cannot sign " + archive.dos() + ": " + problem);
+    if (const std::optional<std::string> problem =
+            signing::sign_archive(archive, key, node, sys::clock_seconds())) {
+        say("  Cannot sign " + archive.dos() + ": " + *problem);
         return false;
     }
     say("  Signed " + archive.dos() + " as node " + std::to_string(node));

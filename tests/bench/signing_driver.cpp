@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
             dos::run_archiver(unsigned_archive, [](const std::string&) {}).archive_written && whole;
         sign_s.push_back(seconds_of(
             [&] {
-                return signing::sign_archive(unsigned_archive.archive, *key.key, 1, 1798088000 + i)
-                    .empty();
+                return signing::sign_archive(unsigned_archive.archive, *key.key, 1,
+                                             1798088000 + i) == std::nullopt;
             },
             whole));
     }

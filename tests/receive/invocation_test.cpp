@@ -51,7 +51,7 @@ TEST(Invocation, ReadsEachFormItIsGiven) {
         SCOPED_TRACE(c.args.empty() ? "(nothing)" : c.args[0]);
         EXPECT_EQ(inv.request, c.request);
         if (c.request == Request::kUsageError) {
-            EXPECT_FALSE(inv.error.empty());
+            EXPECT_NE(inv.error, std::nullopt);
             // Still named, so that the error reaches that network's log.
             if (*c.file != '\0') {
                 EXPECT_EQ(inv.file, c.file);
@@ -92,9 +92,10 @@ TEST(Invocation, ReadsTheKeyRequests) {
         SCOPED_TRACE(c.args[0]);
         EXPECT_EQ(inv.request, c.request);
         if (c.request == Request::kUsageError) {
-            EXPECT_FALSE(inv.error.empty());
+            EXPECT_NE(inv.error, std::nullopt);
             continue;
         }
+        EXPECT_EQ(inv.error, std::nullopt);
         EXPECT_EQ(inv.trusted, c.trusted);
         EXPECT_EQ(inv.network_number, c.network);
         EXPECT_EQ(inv.coordinator, c.node);

@@ -51,7 +51,7 @@ std::string signed_by(const std::string& archive, const signing::SecretKey& key,
     const test_support::ScratchDir dir("signing");
     dir.write("QVUPDATE.FLU", archive);
     EXPECT_EQ(signing::sign_archive(dos::resolve(dir.at("QVUPDATE.FLU").string()), key, node, time),
-              "");
+              std::nullopt);
     return dir.read("QVUPDATE.FLU");
 }
 

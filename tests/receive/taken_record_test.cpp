@@ -76,7 +76,7 @@ TEST(TakenRecord, OrdersASignedUpdateByItsTimeOfPacking) {
         EXPECT_EQ(order_of(record, c.sender, c.update, kNow), c.order);
     }
     const receive::TakenRecordRead read = parse_taken_record(receive::taken_record_text(record));
-    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.error, std::nullopt);
     EXPECT_EQ(read.record.last.at(1).signed_at, kNow - 200);
     EXPECT_EQ(read.record.last.at(2).signed_at, 0);
 }
@@ -88,17 +88,17 @@ TEST(TakenRecord, ReadsBackWhatItWritesAndRefusesWhatItDidNotWrite) {
     const std::string text = receive::taken_record_text(record);
     EXPECT_NE(text.find("\n@1 daten=1798088009 crc=0000abcd\n"), std::string::npos) << text;
     const receive::TakenRecordRead read = parse_taken_record(text);
-    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.error, std::nullopt);
     ASSERT_EQ(read.record.last.size(), 2u);
     EXPECT_EQ(read.record.last.at(65535).crc, 0xffffffffu);
     EXPECT_EQ(read.record.last.at(1).daten, 1798088009u);
 
-    EXPECT_EQ(parse_taken_record("").error, "");
+    EXPECT_EQ(parse_taken_record("").error, std::nullopt);
     for (const char* damaged : {"@1 daten=1 crc=2", "@1 daten=1 crc=2\n@1 daten=3 crc=4\n",
                                 "@x daten=1\n", "@1 daten=1 packed=7\n", "@1 daten=1 signed=0\n",
                                 "@1 daten=-1\n", "@70000 daten=1\n", "junk\n"}) {
         SCOPED_TRACE(damaged);
-        EXPECT_NE(parse_taken_record(damaged).error, "");
+        EXPECT_NE(parse_taken_record(damaged).error, std::nullopt);
     }
 }
 

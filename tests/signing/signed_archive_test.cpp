@@ -40,7 +40,7 @@ class SignedArchiveTest : public ::testing::Test {
         unsigned_bytes = dir.read("QVUPDATE.FLU");
     }
     dos::HostPath archive() const { return dos::resolve(dir.at("QVUPDATE.FLU").string()); }
-    std::string sign(const signing::SecretKey& with) const {
+    std::optional<std::string> sign(const signing::SecretKey& with) const {
         return signing::sign_archive(archive(), with, 1, kPackedAt);
     }
 
@@ -50,7 +50,7 @@ class SignedArchiveTest : public ::testing::Test {
 };
 
 TEST_F(SignedArchiveTest, KeepsTheEntriesAndCarriesTheLineAsItsComment) {
-    ASSERT_EQ(sign(key), "");
+    ASSERT_EQ(sign(key), std::nullopt);
     const std::string signed_bytes = dir.read("QVUPDATE.FLU");
     ASSERT_EQ(signed_bytes.size(), unsigned_bytes.size() + signing::kSignatureLineLength);
     // Only the comment's length changes, in the end record's last two bytes.
@@ -75,7 +75,7 @@ TEST_F(SignedArchiveTest, KeepsTheEntriesAndCarriesTheLineAsItsComment) {
 }
 
 TEST_F(SignedArchiveTest, TakesNoByteChangedAfterSigning) {
-    ASSERT_EQ(sign(key), "");
+    ASSERT_EQ(sign(key), std::nullopt);
     const std::string good = dir.read("QVUPDATE.FLU");
     const size_t line_at = good.size() - signing::kSignatureLineLength;
     const auto flipped = [&good](size_t at) {
@@ -114,7 +114,7 @@ TEST_F(SignedArchiveTest, TakesNoByteChangedAfterSigning) {
 
 TEST_F(SignedArchiveTest, NamesTheKeyThatSignedIt) {
     const signing::SecretKey other = *signing::SecretKey::generate();
-    ASSERT_EQ(sign(other), "");
+    ASSERT_EQ(sign(other), std::nullopt);
     const ArchiveSignature signature = signing::read_signature(bytes_of(dir.read("QVUPDATE.FLU")));
     ASSERT_EQ(signature.state, ArchiveSignature::State::kSigned);
     EXPECT_EQ(signature.fields.key, other.public_key());
@@ -123,14 +123,14 @@ TEST_F(SignedArchiveTest, NamesTheKeyThatSignedIt) {
 }
 
 TEST_F(SignedArchiveTest, SignsOnlyAnArchiveOfItsOwnWithoutAComment) {
-    ASSERT_EQ(sign(key), "");
+    ASSERT_EQ(sign(key), std::nullopt);
     const std::string once = dir.read("QVUPDATE.FLU");
     EXPECT_EQ(sign(key), "it carries a comment already");
     EXPECT_EQ(dir.read("QVUPDATE.FLU"), once);
 
     fs::rename(dir.at("QVUPDATE.FLU"), dir.at("real.zip"));
     fs::create_symlink("real.zip", dir.at("QVUPDATE.FLU"));
-    EXPECT_NE(sign(key), "");
+    EXPECT_NE(sign(key), std::nullopt);
     dir.write("QVUPDATE.FLU.txt", "not a zip at all");
     EXPECT_EQ(
         signing::sign_archive(dos::resolve(dir.at("QVUPDATE.FLU.txt").string()), key, 1, kPackedAt),
