@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/scratch_bbs.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ std::vector<std::string> node_lines() {
 
 // A configured BBS whose BBSLIST.NET holds `lines` (CR LF) for qv30, and
 // the same lines as nodes.txt (LF) for the others.
-void make_bbs(const bbs_test::BbsDirectory& bbs, const std::vector<std::string>& lines) {
+void make_bbs(const test_support::ScratchBbs& bbs, const std::vector<std::string>& lines) {
     bbs.write("CONFIG.DAT", test_support::config_dat("DATA\\"));
     bbs.write("QV30.CFG",
               test_support::qv30_cfg(
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
             qv30 = argv[i];
         }
     }
-    bbs_test::BbsDirectory bbs;
+    test_support::ScratchBbs bbs{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
     make_bbs(bbs, node_lines());
     PtyOptions options;
     options.cwd = std::filesystem::current_path().string();

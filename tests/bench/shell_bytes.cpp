@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bbs/records.h"
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/scratch_bbs.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void make_configured_bbs(const bbs_test::BbsDirectory& bbs) {
+void make_configured_bbs(const test_support::ScratchBbs& bbs) {
     bbs.write("CONFIG.DAT", test_support::config_dat("DATA\\"));
     bbs.write(
         "QV30.CFG",
@@ -84,7 +84,7 @@ PaintBytes count_paint_bytes(const std::string& qv30, const PtyOptions& options)
 
 int main(int argc, char** argv) {
     const std::string qv30 = argc > 1 ? argv[1] : QV30_BINARY;
-    bbs_test::BbsDirectory bbs;
+    test_support::ScratchBbs bbs{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
     make_configured_bbs(bbs);
     PtyOptions options;
     options.cwd = std::filesystem::current_path().string();

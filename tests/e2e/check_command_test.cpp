@@ -9,7 +9,7 @@
 
 #include "tests/support/bbs_files.h"
 #include "tests/support/run_program.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/scratch_bbs.h"
 
 namespace {
 
@@ -19,17 +19,12 @@ class CheckCommand : public ::testing::Test {
   protected:
     // qv30 --check ARGS... in the scratch directory, input and terminal none.
     test_support::ProgramRun check(std::vector<std::string> args = {}) {
-        const test_support::WorkingDirectory here(bbs_.root());
+        const test_support::WorkingDirectory here(bbs_.dir());
         args.insert(args.begin(), {QV30_BINARY, "--check"});
         return test_support::run_program(args);
     }
 
-    // WWIV 5's own tree (tests/fixtures/wwiv5-bbs), copied.
-    void copy_wwiv5_tree() {
-        fs::copy(fs::path(QV30_FIXTURES) / "wwiv5-bbs", bbs_.root(), fs::copy_options::recursive);
-    }
-
-    test_support::ScratchDir bbs_{"check"};
+    test_support::ScratchBbs bbs_{"check"};
 };
 
 // WWIV 5 never reads the tree's group lists: each is named once.
@@ -44,7 +39,7 @@ const std::string kUnreadGroupLists =
     "until it is merged into connect.net\n";
 
 TEST_F(CheckCommand, CleanListsOfAWwiv5TreeGiveOnlyTheSummary) {
-    copy_wwiv5_tree();
+    bbs_.copy_wwiv5_tree();
     const std::vector<std::string> before = bbs_.entries("newnet.dir");
     const test_support::ProgramRun run = check();
     EXPECT_EQ(run.exit_code, 0);
@@ -55,8 +50,8 @@ TEST_F(CheckCommand, CleanListsOfAWwiv5TreeGiveOnlyTheSummary) {
 }
 
 TEST_F(CheckCommand, FindingsComeInTheCompilersFormThenTheSummary) {
-    copy_wwiv5_tree();
-    const std::string bbslist = bbs_.read("newnet.dir/bbslist.net");
+    bbs_.copy_wwiv5_tree();
+    const std::string bbslist = bbs_.text("newnet.dir/bbslist.net");
     bbs_.write("newnet.dir/bbslist.net", bbslist + "@5 *555-555-0005 \"Five\r\n");
     const test_support::ProgramRun run = check();
     EXPECT_EQ(run.exit_code, 1);

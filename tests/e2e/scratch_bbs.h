@@ -1,8 +1,9 @@
-// A coordinator's BBS in a fresh temporary directory, for the fault, signal
-// and bad-input tests of the real qv30: CONFIG.DAT, one network in
-// DATA/NETWORKS.DAT, node lists in NET/, optionally QV30.CFG; the BBS main
-// directory or the network directory can lie on a small tmpfs of its own
-// (root only), which a test then fills or makes read-only.
+// A coordinator's BBS, made by the tests' one builder (scratch_bbs.h of
+// support/), for the fault, signal and bad-input tests of the real qv30:
+// CONFIG.DAT, one network in DATA/NETWORKS.DAT, node lists in NET/,
+// optionally QV30.CFG; the BBS main directory or the network directory can
+// lie on a small tmpfs of its own (root only), which a test then fills or
+// makes read-only.
 #pragma once
 
 #include <errno.h>
@@ -26,6 +27,7 @@
 #include "bbs/records.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace e2e {
@@ -44,7 +46,6 @@ class ScratchBbs {
   public:
     // With a mount, the caller must have checked can_mount_tmpfs().
     explicit ScratchBbs(MountAt mount = MountAt::kNothing, const char* tmpfs_size = "1m") {
-        fs::create_directories(dir());
         fs::create_directories(stop_dir());
         if (mount == MountAt::kBbsDir) mount_tmpfs(dir(), tmpfs_size);
         fs::create_directories(net());
@@ -53,13 +54,10 @@ class ScratchBbs {
 
         put("CONFIG.DAT", test_support::config_dat("DATA\\", "Scratch Board", "Sysop"));
         put("DATA/NETWORKS.DAT", test_support::networks_dat({{"TestNet", "NET\\", 1}}));
-        for (const char* list : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5",
-                                 "CALLOUT.NET", "SUBS.5", "FBACKHDR.NET"}) {
-            std::string text;
-            for (int i = 0; i < 20; ++i)
-                text += std::string(list) + " line " + std::to_string(i) + "\r\n";
-            put(std::string("NET/") + list, text);
-        }
+        tree_.write_numbered_lists("NET/",
+                                   {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5",
+                                    "CALLOUT.NET", "SUBS.5", "FBACKHDR.NET"},
+                                   "line", 20);
     }
     ~ScratchBbs() {
         // The innermost mount first.
@@ -68,10 +66,10 @@ class ScratchBbs {
     ScratchBbs(const ScratchBbs&) = delete;
     ScratchBbs& operator=(const ScratchBbs&) = delete;
 
-    fs::path dir() const { return root_.at("bbs"); }
+    fs::path dir() const { return tree_.dir(); }
     fs::path net() const { return dir() / "NET"; }
     // The stop hook's control directory (see stop_shim.cpp).
-    fs::path stop_dir() const { return root_.at("stop"); }
+    fs::path stop_dir() const { return tree_.beside("stop"); }
 
     // QV30.CFG for TestNet: node 1, group 5, minor type 5.
     void configure() const {
@@ -84,16 +82,16 @@ class ScratchBbs {
     }
 
     void put(const std::string& relative, const std::string& bytes) const {
-        root_.write("bbs/" + relative, bytes);
+        tree_.write(relative, bytes);
     }
     void put(const std::string& relative, const std::vector<uint8_t>& bytes) const {
-        root_.write("bbs/" + relative, bytes);
+        tree_.write(relative, bytes);
     }
-    std::string get(const std::string& relative) const { return root_.read("bbs/" + relative); }
-    bool exists(const std::string& relative) const { return root_.exists("bbs/" + relative); }
+    std::string get(const std::string& relative) const { return tree_.text(relative); }
+    bool exists(const std::string& relative) const { return tree_.exists(relative); }
     // The names in a directory below the BBS, sorted.
     std::vector<std::string> entries(const std::string& relative = "NET") const {
-        return root_.entries("bbs/" + relative);
+        return tree_.entries(relative);
     }
 
     // Takes every free block of the file system that holds `relative`.
@@ -148,7 +146,7 @@ class ScratchBbs {
         ASSERT_TRUE(mounts_.back().second->mounted()) << "mount tmpfs at " << at;
     }
 
-    test_support::ScratchDir root_{"scratch"};
+    test_support::ScratchBbs tree_{"scratch"};
     std::vector<std::pair<fs::path, std::unique_ptr<test_support::ScratchMount>>> mounts_;
 };
 

@@ -17,10 +17,10 @@
 #include "dos/archive_libraries.h"
 #include "signing/fingerprint.h"
 #include "signing/key_file.h"
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/dead_pid.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
 
 extern char** environ;
@@ -38,11 +38,11 @@ using test_support::Network;
 const Network kNetworks[] = {
     {"AlphaNet", "NET1\\", 1}, {"BetaNet", "NET2\\", 42}, {"GammaNet", "NET3\\", 7}};
 
-void write_host(const bbs_test::BbsDirectory& bbs) {
+void write_host(const test_support::ScratchBbs& bbs) {
     bbs.write("CONFIG.DAT", test_support::config_dat("DATA\\", "Demo Board", "The Sysop"));
 }
 
-void write_networks(const bbs_test::BbsDirectory& bbs, size_t count) {
+void write_networks(const test_support::ScratchBbs& bbs, size_t count) {
     bbs.write("DATA/NETWORKS.DAT",
               test_support::networks_dat({std::begin(kNetworks), std::begin(kNetworks) + count}));
 }
@@ -81,7 +81,7 @@ void expect_white_on_blue(const e2e::VtScreen& s) {
 
 class ShellJourney : public ::testing::Test {
   protected:
-    bbs_test::BbsDirectory bbs;
+    test_support::ScratchBbs bbs{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
 };
 
 TEST_F(ShellJourney, FirstRunTitleMainMenuAndExitScreen) {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bbs/records.h"
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch_bbs.h"
 #include "tests/update/network_dir.h"
 #include "tests/update/packet_reader.h"
 
@@ -33,12 +33,6 @@ using update_test::DirForm;
 using update_test::kNet;
 using update_test::stored_dir;
 
-std::string text_file(const std::string& name) {
-    std::string text;
-    for (int i = 0; i < 50; ++i) text += name + " entry " + std::to_string(i) + "\r\n";
-    return text;
-}
-
 class UpdateJourney : public ::testing::TestWithParam<DirForm> {
   protected:
     UpdateJourney() {
@@ -49,9 +43,10 @@ class UpdateJourney : public ::testing::TestWithParam<DirForm> {
                                                       .sysnum = 1,
                                                       .grpnum = 5,
                                                       .minortype = 5}));
-        for (const char* name : {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5", "SUBS.5",
-                                 "SUBS.7", "FBACKHDR.NET"})
-            write(name, text_file(name));
+        bbs.write_numbered_lists(kNet,
+                                 {"BBSLIST.NET", "BBSLIST.5", "CONNECT.NET", "CONNECT.5", "SUBS.5",
+                                  "SUBS.7", "FBACKHDR.NET"},
+                                 "entry", 50);
         options.cwd = std::filesystem::current_path().string();
     }
 
@@ -74,7 +69,7 @@ class UpdateJourney : public ::testing::TestWithParam<DirForm> {
         ASSERT_TRUE(s.wait_for_text("Update  Sub-System"));
     }
 
-    bbs_test::BbsDirectory bbs;
+    test_support::ScratchBbs bbs{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
     PtyOptions options;
 };
 

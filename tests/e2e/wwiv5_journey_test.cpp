@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bbs/records.h"
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -112,16 +112,13 @@ void PrintTo(const Tree& tree, std::ostream* os) {
 class Wwiv5Tree : public ::testing::Test {
   protected:
     Wwiv5Tree() {
-        fs::copy(QV30_WWIV5_FIXTURE, bbs_dir(), fs::copy_options::recursive);
-        // A checkout may leave the copies read-only; the BBS's own are not.
-        for (const auto& e : fs::recursive_directory_iterator(bbs_dir()))
-            fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
+        bbs.copy_wwiv5_tree();
         options.cwd = bbs_dir().string();
     }
 
     static fs::path bbs_dir() { return fs::current_path(); }
 
-    bbs_test::BbsDirectory bbs;
+    test_support::ScratchBbs bbs{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
     PtyOptions options;
 };
 

@@ -1,9 +1,10 @@
 // A member's WWIV 5 BBS for the real qv30-receive: a copy of the tree WWIV 5
 // made (tests/fixtures/wwiv5-bbs, network TESTNET in newnet.dir/, whose
-// bbslist.net marks @1 with %), and update packets built as the
-// coordinator's qv30 builds them: the lists packed by the built-in archiver,
-// the archive wrapped by the packet writer, the packet appended to
-// temp7.net as network2 appends it.
+// bbslist.net marks @1 with %), by the tests' one builder (scratch_bbs.h of
+// support/), and update packets built as the coordinator's qv30 builds
+// them: the lists packed by the built-in archiver, the archive wrapped by
+// the packet writer, the packet appended to temp7.net as network2 appends
+// it.
 #pragma once
 
 #include <grp.h>
@@ -22,6 +23,7 @@
 
 #include "dos/archiver.h"
 #include "packet/packet_file.h"
+#include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace receive_test {
@@ -42,11 +44,11 @@ inline void put(const fs::path& path, const std::string& bytes) {
 class MemberBbs {
   public:
     MemberBbs() {
-        fs::copy(QV30_WWIV5_FIXTURE, bbs(), fs::copy_options::recursive);
-        fs::create_directories(scratch_.at("coordinator"));
+        tree_.copy_wwiv5_tree();
+        fs::create_directories(coordinator(""));
     }
 
-    fs::path bbs() const { return scratch_.at("bbs"); }
+    fs::path bbs() const { return tree_.dir(); }
     fs::path net() const { return bbs() / "newnet.dir"; }
     fs::path packet_file() const { return net() / "temp7.net"; }
     fs::path store() const { return net() / "qv30-receive"; }
@@ -65,7 +67,7 @@ class MemberBbs {
 
     // The archive the coordinator's update service packs from `files`.
     std::string packed(const Files& files) const {
-        const fs::path dir = scratch_.at("coordinator/" + std::to_string(++made_));
+        const fs::path dir = coordinator(std::to_string(++made_));
         fs::create_directories(dir);
         std::vector<std::string> names;
         for (const auto& [name, text] : files) {
@@ -84,7 +86,7 @@ class MemberBbs {
     // dated `daten`, or else a second after the one made before.
     std::string packet(const std::string& body, uint16_t fromsys = 1, uint16_t main_type = 27,
                        uint32_t daten = 0) const {
-        const fs::path dir = scratch_.at("coordinator/" + std::to_string(++made_));
+        const fs::path dir = coordinator(std::to_string(++made_));
         fs::create_directories(dir);
         put(dir / "body", body);
         packet::PacketBody b;
@@ -155,7 +157,12 @@ class MemberBbs {
     }
 
   private:
-    test_support::ScratchDir scratch_{"member"};
+    // The coordinator's side, beside the BBS.
+    fs::path coordinator(const std::string& relative) const {
+        return tree_.beside("coordinator") / relative;
+    }
+
+    test_support::ScratchBbs tree_{"member"};
     mutable int made_ = 0;
 };
 

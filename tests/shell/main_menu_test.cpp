@@ -7,8 +7,8 @@
 #include "bbs/records.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/run_record.h"
+#include "tests/support/scratch_bbs.h"
 #include "ui/screen_text.h"
 
 namespace {
@@ -48,7 +48,7 @@ class ShellScreens : public ::testing::Test {
         return std::string((78 - text.size()) / 2, ' ') + text;
     }
 
-    bbs_test::BbsDirectory bbs;
+    test_support::ScratchBbs bbs{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
     FrameRecorder keys;
     bbs::RunRecord run = test_support::run_record();
     editor::EditorState ed;

@@ -14,8 +14,8 @@
 #include "console/memory_backend.h"
 #include "console/services.h"
 #include "dos/atomic_file.h"
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/bbs_files.h"
+#include "tests/support/scratch_bbs.h"
 
 namespace {
 
@@ -65,17 +65,17 @@ std::vector<uint8_t> expected_cfg(const std::string& board, const std::string& s
     return b;
 }
 
-void write_host(const bbs_test::BbsDirectory& bbs, const std::string& datadir = "DATA\\") {
+void write_host(const test_support::ScratchBbs& bbs, const std::string& datadir = "DATA\\") {
     bbs.write("CONFIG.DAT", test_support::config_dat(datadir, "Demo Board", "The Sysop"));
 }
 
-void write_networks(const bbs_test::BbsDirectory& bbs, const std::vector<Network>& networks) {
+void write_networks(const test_support::ScratchBbs& bbs, const std::vector<Network>& networks) {
     bbs.write("DATA/NETWORKS.DAT", test_support::networks_dat(networks));
 }
 
 class ConfigStepTest : public ::testing::Test {
   protected:
-    bbs_test::BbsDirectory bbs;
+    test_support::ScratchBbs bbs{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
     con::ScopedMemoryConsole console{true};
 
     con::MemoryBackend& keys() { return console.keys(); }
@@ -111,7 +111,7 @@ TEST_F(ConfigStepTest, FirstRunTakesTheSecondNetworkAndWritesQv30CfgExactly) {
 
 struct DialogueEnd {
     const char* what;
-    std::function<void(bbs_test::BbsDirectory&)> networks_file;
+    std::function<void(test_support::ScratchBbs&)> networks_file;
     std::string keys;
     std::string expected_after_not_found;
 };
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
     ConfigStep, DialogueEnds,
     ::testing::Values(
         DialogueEnd{"NoNetworksFile", [](auto&) {}, "", "\nUnable to open NETWORKS.DAT.\n"},
-        DialogueEnd{"EmptyNetworksFile", [](auto& d) { d.write("DATA/NETWORKS.DAT", {}); }, "",
+        DialogueEnd{"EmptyNetworksFile", [](auto& d) { d.write("DATA/NETWORKS.DAT", ""); }, "",
                     kNoNetworks},
         DialogueEnd{
             "NEscNOverThree",
@@ -170,14 +170,14 @@ TEST(ConfigStep, SpecialFilesAreFilesThatCannotBeOpened) {
     for (const auto& special : specials) {
         SCOPED_TRACE(special.name);
         {
-            bbs_test::BbsDirectory dir;
+            test_support::ScratchBbs dir{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
             con::ScopedMemoryConsole plain(true);
             special.make("CONFIG.DAT");
             EXPECT_EQ(run_step(), ConfigStep::kFailed);
             EXPECT_EQ(plain.keys().plain_output(),
                       "\nUnable to open CONFIG.DAT.  Run QV30.EXE from your WWIV directory.\n");
         }
-        bbs_test::BbsDirectory dir;
+        test_support::ScratchBbs dir{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
         con::ScopedMemoryConsole plain(true);
         write_host(dir);
         write_networks(dir, {kAlpha});
@@ -221,7 +221,7 @@ TEST(ConfigStep, ExtendedKeyAnswersTwoPrompts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taken.name);
-        bbs_test::BbsDirectory dir;
+        test_support::ScratchBbs dir{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
         con::ScopedMemoryConsole plain(true);
         write_host(dir);
         write_networks(dir, {kAlpha, kBeta, kGamma});
@@ -325,7 +325,7 @@ TEST(ConfigStepOnATerminal, NumbersAreEchoedEditedOrGivenUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bbs_test::BbsDirectory dir;
+        test_support::ScratchBbs dir{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
         con::ScopedMemoryConsole terminal(true, con::PlainInput::kTypedKeys);
         write_host(dir);
         write_networks(dir, {kAlpha});
@@ -533,7 +533,7 @@ TEST_F(ConfigStepTest, UnreadableJsonEndsTheStartWithOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        bbs_test::BbsDirectory dir;
+        test_support::ScratchBbs dir{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
         con::ScopedMemoryConsole plain(true);
         if (c.config_dat) ::write_host(dir);
         if (!c.config_json.empty()) dir.write("config.json", bytes_of(c.config_json));

@@ -16,8 +16,8 @@
 #include "bbs/run_record.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
-#include "tests/bbs/bbs_dir.h"
 #include "tests/support/run_record.h"
+#include "tests/support/scratch_bbs.h"
 
 namespace update_test {
 
@@ -100,7 +100,7 @@ class NetworkDirectory {
     con::MemoryBackend& keys() { return console_.keys(); }
 
   private:
-    bbs_test::BbsDirectory bbs_;
+    test_support::ScratchBbs bbs_{"bbs", test_support::ScratchBbs::Cwd::kMovedIn};
     con::ScopedMemoryConsole console_;
     bbs::RunRecord run_ = test_support::run_record();
 };
