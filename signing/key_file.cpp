@@ -1,6 +1,7 @@
 #include "signing/key_file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,9 +59,15 @@ std::optional<SecretKey> key_of_text(std::string_view text) {
     return key;
 }
 
-}  // namespace
+std::string user_text(uid_t uid) {
+    const passwd* pw = ::getpwuid(uid);
+    return pw != nullptr ? std::string(pw->pw_name) : "user " + std::to_string(uid);
+}
 
-KeyFile read_key_file(const dos::HostPath& path) {
+// The key at `path` when it is owned by the user running or by `also_owner`
+// (QV30.CFG's owner, whom a key made by root belongs to): any other owner
+// can read it, or put a key of his own in its place.
+KeyFile read_key_owned_by(const dos::HostPath& path, uid_t also_owner) {
     // Never through a link: O_NOFOLLOW refuses one, and the descriptor
     // checked is the file read.
     sys::UniqueFd fd(
@@ -81,6 +88,9 @@ KeyFile read_key_file(const dos::HostPath& path) {
     if (!S_ISREG(st.st_mode))
         return problem(path, std::string(dos::describe(dos::cause_of_type(st.st_mode))) +
                                  ", not a secret key file");
+    if (st.st_uid != ::geteuid() && st.st_uid != also_owner)
+        return problem(path, "belongs to " + user_text(st.st_uid) +
+                                 ", who may read it or put his own in its place (chown it)");
     if ((st.st_mode & kOthersBits) != 0)
         return problem(path, "is open to others (mode " + mode_text(st.st_mode) +
                                  "); a secret key must not be (chmod 600)");
@@ -100,16 +110,24 @@ KeyFile read_key_file(const dos::HostPath& path) {
     return file;
 }
 
+}  // namespace
+
+KeyFile read_key_file(const dos::HostPath& path) {
+    return read_key_owned_by(path, ::geteuid());
+}
+
 KeyFile read_or_make_key_file(const dos::HostPath& path, const dos::HostPath& owner_like) {
     struct stat st;
-    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) return read_key_file(path);
+    const uid_t also_owner = ::stat(owner_like.c_str(), &st) == 0 ? st.st_uid : ::geteuid();
+    if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT)
+        return read_key_owned_by(path, also_owner);
     std::optional<SecretKey> key = SecretKey::generate();
     if (!key) return problem(path, "not made: the system gives no randomness");
     std::string text = key_file_text(*key);
     const dos::PrivateFileOutcome outcome = dos::make_private_file(path, text, owner_like);
     wipe(text);
     // Another run made one meanwhile: that one is the key.
-    if (outcome.name_taken) return read_key_file(path);
+    if (outcome.name_taken) return read_key_owned_by(path, also_owner);
     if (!outcome.made)
         return problem(path, std::string("cannot be made: ") + dos::describe(outcome.cause));
     KeyFile file;

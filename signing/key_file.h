@@ -2,12 +2,12 @@
 // line, "qv30-secret-key " and libsodium's 64-byte Ed25519 secret key in
 // base64. It is made at the first packing (or the first qv30 --key), mode
 // 0600 and owned like QV30.CFG, and read only when it is this program's key
-// and nobody else's: a regular file of its own (no link), open to its owner
-// alone, of the line's length, whose public half its seed makes. Anything
-// else stops the signing with one line saying why; the file is never
-// replaced, since a key that is not read may still be the one the members
-// trust. The sysop keeps a copy: a lost key means every member must be told
-// to forget it.
+// and nobody else's: a regular file of its own (no link), owned by the user
+// running or QV30.CFG's owner and open to its owner alone, of the line's
+// length, whose public half its seed makes. Anything else stops the signing
+// with one line saying why; the file is never replaced, since a key that is
+// not read may still be the one the members trust. The sysop keeps a copy: a
+// lost key means every member must be told to forget it.
 #pragma once
 
 #include <optional>
@@ -26,11 +26,11 @@ struct KeyFile {
     std::string problem;  // when there is no key: why, one line naming the file
 };
 
-// The key at `path`, or nothing and the problem.
+// The key at `path`, owned by the user running, or nothing and the problem.
 KeyFile read_key_file(const dos::HostPath& path);
 
-// The key at `path`; with nothing of that name there, a new key is made
-// first, owned like `owner_like`.
+// The key at `path`, owned by the user running or like `owner_like`; with
+// nothing of that name there, a new key is made first, owned like `owner_like`.
 KeyFile read_or_make_key_file(const dos::HostPath& path, const dos::HostPath& owner_like);
 
 }  // namespace signing

@@ -129,6 +129,23 @@ TEST_F(KeyFileTest, MadeByRootItBelongsToTheConfigurationsOwner) {
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
+// A key of another owner than the user running and QV30.CFG's: he could read
+// it or put his own in its place, so nothing is signed with it.
+TEST_F(KeyFileTest, AKeyOfAnotherOwnerIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file another owner";
+    dir.write("QV30.CFG", "cfg");
+    ASSERT_TRUE(read_or_make().key);
+    ASSERT_EQ(::chown(dir.at("QV30.KEY").c_str(), 4321, 4322), 0);
+    const signing::KeyFile file = read_or_make();
+    EXPECT_FALSE(file.key);
+    EXPECT_EQ(file.problem.rfind("QV30.KEY belongs to user 4321, who may read it", 0), 0u)
+        << file.problem;
+    EXPECT_FALSE(signing::read_key_file(key_path()).key);
+    // Owned like QV30.CFG, it is the coordinator's.
+    ASSERT_EQ(::chown(dir.at("QV30.CFG").c_str(), 4321, 4322), 0);
+    EXPECT_TRUE(read_or_make().key) << read_or_make().problem;
+}
+
 TEST_F(KeyFileTest, ReadingAloneMakesNothing) {
     const signing::KeyFile file = signing::read_key_file(key_path());
     EXPECT_FALSE(file.key);
