@@ -173,6 +173,16 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
                 std::to_string(p.high));
             continue;
         }
+        if (p.low > p.high) {
+            // network2 runs a line for the minor types from its first number
+            // to its second: none here.
+            ready = false;
+            say("eprogs.net runs " + shown(p.program) + " for minor types " +
+                std::to_string(p.low) + " to " + std::to_string(p.high) + ", which are none;");
+            say("  write it as: " + own + " " + std::to_string(p.high) + " " +
+                std::to_string(p.low));
+            continue;
+        }
         const std::string minors = p.low == p.high ? "minor type " + std::to_string(p.low)
                                                    : "minor types " + std::to_string(p.low) +
                                                          " to " + std::to_string(p.high);

@@ -33,6 +33,9 @@ TEST(CheckSetup, TellsEachMissingPieceAndIsReadyOnlyWithAll) {
         {"a program that is not there",
          [](const MemberBbs& m) { put_eprogs(m, "/nowhere/qv30-receive 7 7"); }, 0,
          "eprogs.net names /nowhere/qv30-receive, which is no program that can run"},
+        {"a line whose first minor type is above its second",
+         [](const MemberBbs& m) { put_eprogs(m, std::string(QV30_RECEIVE_BINARY) + " 9 1"); }, 0,
+         "for minor types 9 to 1, which are none"},
         {"no coordinator's mark",
          [](const MemberBbs& m) {
              receive_test::put(m.net() / "bbslist.net", "@1 *555-555-0001 #9600 \"one\"\r\n");

@@ -372,7 +372,7 @@ TEST(TakeIn, BackupsKeepTheLastTenTakeInsThatReplacedSomething) {
     for (size_t k = 0; k < kept.size(); ++k) {
         SCOPED_TRACE(kept[k]);
         // Take-in 3 to 12, each holding the list the one before it left.
-        char sequence[8];
+        char sequence[24];
         std::snprintf(sequence, sizeof sequence, "%06zu-", k + 3);
         EXPECT_TRUE(kept[k].starts_with(sequence));
         const fs::path copy = m.store() / "replaced" / kept[k] / "bbslist.net";
