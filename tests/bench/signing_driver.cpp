@@ -33,6 +33,7 @@
 #include "packet/packet_file.h"
 #include "signing/signed_archive.h"
 #include "tests/support/run_record.h"
+#include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
 #include "update/packing.h"
 #include "update/send_checks.h"
@@ -155,8 +156,9 @@ int main(int argc, char** argv) {
     const std::string archive = test_support::read_file(update::archive_path(full, network).host());
 
     // The member's WWIV 5 BBS, with the same lists, taking the packet.
-    const fs::path member = dir / "member";
-    fs::copy(QV30_WWIV5_FIXTURE, member, fs::copy_options::recursive);
+    const test_support::ScratchBbs member_tree("member");
+    member_tree.copy_wwiv5_tree();
+    const fs::path member = member_tree.dir();
     put_lists(dir, member / "newnet.dir");
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(archive.data()),
                                          archive.size());

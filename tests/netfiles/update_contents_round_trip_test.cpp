@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,20 +17,18 @@
 #include "receive/update_archive.h"
 #include "receive/update_list_check.h"
 #include "tests/support/run_record.h"
+#include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
 #include "update/packing.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The network directory WWIV 5 made (its node lists of groups 1 and 2, the
 // subs list), with what a coordinator keeps beside them: the group's subs
 // list and the feedback header, which the updates carry, and the packet,
 // a backup and the member's passwords, which they never do.
-void fill_network_directory(const test_support::ScratchDir& scratch) {
-    fs::copy(fs::path(QV30_WWIV5_FIXTURE) / "newnet.dir", scratch.at("net"),
-             fs::copy_options::recursive);
+void fill_network_directory(const test_support::ScratchBbs& scratch) {
+    scratch.copy_wwiv5_network("net");
     scratch.write("net/subs.1", "TESTSUB 1\r\n");
     scratch.write("net/fbackhdr.net", "Feedback to the group coordinator\r\n");
     scratch.write("net/PQV30.NET", "a packet");
@@ -56,11 +53,10 @@ std::vector<std::string> files_packed(const netfiles::UpdateContents& contents,
 }
 
 TEST(UpdateContents, EveryKindPackedIsTakenWholeByTheMember) {
-    const test_support::ScratchDir scratch("round-trip");
     // The BBS main directory, where the coordinator's key is made.
-    const test_support::WorkingDirectory bbs(scratch.root());
+    const test_support::ScratchBbs scratch("round-trip", test_support::ScratchBbs::Cwd::kMovedIn);
     fill_network_directory(scratch);
-    const bbs::RunRecord run = test_support::coordinator_run_record(scratch.prefix() + "net/");
+    const bbs::RunRecord run = test_support::coordinator_run_record(scratch.stored("net"));
     const bbs::Network& network = run.network;
     con::ScopedMemoryConsole console;
 

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <iostream>
-
 #include "tests/receive/member_bbs.h"
 
 namespace {
@@ -55,10 +53,7 @@ TEST(CheckSetup, TellsEachMissingPieceAndIsReadyOnlyWithAll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.run_as != 0 && ::geteuid() != 0) {
-            std::cout << "skipped " << c.what << ": needs root to run as another user\n";
-            continue;
-        }
+        if (!receive_test::may_receive_as(c.run_as, c.what)) continue;
         const MemberBbs m;
         put_eprogs(m, std::string(QV30_RECEIVE_BINARY) + " 7 7");
         c.arrange(m);

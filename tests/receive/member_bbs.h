@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,14 @@ struct ReceiveRun {
 
 inline void put(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Whether a case may run qv30-receive as the user `uid` (0: this one):
+// only root can become another user; else it says the case is skipped.
+inline bool may_receive_as(uid_t uid, const std::string& what) {
+    if (uid == 0 || ::geteuid() == 0) return true;
+    std::cout << "skipped " << what << ": needs root to run as another user\n";
+    return false;
 }
 
 class MemberBbs {

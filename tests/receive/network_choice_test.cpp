@@ -7,18 +7,17 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/bbs_files.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/scratch_bbs.h"
 
 namespace {
 
 TEST(NetworkChoice, FollowsTheNumberOrTheFilesDirectory) {
-    const test_support::ScratchDir bbs("choice");
+    const test_support::ScratchBbs bbs("choice", test_support::ScratchBbs::Cwd::kMovedIn);
     bbs.write("CONFIG.DAT", test_support::config_dat("DATA\\"));
     bbs.write("DATA/NETWORKS.DAT",
               test_support::networks_dat({{"OneNet", "NET1\\", 1}, {"TwoNet", "NET2", 2}}));
     bbs.write("NET1/TEMP7.NET", std::string("x"));
     bbs.write("NET2/temp7.net", std::string("y"));
-    const test_support::WorkingDirectory here(bbs.root());
 
     struct Case {
         const char* file;
@@ -52,8 +51,7 @@ TEST(NetworkChoice, FollowsTheNumberOrTheFilesDirectory) {
 }
 
 TEST(NetworkChoice, NeedsTheBbsConfiguration) {
-    const test_support::ScratchDir empty("choice");
-    const test_support::WorkingDirectory here(empty.root());
+    const test_support::ScratchBbs empty("choice", test_support::ScratchBbs::Cwd::kMovedIn);
     EXPECT_NE(receive::choose_network("temp7.net", 0).error.value_or("").find("CONFIG.DAT"),
               std::string::npos);
 }

@@ -17,6 +17,8 @@
 #include "signing/signed_archive.h"
 #include "tests/receive/member_bbs.h"
 #include "tests/support/run_record.h"
+#include "tests/support/scratch_bbs.h"
+#include "tests/support/scratch_dir.h"
 #include "update/packing.h"
 
 namespace {
@@ -67,15 +69,14 @@ std::string member_file(const MemberBbs& m, const std::string& name) {
 // network directory: a fresh member pins the key QV30.KEY holds and takes
 // the lists byte for byte.
 TEST(SignedUpdates, EveryKindFromQv30IsTakenByAFreshMemberThatPinsItsKey) {
-    const test_support::ScratchDir coordinator("coordinator");
-    fs::copy(fs::path(QV30_WWIV5_FIXTURE) / "newnet.dir", coordinator.at("net"),
-             fs::copy_options::recursive);
+    const test_support::ScratchBbs coordinator("coordinator",
+                                               test_support::ScratchBbs::Cwd::kMovedIn);
+    coordinator.copy_wwiv5_network("net");
     coordinator.write("net/subs.lst", "CHANGED 1\r\n");
     coordinator.write("net/subs.1", "TESTSUB 1\r\n");
     coordinator.write("net/fbackhdr.net", "Feedback to the group coordinator\r\n");
-    const test_support::WorkingDirectory in_main_directory(coordinator.root());
     const bbs::RunRecord coordinator_run =
-        test_support::coordinator_run_record(coordinator.prefix() + "net/");
+        test_support::coordinator_run_record(coordinator.stored("net"));
     const bbs::Network& network = coordinator_run.network;
     con::ScopedMemoryConsole console;
 
@@ -100,7 +101,7 @@ TEST(SignedUpdates, EveryKindFromQv30IsTakenByAFreshMemberThatPinsItsKey) {
         for (const netfiles::ArchiverRun run_patterns : contents.runs)
             for (const std::string& name :
                  dos::files_to_pack(update::archiver_request(contents, run_patterns, network)))
-                EXPECT_EQ(member_file(m, name), coordinator.read("net/" + name)) << name;
+                EXPECT_EQ(member_file(m, name), coordinator.text("net/" + name)) << name;
     }
     EXPECT_EQ(fs::status("QV30.KEY").permissions(), fs::perms(0600));
 }

@@ -489,10 +489,7 @@ TEST(TakeIn, ListsAreWrittenThroughLinksAndKeepTheirOwner) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.run_as != 0 && ::geteuid() != 0) {
-            std::cout << "skipped " << c.what << ": needs root to run as another user\n";
-            continue;
-        }
+        if (!receive_test::may_receive_as(c.run_as, c.what)) continue;
         const MemberBbs m;
         m.deliver(m.packet(m.packed(kUpdate)));
         c.arrange(m);

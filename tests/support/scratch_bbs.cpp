@@ -19,6 +19,11 @@ void ScratchBbs::copy_wwiv5_tree() const {
         fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add);
 }
 
+void ScratchBbs::copy_wwiv5_network(const std::string& netdir) const {
+    fs::copy(fs::path(QV30_WWIV5_FIXTURE) / "newnet.dir", dir() / netdir,
+             fs::copy_options::recursive);
+}
+
 void ScratchBbs::write_numbered_lists(const std::string& netdir,
                                       std::initializer_list<const char*> names,
                                       const std::string& word, int count) const {

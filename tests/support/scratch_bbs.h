@@ -30,12 +30,20 @@ class ScratchBbs {
     ScratchBbs& operator=(const ScratchBbs&) = delete;
 
     std::filesystem::path dir() const { return root_.at("bbs"); }
+    // The BBS's directory `relative` as the configuration stores a Linux
+    // one: absolute, with its separator.
+    std::string stored(const std::string& relative) const {
+        return (dir() / relative).string() + "/";
+    }
     // A path beside the BBS, outside it.
     std::filesystem::path beside(const std::string& name) const { return root_.at(name); }
 
     // WWIV 5's tree: config.dat, config.json, data/, network TESTNET in
     // newnet.dir/; writable, as the BBS's own files are.
     void copy_wwiv5_tree() const;
+    // WWIV 5's network directory alone (newnet.dir: the node lists of
+    // groups 1 and 2, the subs list) as `netdir`, for a coordinator's tree.
+    void copy_wwiv5_network(const std::string& netdir) const;
     // Each of `names` in `netdir`, of `count` lines "<name> <word> <n>"
     // (CR LF), n from 0.
     void write_numbered_lists(const std::string& netdir, std::initializer_list<const char*> names,
