@@ -65,9 +65,12 @@ UpdateOrder order_of(const TakenRecord& record, uint16_t sender, const TakenUpda
         update.signed_at > now + kLargestClockAhead)
         return UpdateOrder::kFromTheFuture;
     if (last == record.last.end()) return UpdateOrder::kNew;
-    if (update.signed_at != 0 && last->second.signed_at != 0 &&
-        update.signed_at <= last->second.signed_at)
-        return UpdateOrder::kPackedEarlier;
+    // Both signed: the signed times alone. The header's date is anyone's to
+    // write; one set ahead on a relayed update would make the coordinator's
+    // next ones older.
+    if (update.signed_at != 0 && last->second.signed_at != 0)
+        return update.signed_at <= last->second.signed_at ? UpdateOrder::kPackedEarlier
+                                                          : UpdateOrder::kNew;
     if (update.daten <= last->second.daten) return UpdateOrder::kOlder;
     return UpdateOrder::kNew;
 }

@@ -10,9 +10,10 @@
 // update it names, as the last file of the take-in (take_in.h): it never names an update whose
 // lists are not all in place.
 //
-// The signed time of packing (signing/) orders a signed update before its
-// header's date does: the header is not signed, so an old signed update
-// sent again under a later date is still older. A missing word reads as 0
+// The signed time of packing (signing/) alone orders a signed update after a
+// signed one: the header is not signed, so an old signed update sent again
+// under a later date is still older, and none relayed under a date ahead
+// makes the coordinator's next ones older. A missing word reads as 0
 // (a record written before the word existed still reads), and a word it
 // does not know is an error, never lost on the next write.
 #pragma once

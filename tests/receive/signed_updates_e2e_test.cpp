@@ -5,6 +5,7 @@
 // takes only what that key signed.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -173,6 +174,24 @@ TEST_F(PinnedMember, TakesOnlyWhatThePinnedKeySignedLater) {
     EXPECT_EQ(run.exit_code, 0) << run.output;
     EXPECT_NE(run.output.find("by @1's pinned key"), std::string::npos) << run.output;
     EXPECT_EQ(member_file(m, "BBSLIST.NET"), changed.at("BBSLIST.NET"));
+}
+
+// A member relays the coordinator's next update to another with its header
+// dated a day ahead (the header is not signed): it is taken, being the
+// coordinator's, and the coordinator's update after it is still new.
+TEST_F(PinnedMember, AnUpdateRelayedUnderADateAheadMakesNoLaterOneOlder) {
+    Files relayed = kUpdate;
+    relayed["SUBS.LST"] = "RELAYED 1\r\n";
+    const auto day_ahead = static_cast<uint32_t>(std::time(nullptr) + 86400);
+    ReceiveRun run = receive_packet(
+        m.packet(signed_by(m.packed(relayed), key, kPackedAt + 60), 1, 27, day_ahead));
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+
+    Files next = kUpdate;
+    next["SUBS.LST"] = "NEXT 1\r\n";
+    run = receive_packet(m.packet(signed_by(m.packed(next), key, kPackedAt + 120)));
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(member_file(m, "SUBS.LST"), next.at("SUBS.LST"));
 }
 
 // An older coordinator's unsigned updates are still taken where no key is

@@ -37,8 +37,9 @@ TEST(TakenRecord, OrdersAnUpdateAgainstTheLastTakenFromItsSender) {
     }
 }
 
-// A signed update is ordered by its signed time of packing first: the
-// header's date is not signed, so a replay under a later date is older.
+// A signed update after a signed one is ordered by its signed time of
+// packing alone: the header's date is not signed, so a replay under a later
+// date is older, and a later one under an earlier date is new.
 TEST(TakenRecord, OrdersASignedUpdateByItsTimeOfPacking) {
     TakenRecord record;
     record.last[1] = {kNow - 100, 0x1a2b3c4d, kNow - 200};
@@ -57,10 +58,7 @@ TEST(TakenRecord, OrdersASignedUpdateByItsTimeOfPacking) {
          {kNow - 50, 0x11111111, kNow - 200},
          UpdateOrder::kPackedEarlier},
         {"packed earlier", 1, {kNow - 50, 0x11111111, kNow - 201}, UpdateOrder::kPackedEarlier},
-        {"packed later, dated earlier",
-         1,
-         {kNow - 150, 0x11111111, kNow - 150},
-         UpdateOrder::kOlder},
+        {"packed later, dated earlier", 1, {kNow - 150, 0x11111111, kNow - 150}, UpdateOrder::kNew},
         {"unsigned after signed: by its date", 1, {kNow - 50, 0x11111111, 0}, UpdateOrder::kNew},
         {"signed after unsigned: by its date",
          2,
