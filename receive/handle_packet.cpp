@@ -179,10 +179,10 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     r.taken = std::move(taken);
     prune_backups(r.store);
     r.say("took " + what +
-          (taken_in.backup_dir.empty()
-               ? std::string("; it replaced no list")
-               : "; the replaced lists are in " + std::string(kStoreName) + "/" + kBackupsName +
-                     "/" + taken_in.backup_dir.substr(taken_in.backup_dir.rfind('/') + 1)));
+          (taken_in.backup_dir
+               ? "; the replaced lists are in " + std::string(kStoreName) + "/" + kBackupsName +
+                     "/" + taken_in.backup_dir->substr(taken_in.backup_dir->rfind('/') + 1)
+               : std::string("; it replaced no list")));
     if (!coordinators_of(r).contains(p.header.fromsys))
         r.say("the new bbslist.net does not mark @" + std::to_string(p.header.fromsys) +
               " as a coordinator: its next updates will be refused");

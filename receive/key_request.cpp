@@ -82,8 +82,8 @@ int run_key_request(const Invocation& invocation) {
         return 1;
     }
     if (!log.open_file(store.log())) log.line("cannot write the log " + store.log());
-    if (const NetworkLock lock = take_network_lock(network_dir); !lock.busy.empty()) {
-        log.line(lock.busy + "; nothing changed, try again");
+    if (const NetworkLock lock = take_network_lock(network_dir); lock.busy) {
+        log.line(*lock.busy + "; nothing changed, try again");
         return 1;
     }
     return invocation.request == Invocation::Request::kTrust ? trust(invocation, store, log)

@@ -3,6 +3,7 @@
 // lists, and two runs of qv30-receive each other's record and pinned keys.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dos/path.h"
@@ -10,9 +11,9 @@
 namespace receive {
 
 struct NetworkLock {
-    // When not empty: the lock is another run's, "qv30 or qv30-receive
-    // (process 123) is at work in <netdir>", and nothing may change.
-    std::string busy;
+    // The lock is another run's, "qv30 or qv30-receive (process 123) is at
+    // work in <netdir>", and nothing may change.
+    std::optional<std::string> busy;
     // The lock is this run's (sys/run_lock.h: else the run goes on without
     // one), so what a killed run left there is this run's to remove.
     bool held = false;

@@ -155,8 +155,8 @@ int run(const Invocation& invocation) {
         }
         if (!r.log.open_file(r.store.log())) r.say("cannot write the log " + r.store.log());
         const NetworkLock lock = take_network_lock(r.run.network.dir);
-        if (!lock.busy.empty()) {
-            r.say(lock.busy + "; " + chosen.file + " is left for the next run");
+        if (lock.busy) {
+            r.say(*lock.busy + "; " + chosen.file + " is left for the next run");
             return 1;
         }
         // Under the lock no other run writes there: what a killed one left

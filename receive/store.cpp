@@ -119,9 +119,9 @@ void make_room_in_refused(const Store& store, uint64_t incoming) {
     }
 }
 
-std::string make_backup_in_progress(const Store& store) {
+std::optional<std::string> make_backup_in_progress(const Store& store) {
     std::string path = dos::temporary_template(store.backups());
-    if (::mkdtemp(path.data()) == nullptr) return {};
+    if (::mkdtemp(path.data()) == nullptr) return std::nullopt;
     return path;
 }
 
@@ -140,7 +140,7 @@ std::optional<uint64_t> backup_sequence(std::string_view name) {
     return sequence;
 }
 
-std::string settle_backup(const Store& store, const std::string& in_progress) {
+std::optional<std::string> settle_backup(const Store& store, const std::string& in_progress) {
     uint64_t highest = 0;
     for (const std::string& name : names_in(store.backups()))
         highest = std::max(highest, backup_sequence(name).value_or(0));
@@ -158,7 +158,7 @@ std::string settle_backup(const Store& store, const std::string& in_progress) {
     if (::renameat2(AT_FDCWD, in_progress.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
         std::error_code ignored;
         std::filesystem::remove_all(in_progress, ignored);
-        return {};
+        return std::nullopt;
     }
     return path;
 }

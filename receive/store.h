@@ -70,12 +70,12 @@ void make_room_in_refused(const Store& store, uint64_t incoming);
 // under a temporary name and given its own only when it is complete, with
 // a rename that never replaces a directory.
 
-// A new, empty directory in replaced/ under a temporary name; empty when
+// A new, empty directory in replaced/ under a temporary name; nothing when
 // none can be made.
-std::string make_backup_in_progress(const Store& store);
-// The filled directory under its own name; empty when it cannot be given
+std::optional<std::string> make_backup_in_progress(const Store& store);
+// The filled directory under its own name; nothing when it cannot be given
 // one (it is removed then).
-std::string settle_backup(const Store& store, const std::string& in_progress);
+std::optional<std::string> settle_backup(const Store& store, const std::string& in_progress);
 // The name's sequence number when it is a take-in's directory.
 std::optional<uint64_t> backup_sequence(std::string_view name);
 // Removes all but the kKeptUpdates directories of the highest sequence

@@ -83,9 +83,10 @@ bool keep_replaced(const Target& target, const std::string& backup_dir, const Lo
 }
 
 // After a failed rename: the files renamed before it get their old
-// version back, the new ones go.
-void put_back(const std::vector<const Target*>& renamed, const std::string& backup_dir,
-              const LogLine& log) {
+// version back, the new ones go. A replaced file's old version is in
+// `backup_dir`: take_in keeps them all before it writes any.
+void put_back(const std::vector<const Target*>& renamed,
+              const std::optional<std::string>& backup_dir, const LogLine& log) {
     for (const Target* target : renamed) {
         if (target->change == Change::kNew) {
             ::unlink(target->path.c_str());
@@ -93,31 +94,30 @@ void put_back(const std::vector<const Target*>& renamed, const std::string& back
         }
         dos::FileCause cause = dos::FileCause::kNone;
         dos::AtomicWriter back;
-        if (!copy_whole(kept_version_of(*target, backup_dir), target->path, back, cause, false,
+        if (!copy_whole(kept_version_of(*target, *backup_dir), target->path, back, cause, false,
                         dos::Replacement::kKeepWhatItHas))
-            log("could not put back the old " + target->name + "; it is in " + backup_dir);
+            log("could not put back the old " + target->name + "; it is in " + *backup_dir);
     }
 }
 
 // The replaced versions of the changed files in a new directory of their
-// own; empty when they could not all be kept.
-std::string keep_all_replaced(const std::vector<Target>& targets, const Store& store,
-                              const LogLine& log) {
-    const std::string in_progress = make_backup_in_progress(store);
-    if (in_progress.empty()) {
+// own; nothing when they could not all be kept.
+std::optional<std::string> keep_all_replaced(const std::vector<Target>& targets, const Store& store,
+                                             const LogLine& log) {
+    const std::optional<std::string> in_progress = make_backup_in_progress(store);
+    if (!in_progress) {
         log("cannot make a directory in " + store.backups() + " for the replaced lists");
-        return {};
+        return std::nullopt;
     }
     for (const Target& target : targets) {
-        if (target.change == Change::kChanged && !keep_replaced(target, in_progress, log)) {
+        if (target.change == Change::kChanged && !keep_replaced(target, *in_progress, log)) {
             std::error_code ignored;
-            std::filesystem::remove_all(in_progress, ignored);
-            return {};
+            std::filesystem::remove_all(*in_progress, ignored);
+            return std::nullopt;
         }
     }
-    const std::string settled = settle_backup(store, in_progress);
-    if (settled.empty())
-        log("cannot name the directory of the replaced lists in " + store.backups());
+    std::optional<std::string> settled = settle_backup(store, *in_progress);
+    if (!settled) log("cannot name the directory of the replaced lists in " + store.backups());
     return settled;
 }
 
@@ -172,12 +172,12 @@ TakenIn take_in(const std::vector<UpdateFile>& files, const TakeInPlace& place,
     if (std::any_of(targets.begin(), targets.end(),
                     [](const Target& t) { return t.change == Change::kChanged; })) {
         taken.backup_dir = keep_all_replaced(targets, place.store, log);
-        if (taken.backup_dir.empty()) return {};
+        if (!taken.backup_dir) return {};
     }
     // A take-in that fails here replaced nothing: its directory goes.
     const auto fail = [&taken] {
         std::error_code ignored;
-        if (!taken.backup_dir.empty()) std::filesystem::remove_all(taken.backup_dir, ignored);
+        if (taken.backup_dir) std::filesystem::remove_all(*taken.backup_dir, ignored);
         return TakenIn{};
     };
     std::vector<std::unique_ptr<dos::AtomicWriter>> writers(files.size());

@@ -68,8 +68,8 @@ using LogLine = std::function<void(const std::string& text)>;
 std::vector<Target> targets_of(const std::vector<UpdateFile>& files, const TakeInPlace& place);
 
 struct TakenIn {
-    bool ok = false;         // every file is in place
-    std::string backup_dir;  // host path of the replaced versions; empty when none
+    bool ok = false;                        // every file is in place
+    std::optional<std::string> backup_dir;  // host path of the replaced versions, if any
 };
 
 // Writes the update. Each file written, and the reason of a failure, goes
