@@ -49,7 +49,10 @@ std::string error_row(nodelist::Finding f, const std::string& name) {
     return nodelist::fit_to_width(nodelist::finding_heading(f), f, "", kRowWidth);
 }
 
-bool ask_after_errors(const std::vector<std::string>& rows) {
+// What members do with the update: `members_refuse` when their own check
+// finds an error too; else the only errors are this system's own mark,
+// which they do not check, so they take this update and not the next.
+bool ask_after_errors(const std::vector<std::string>& rows, bool members_refuse) {
     ui::reset_screen();
     con::clrscr();
     con::printf("Quorvan:  The node lists to send have errors:\n");
@@ -57,7 +60,11 @@ bool ask_after_errors(const std::vector<std::string>& rows) {
     const size_t shown = cut ? kErrorRows - 1 : rows.size();
     for (size_t i = 0; i < shown; ++i) con::printf("%s\n", rows[i].c_str());
     if (cut) con::printf("and %zu more\n", rows.size() - shown);
-    con::printf("Members running qv30-receive refuse an update whose lists have an error.\n");
+    con::printf("%s\n", members_refuse
+                            ? "Members running qv30-receive refuse an update whose lists have "
+                              "an error."
+                            : "Members running qv30-receive take this update, then refuse "
+                              "every later one.");
     con::printf("\n%s", kSendAnyway);
     return ui::answered_yes();
 }
@@ -152,7 +159,14 @@ bool lists_may_be_sent(const std::vector<dos::HostPath>& lists, const bbs::RunRe
     for (const nodelist::Finding& f : nodelist::check_files(paths, context).findings) {
         if (f.severity == nodelist::Severity::kError) rows.push_back(error_row(f, name_of[f.file]));
     }
-    return rows.empty() || ask_after_errors(rows);
+    if (rows.empty()) return true;
+    // Members check the lists as they come, not knowing who sends them.
+    const std::vector<nodelist::Finding> members_find =
+        nodelist::check_files(paths, {run.tree, std::nullopt}).findings;
+    const bool members_refuse = std::any_of(
+        members_find.begin(), members_find.end(),
+        [](const nodelist::Finding& f) { return f.severity == nodelist::Severity::kError; });
+    return ask_after_errors(rows, members_refuse);
 }
 
 bool destinations_may_be_sent(std::span<const uint16_t> destinations, const bbs::RunRecord& run) {

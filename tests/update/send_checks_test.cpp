@@ -175,9 +175,18 @@ TEST_F(ListCheck, TheOwnNodeWithoutItsMarkIsAskedAbout) {
     // The row's 79 characters hold it up to "refuse".
     EXPECT_EQ(row(1),
               "BBSLIST.NET:1: error: @1, this system, has no % or & mark: members will refuse");
+    // Members do not check the sender's own mark: this update they take.
+    EXPECT_EQ(row(2),
+              "Members running qv30-receive take this update, then refuse every later one.");
     EXPECT_EQ(row(4), "Send anyway [Y/N]?");
     run("1nq");
     EXPECT_FALSE(net.exists("PQV30.NET"));
+
+    // With an error members find as well, they refuse this one too.
+    net.write("BBSLIST.5", unmarked + "@9 *555-555-0009\r\n");
+    run_to_wait("1");
+    EXPECT_EQ(row(3), "Members running qv30-receive refuse an update whose lists have an error.");
+    EXPECT_EQ(row(5), "Send anyway [Y/N]?");
 }
 
 // Without a BBSLIST.NET that lists a node, no node can be told unknown.
