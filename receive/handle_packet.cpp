@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "bbs/host_files.h"
@@ -189,16 +191,53 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     return Handled::kTaken;
 }
 
+constexpr std::string_view kReceivedPrefix = "received-";
+constexpr std::string_view kReceivedSuffix = ".dat";
+
+struct ReceivedFiles {
+    size_t count = 0;
+    uint64_t bytes = 0;
+};
+
+// The other files kept in the network directory so far.
+ReceivedFiles received_files_in(const dos::HostPath& netdir) {
+    ReceivedFiles files;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(netdir.host(), error)) {
+        const std::string name = e.path().filename().string();
+        struct stat st;
+        if (name.starts_with(kReceivedPrefix) && name.ends_with(kReceivedSuffix) &&
+            ::lstat(e.path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            ++files.count;
+            files.bytes += static_cast<uint64_t>(st.st_size);
+        }
+    }
+    return files;
+}
+
 // Another file sent with the update service: kept whole under a name of
-// its own, the same on every run that meets the packet.
+// its own, the same on every run that meets the packet, while it fits
+// beside the others kept.
 Handled keep_other_file(RunContext& r, const std::string& what, const std::string& id,
                         const packet::PacketInFile& p) {
-    const std::string name = "received-" + id + ".dat";
+    const std::string name = std::string(kReceivedPrefix) + id + std::string(kReceivedSuffix);
     const dos::HostPath target = dos::resolve_in(r.run.network.dir, name);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0) {
         r.say(what + " is a file kept already as " + name);
         return Handled::kTaken;
+    }
+    const ReceivedFiles kept = received_files_in(r.run.network.dir);
+    if (kept.count >= kReceivedMostFiles || kept.bytes + p.header.length > kReceivedLargestTotal) {
+        const std::string bounds = "at most " + std::to_string(kReceivedMostFiles) + " files and " +
+                                   std::to_string(kReceivedLargestTotal >> 20) + " MiB together";
+        return refuse(r, what,
+                      "its file of " + std::to_string(p.header.length) +
+                          " bytes does not fit beside the " + std::to_string(kept.count) +
+                          " received files (" + std::to_string(kept.bytes) +
+                          " bytes) in the network directory, " + bounds +
+                          ": remove those read, then feed it in again",
+                      id, p);
     }
     if (r.invocation.dry_run) {
         r.say("would keep " + what + ", a file of " + std::to_string(p.header.length) +

@@ -28,6 +28,11 @@ constexpr uint64_t kRefusedLargestTotal = uint64_t{64} << 20;
 constexpr size_t kRefusedMostFiles = 100;
 constexpr uint64_t kRefusedWholest = uint64_t{16} << 20;
 constexpr uint64_t kRefusedHead = uint64_t{64} << 10;
+// Other files (received-<id>.dat) waiting in the network directory for the
+// sysop: at most this many bytes and files together. Their sender's node is
+// not signed, so one that does not fit is refused, never kept beside them.
+constexpr uint64_t kReceivedLargestTotal = uint64_t{64} << 20;
+constexpr size_t kReceivedMostFiles = 100;
 
 struct Store {
     std::string root;  // host path of qv30-receive/

@@ -425,6 +425,47 @@ TEST(TakeIn, AnotherFileIsKeptWholeUnderANewName) {
     }
 }
 
+// Anyone can send another file under the coordinator's node (it is not
+// signed): beyond a hundred files or 64 MiB waiting in the network
+// directory, it is refused, and kept once the sysop has made room.
+TEST(TakeIn, OtherFilesWaitingForTheSysopStayUnderTheirCap) {
+    const struct {
+        const char* what;
+        void (*fill)(const fs::path& netdir);
+    } cases[] = {
+        {"a hundred files",
+         [](const fs::path& netdir) {
+             for (int k = 0; k < 100; ++k)
+                 receive_test::put(netdir / ("received-" + std::to_string(k) + ".dat"), "x");
+         }},
+        {"64 MiB",
+         [](const fs::path& netdir) {
+             receive_test::put(netdir / "received-big.dat", "x");
+             fs::resize_file(netdir / "received-big.dat", uint64_t{64} << 20);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MemberBbs m;
+        c.fill(m.net());
+        const std::string packet = m.packet("a newsletter, no archive\r\n");
+        m.deliver(packet);
+        ReceiveRun run = m.receive();
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find("does not fit beside the"), std::string::npos) << run.output;
+        EXPECT_EQ(count_in(m.store() / "refused"), 1u);
+        EXPECT_FALSE(fs::exists(m.packet_file()));
+
+        for (const auto& e : fs::directory_iterator(m.net()))
+            if (e.path().filename().string().starts_with("received-")) fs::remove(e.path());
+        m.deliver(packet);
+        run = m.receive();
+        EXPECT_EQ(run.exit_code, 0) << run.output;
+        EXPECT_NE(run.output.find("a file of 26 bytes, as received-"), std::string::npos)
+            << run.output;
+    }
+}
+
 TEST(TakeIn, OwnerGroupAndModeOfAReplacedListAreKept) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the list another owner";
     const MemberBbs m;
