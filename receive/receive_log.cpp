@@ -23,6 +23,17 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
+// A log past this size is set aside as <log>.old (the one before goes)
+// when a run opens it: every refused packet is a few lines, and anyone can
+// send packets.
+constexpr off_t kLargestLog = off_t{8} << 20;
+
+void set_aside_if_large(const std::string& host_path) {
+    struct stat st;
+    if (::lstat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLargestLog)
+        ::rename(host_path.c_str(), (host_path + ".old").c_str());
+}
+
 }  // namespace
 
 std::string time_text(std::time_t t, const char* format, Clock clock) {
@@ -42,6 +53,7 @@ std::string dated(std::string_view text) {
 }
 
 bool ReceiveLog::open_file(const std::string& host_path) {
+    set_aside_if_large(host_path);
     file_.reset(::open(host_path.c_str(),
                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
     struct stat st;

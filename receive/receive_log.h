@@ -13,8 +13,10 @@ namespace receive {
 
 class ReceiveLog {
   public:
-    // Lines go to standard output only until a file is opened.
-    // False when the file cannot be opened for appending.
+    // Lines go to standard output only until a file is opened. A file of
+    // 8 MiB or more is renamed to <file>.old first, so that the log and its
+    // old part stay near twice that. False when the file cannot be opened
+    // for appending.
     bool open_file(const std::string& host_path);
     void line(std::string_view text);
     // The line in the file only, for what standard error told already.

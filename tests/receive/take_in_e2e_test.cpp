@@ -410,6 +410,22 @@ TEST(TakeIn, RefusedPacketsStayUnderTheirCap) {
     EXPECT_FALSE(fs::exists(m.packet_file()));
 }
 
+// Each refused packet is a few lines of the log, from anyone: a log of
+// 8 MiB is set aside as receive.log.old, the one before it gone.
+TEST(TakeIn, TheLogIsSetAsideWhenLarge) {
+    const MemberBbs m;
+    const fs::path log = m.store() / "receive.log";
+    fs::create_directories(m.store());
+    receive_test::put(log.string() + ".old", "the oldest lines\n");
+    receive_test::put(log, "old lines\n");
+    fs::resize_file(log, uint64_t{8} << 20);
+    m.deliver(m.packet("from no coordinator", 2));
+    EXPECT_EQ(m.receive().exit_code, 1);
+    EXPECT_EQ(fs::file_size(log.string() + ".old"), uint64_t{8} << 20);
+    EXPECT_LT(fs::file_size(log), 4096u);
+    EXPECT_NE(test_support::read_file(log).find("refused packet 1 from @2"), std::string::npos);
+}
+
 TEST(TakeIn, AnotherFileIsKeptWholeUnderANewName) {
     const MemberBbs m;
     const Files before = m.lists();
