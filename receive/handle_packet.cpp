@@ -140,16 +140,24 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     const UpdateArchive archive = read_update_archive(body, r.limits);
     if (archive.refusal) return refuse(r, what, *archive.refusal, id, p);
     const ListCheck check = check_update_lists(archive.files, r.run.tree);
+    if (check.too_long)
+        return refuse(r, what,
+                      shown(*check.too_long) + " has more than " + std::to_string(kMostListLines) +
+                          " lines, more than any network's list",
+                      id, p);
     for (const std::string& error : check.errors) r.say(shown(error));
+    if (check.error_count > check.errors.size())
+        r.say("and " + std::to_string(check.error_count - check.errors.size()) +
+              " more errors (qv30 --check tells them)");
     const std::string warnings =
         std::to_string(check.warnings) + (check.warnings == 1 ? " warning" : " warnings");
     if (check.warnings > 0)
-        r.say(check.errors.empty() ? "its lists have " + warnings + " (qv30 --check tells them)"
-                                   : "and " + warnings);
-    if (!check.errors.empty())
+        r.say(check.error_count == 0 ? "its lists have " + warnings + " (qv30 --check tells them)"
+                                     : "and " + warnings);
+    if (check.error_count > 0)
         return refuse(r, what,
-                      std::to_string(check.errors.size()) +
-                          (check.errors.size() == 1 ? " error" : " errors") +
+                      std::to_string(check.error_count) +
+                          (check.error_count == 1 ? " error" : " errors") +
                           " in its lists; every list is as it was",
                       id, p);
     r.say(verdict.line);

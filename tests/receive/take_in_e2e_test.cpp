@@ -39,6 +39,13 @@ std::string log_of(const MemberBbs& m) {
     return test_support::read_file(m.store() / "receive.log");
 }
 
+std::string repeated(const std::string& line, size_t times) {
+    std::string text;
+    text.reserve(line.size() * times);
+    for (size_t k = 0; k < times; ++k) text += line;
+    return text;
+}
+
 size_t count_in(const fs::path& dir) {
     if (!fs::exists(dir)) return 0;
     return static_cast<size_t>(
@@ -165,6 +172,38 @@ TEST(TakeIn, EachRefusalLeavesEveryMemberFileAsItWas) {
 
 // Files that WWIV's network software or qv30 fill, run by hand: not one
 // byte of them is taken, moved or removed.
+// A few kilobytes of archive inflate to millions of wrong lines: the first
+// hundred errors are told, the rest counted, and a list longer than any
+// network's is refused before its lines are checked (each finding is held
+// in memory: 8 million lines took 2.6 GB).
+TEST(TakeIn, ListsOfMillionsOfLinesAreRefusedInAFewLines) {
+    const struct {
+        const char* what;
+        std::string list;
+        std::string told;
+        size_t most_lines;
+    } cases[] = {
+        {"three hundred errors",
+         "@1 % *555-555-0101 #14400 [1] \"One\"\r\n" + repeated("@x\r\n", 300),
+         "and 200 more errors (qv30 --check tells them)", 110},
+        {"a list longer than any network's",
+         "@1 % *555-555-0101 #14400 [1] \"One\"\r\n" + repeated(";\r\n", size_t{1} << 18),
+         "BBSLIST.NET has more than 262144 lines, more than any network's list", 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MemberBbs m;
+        const Files before = m.lists();
+        m.deliver(m.packet(m.packed({{"BBSLIST.NET", c.list}})));
+        const ReceiveRun run = m.receive();
+        EXPECT_EQ(run.exit_code, 1) << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(c.told), std::string::npos) << run.output.substr(0, 2000);
+        EXPECT_LE(static_cast<size_t>(std::count(run.output.begin(), run.output.end(), '\n')),
+                  c.most_lines);
+        EXPECT_EQ(m.lists(), before);
+    }
+}
+
 TEST(TakeIn, AFileHoldingPacketsOfOthersIsLeftAsItWas) {
     struct Case {
         const char* what;
