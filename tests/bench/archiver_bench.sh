@@ -19,10 +19,8 @@ work=${2:-}
 runs=${3:-5}
 here=$(dirname "$0")
 
-if [ -z "$work" ]; then
-    work=$(mktemp -d /tmp/qv30-archiver-bench-XXXXXX)
-    trap 'rm -rf "$work"' EXIT INT TERM
-fi
+. "$here/work_dir.sh"
+use_work_dir archiver
 net=$work/NET/
 ours=${net}QVUPDATE.FLU
 theirs=$work/zip.zip

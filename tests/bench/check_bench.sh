@@ -19,10 +19,8 @@ work=${3:-}
 runs=${4:-21}
 here=$(dirname "$0")
 
-if [ -z "$work" ]; then
-    work=$(mktemp -d /tmp/qv30-check-bench-XXXXXX)
-    trap 'rm -rf "$work"' EXIT INT TERM
-fi
+. "$here/work_dir.sh"
+use_work_dir check
 wc=$(command -v wc)
 
 

@@ -17,10 +17,8 @@ work=${2:-}
 size_mib=${3:-1024}
 runs=${4:-5}
 
-if [ -z "$work" ]; then
-    work=$(mktemp -d /tmp/qv30-packet-bench-XXXXXX)
-    trap 'rm -rf "$work"' EXIT INT TERM
-fi
+. "$(dirname "$0")/work_dir.sh"
+use_work_dir packet
 net=$work/net/
 mkdir -p "$net"
 body=${net}BODY.ZIP

@@ -17,10 +17,8 @@ work=${2:-}
 runs=${3:-5}
 here=$(dirname "$0")
 
-if [ -z "$work" ]; then
-    work=$(mktemp -d /tmp/qv30-signing-bench-XXXXXX)
-    trap 'rm -rf "$work"' EXIT INT TERM
-fi
+. "$here/work_dir.sh"
+use_work_dir signing
 python3 "$here/make_node_lists.py" --network "$work" 65534
 bytes=$(cat "$work/bbslist.net" "$work/connect.net" | wc -c)
 echo "65534 nodes: $bytes bytes of lists"

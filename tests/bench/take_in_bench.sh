@@ -24,10 +24,8 @@ runs=${4:-11}
 here=$(dirname "$0")
 fixture=$here/../fixtures/wwiv5-bbs
 
-if [ -z "$work" ]; then
-    work=$(mktemp -d /tmp/qv30-take-in-bench-XXXXXX)
-    trap 'rm -rf "$work"' EXIT INT TERM
-fi
+. "$here/work_dir.sh"
+use_work_dir take-in
 
 . "$here/timing.sh"
 
