@@ -194,6 +194,16 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
         if (lines > 1)
             say("minor type " + std::to_string(minor) + " has " + std::to_string(lines) +
                 " lines: network2 runs each with a copy of the packet (the second is told taken)");
+        // A run removes the packet file it took; one still there was left,
+        // and network2 adds every later update behind what stopped it.
+        const std::string temp = "temp" + std::to_string(minor) + ".net";
+        struct stat left;
+        if (::lstat(dos::exact_in(netdir, temp).c_str(), &left) == 0) {
+            ready = false;
+            say(temp + " was left by a run (" + std::to_string(left.st_size) +
+                " bytes): the updates network2 adds to it");
+            say("  wait until it is taken; qv30-receive/receive.log says why");
+        }
     }
 
     const netfiles::TreeKind tree = netfiles::find_tree_kind();

@@ -34,6 +34,9 @@ TEST(CheckSetup, TellsEachMissingPieceAndIsReadyOnlyWithAll) {
         {"a line whose first minor type is above its second",
          [](const MemberBbs& m) { put_eprogs(m, std::string(QV30_RECEIVE_BINARY) + " 9 1"); }, 0,
          "for minor types 9 to 1, which are none"},
+        {"a packet file a run left",
+         [](const MemberBbs& m) { receive_test::put(m.net() / "temp7.net", "not a packet"); }, 0,
+         "temp7.net was left by a run (12 bytes): the updates network2 adds to it"},
         {"no coordinator's mark",
          [](const MemberBbs& m) {
              receive_test::put(m.net() / "bbslist.net", "@1 *555-555-0001 #9600 \"one\"\r\n");
