@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "dos/path.h"
 #include "dos/regular_file.h"
@@ -52,8 +53,8 @@ CheckedFiles check_files(std::span<const std::string> names, const CheckContext&
     CheckedFiles result;
     std::vector<ListText> lists;
     std::vector<size_t> named;  // the index in `names` of each list
-    // Why each name could not be checked; "" for the ones checked.
-    std::vector<std::string> reasons(names.size());
+    // Why each name could not be checked; nothing for the ones checked.
+    std::vector<std::optional<std::string>> reasons(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         if (const std::optional<ListKind> kind = list_kind(names[i])) {
             lists.push_back({names[i], *kind, {}});
@@ -74,7 +75,7 @@ CheckedFiles check_files(std::span<const std::string> names, const CheckContext&
         },
         unread);
     for (size_t i = 0; i < names.size(); ++i) {
-        if (!reasons[i].empty()) result.unchecked.push_back({names[i], reasons[i]});
+        if (reasons[i]) result.unchecked.push_back({names[i], *reasons[i]});
     }
     result.checked =
         lists.size() - static_cast<size_t>(std::count(unread.begin(), unread.end(), true));
