@@ -54,8 +54,18 @@ struct ForeignRun {
     }
 };
 
+// Whether `file` lies in `dir` itself.
+bool is_in_directory(const std::string& file, const std::string& dir) {
+    const size_t slash = file.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    struct stat a, b;
+    return ::stat(parent.c_str(), &a) == 0 && ::stat(dir.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // Every packet handled in order, one at a time as it is read; the file is
-// removed once every one is settled.
+// removed once every one is settled, but for a packet of refused/ fed in
+// again and refused again: that file is its only copy.
 int take_packets(RunContext& r, uint64_t size, const std::string& file) {
     bool all_taken = true;
     ForeignRun foreign;
@@ -108,7 +118,9 @@ int take_packets(RunContext& r, uint64_t size, const std::string& file) {
         all_taken = all_taken && h == Handled::kTaken;
     }
     if (!r.invocation.dry_run) {
-        if (::unlink(file.c_str()) == 0)
+        if (!all_taken && is_in_directory(file, r.store.refused()))
+            r.say(file + " stays where it is, refused again");
+        else if (::unlink(file.c_str()) == 0)
             r.say("removed " + file);
         else
             r.say("cannot remove " + file);

@@ -465,6 +465,31 @@ TEST(TakeIn, TheLogIsSetAsideWhenLarge) {
     EXPECT_NE(test_support::read_file(log).find("refused packet 1 from @2"), std::string::npos);
 }
 
+// A refused packet fed in again from refused/, as the sysop may once the
+// reason is mended: refused again, it stays (it is the only copy); taken,
+// it goes.
+TEST(TakeIn, ARefusedPacketFedInAgainStaysUntilTaken) {
+    const MemberBbs m;
+    m.deliver(m.packet(m.packed(kUpdate), 3));
+    EXPECT_EQ(m.receive().exit_code, 1);
+    ASSERT_EQ(count_in(m.store() / "refused"), 1u);
+    const fs::path kept = fs::directory_iterator(m.store() / "refused")->path();
+    const std::string bytes = test_support::read_file(kept);
+    const std::string file = "newnet.dir/qv30-receive/refused/" + kept.filename().string();
+
+    ReceiveRun run = m.receive({file, ".0"});
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_NE(run.output.find("stays where it is, refused again"), std::string::npos) << run.output;
+    EXPECT_EQ(test_support::read_file(kept), bytes);
+
+    receive_test::put(m.net() / "bbslist.net",
+                      "@1 % *555-555-0101 #14400 [1] \"One\"\r\n"
+                      "@3 % *555-555-0103 #14400 [3] \"Three\"\r\n");
+    run = m.receive({file, ".0"});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_FALSE(fs::exists(kept));
+}
+
 TEST(TakeIn, AnotherFileIsKeptWholeUnderANewName) {
     const MemberBbs m;
     const Files before = m.lists();
