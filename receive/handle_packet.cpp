@@ -113,7 +113,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     switch (order_of(r.taken, sender, update, now)) {
         case UpdateOrder::kPackedEarlier:
             return refuse(r, what,
-                          "it was packed " + signing::time_text(update.signed_at) +
+                          "it is older: packed " + signing::time_text(update.signed_at) +
                               ", not after the last update taken from @" + std::to_string(sender) +
                               " (packed " + signing::time_text(r.taken.last.at(sender).signed_at) +
                               ")",

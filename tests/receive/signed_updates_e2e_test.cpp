@@ -158,7 +158,7 @@ TEST_F(PinnedMember, TakesOnlyWhatThePinnedKeySignedLater) {
         {"signed for another node", m.packet(signed_by(m.packed(changed), key, kPackedAt + 60, 2)),
          "it is signed as @2's update, not @1's"},
         {"the first update again, dated later", m.packet(first, 1, 27, 1798099000),
-         "it was packed 2026-12-24 04:53:20 UTC, not after the last update taken from @1 "
+         "it is older: packed 2026-12-24 04:53:20 UTC, not after the last update taken from @1 "
          "(packed 2026-12-24 04:53:20 UTC)"},
     };
     const Files before = m.lists();
