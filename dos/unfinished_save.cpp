@@ -13,6 +13,7 @@
 #include "dos/host_directory.h"
 #include "dos/leftovers.h"
 #include "dos/old_copy.h"
+#include "dos/outside_text.h"
 #include "sys/owned.h"
 
 namespace dos {
@@ -102,7 +103,7 @@ std::vector<UnfinishedSave> finish_unfinished_saves(const HostPath& dir) {
 }
 
 std::string describe(const UnfinishedSave& save) {
-    const std::string start = "A save of " + save.file + " was cut short";
+    const std::string start = "A save of " + without_controls(save.file) + " was cut short";
     switch (save.outcome) {
         case UnfinishedSave::Outcome::kOldTextBack:
             return start + ": its old text is back";
@@ -112,7 +113,7 @@ std::string describe(const UnfinishedSave& save) {
             break;
     }
     return start + "; not put back (" + describe(save.cause) + "): its old text is in " +
-           name_of(save.copy);
+           without_controls(name_of(save.copy));
 }
 
 }  // namespace dos

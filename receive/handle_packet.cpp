@@ -13,12 +13,12 @@
 
 #include "bbs/host_files.h"
 #include "dos/atomic_file.h"
+#include "dos/outside_text.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
 #include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
 #include "receive/key_pins.h"
-#include "receive/outside_text.h"
 #include "receive/signature_verdict.h"
 #include "receive/take_in.h"
 #include "receive/update_list_check.h"
@@ -142,10 +142,10 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     const ListCheck check = check_update_lists(archive.files, r.run.tree);
     if (check.too_long)
         return refuse(r, what,
-                      shown(*check.too_long) + " has more than " + std::to_string(kMostListLines) +
-                          " lines, more than any network's list",
+                      dos::shown(*check.too_long) + " has more than " +
+                          std::to_string(kMostListLines) + " lines, more than any network's list",
                       id, p);
-    for (const std::string& error : check.errors) r.say(shown(error));
+    for (const std::string& error : check.errors) r.say(dos::shown(error));
     if (check.error_count > check.errors.size())
         r.say("and " + std::to_string(check.error_count - check.errors.size()) +
               " more errors (qv30 --check tells them)");
@@ -170,7 +170,7 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     const TakeInPlace place{r.run.network.dir, r.store, r.run.tree == netfiles::TreeKind::kWwiv5,
                             LastFile{dos::resolve(r.store.taken()), taken_record_text(taken)}};
     std::string names;
-    for (const UpdateFile& f : archive.files) names += " " + shown(f.name);
+    for (const UpdateFile& f : archive.files) names += " " + dos::shown(f.name);
     r.say("update " + id + " holds" + (names.empty() ? " no file" : names));
     if (r.invocation.dry_run) {
         for (const Target& target : targets_of(archive.files, place)) {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "receive/outside_text.h"
+#include "dos/outside_text.h"
 
 namespace receive {
 
@@ -65,14 +65,14 @@ bool ReceiveLog::open_file(const std::string& host_path) {
 // with another writer's.
 void ReceiveLog::line(std::string_view text) {
     // One line per event, whatever a name in it holds.
-    const std::string l = dated(without_controls(text));
+    const std::string l = dated(dos::without_controls(text));
     std::fflush(stdout);
     write_all(STDOUT_FILENO, l);
     if (file_.valid()) write_all(file_.get(), l);
 }
 
 void ReceiveLog::line_to_file(std::string_view text) {
-    if (file_.valid()) write_all(file_.get(), dated(without_controls(text)));
+    if (file_.valid()) write_all(file_.get(), dated(dos::without_controls(text)));
 }
 
 }  // namespace receive

@@ -12,13 +12,13 @@
 #include <set>
 
 #include "dos/ascii_case.h"
+#include "dos/outside_text.h"
 #include "dos/path.h"
 #include "dos/regular_file.h"
 #include "netfiles/tree_kind.h"
 #include "receive/coordinators.h"
 #include "receive/key_pins.h"
 #include "receive/network_choice.h"
-#include "receive/outside_text.h"
 #include "receive/store.h"
 
 namespace receive {
@@ -154,8 +154,8 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
     const auto say = [&out](const std::string& text) { out.push_back("  " + text); };
     bool ready = true;
     const dos::HostPath netdir = dos::resolve_directory(net.dir);
-    out.push_back("network ." + std::to_string(number) + " " + shown(net.name) + " in " + net.dir +
-                  ":");
+    out.push_back("network ." + std::to_string(number) + " " + dos::shown(net.name) + " in " +
+                  net.dir + ":");
 
     const std::vector<ProgramLine> ours = our_programs(netdir, own);
     if (ours.empty()) {
@@ -168,7 +168,8 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
     for (const ProgramLine& p : ours) {
         if (!is_executable_file(p.program)) {
             ready = false;
-            say("eprogs.net names " + shown(p.program) + ", which is no program that can run;");
+            say("eprogs.net names " + dos::shown(p.program) +
+                ", which is no program that can run;");
             say("  write it as: " + own + " " + std::to_string(p.low) + " " +
                 std::to_string(p.high));
             continue;
@@ -177,7 +178,7 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
             // network2 runs a line for the minor types from its first number
             // to its second: none here.
             ready = false;
-            say("eprogs.net runs " + shown(p.program) + " for minor types " +
+            say("eprogs.net runs " + dos::shown(p.program) + " for minor types " +
                 std::to_string(p.low) + " to " + std::to_string(p.high) + ", which are none;");
             say("  write it as: " + own + " " + std::to_string(p.high) + " " +
                 std::to_string(p.low));
@@ -186,7 +187,7 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
         const std::string minors = p.low == p.high ? "minor type " + std::to_string(p.low)
                                                    : "minor types " + std::to_string(p.low) +
                                                          " to " + std::to_string(p.high);
-        say("eprogs.net runs " + shown(p.program) + " for " + minors);
+        say("eprogs.net runs " + dos::shown(p.program) + " for " + minors);
         say("  (the coordinator's updates must be of " + minors + ")");
         for (int minor = p.low; minor <= p.high && minor - p.low < 65536; ++minor) ++covered[minor];
     }

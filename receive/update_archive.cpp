@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "dos/ascii_case.h"
-#include "receive/outside_text.h"
+#include "dos/outside_text.h"
 #include "receive/update_names.h"
 
 namespace receive {
@@ -47,7 +47,7 @@ bool is_special_file(zip_t* za, zip_uint64_t index) {
 }
 
 std::string refused(std::string_view name, std::string_view why) {
-    return "entry " + shown(name) + ": " + std::string(why);
+    return "entry " + dos::shown(name) + ": " + std::string(why);
 }
 
 // The entry inflated, at most `declared` bytes: one byte more than the

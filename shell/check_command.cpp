@@ -8,6 +8,7 @@
 
 #include "bbs/host_files.h"
 #include "bbs/records.h"
+#include "dos/outside_text.h"
 #include "netfiles/tree_kind.h"
 #include "nodelist/check_files.h"
 #include "sys/exit_codes.h"
@@ -53,62 +54,6 @@ std::optional<std::vector<NetworkToCheck>> networks_to_check(std::string& proble
     return dirs;
 }
 
-// The length of the UTF-8 sequence at `at` when it is a valid one of a
-// printable character (no C1 control, U+0080 to U+009F); 0 otherwise.
-size_t printable_utf8_at(std::string_view text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
-    const unsigned char lead = byte(0);
-    const size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
-                          : lead >= 0xE0                 ? 3
-                          : lead >= 0xC2 && lead <= 0xDF ? 2
-                                                         : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-    }
-    uint32_t code = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) code = code << 6 | (byte(i) & 0x3F);
-    constexpr uint32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool valid =
-        code >= kShortest[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    return valid && code > 0x9F ? length : 0;
-}
-
-// A file or directory name as it may reach a terminal and still be one
-// line of the output: every control byte, and every byte that is no
-// printable UTF-8, escaped ("\n", "\x1b").
-std::string escaped(std::string_view name) {
-    std::string out;
-    for (size_t at = 0; at < name.size();) {
-        const auto c = static_cast<unsigned char>(name[at]);
-        if (c >= 0x20 && c < 0x7F) {
-            out += name[at++];
-            continue;
-        }
-        if (const size_t length = c >= 0x80 ? printable_utf8_at(name, at) : 0; length > 0) {
-            out.append(name.substr(at, length));
-            at += length;
-            continue;
-        }
-        constexpr const char* kHex = "0123456789abcdef";
-        switch (c) {
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
-        }
-        ++at;
-    }
-    return out;
-}
-
 std::string counted(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -125,7 +70,7 @@ int run_check(std::span<const std::string> files) {
         std::string problem;
         const std::optional<std::vector<NetworkToCheck>> networks = networks_to_check(problem);
         if (!networks) {
-            std::fprintf(stderr, "qv30: %s\n", escaped(problem).c_str());
+            std::fprintf(stderr, "qv30: %s\n", dos::one_line_name(problem).c_str());
             return sys::kCheckProblemExitCode;
         }
         // Each network's lists are checked together, apart from the others'.
@@ -144,10 +89,10 @@ int run_check(std::span<const std::string> files) {
     size_t unread = 0;
     for (const nodelist::CheckedFiles& run : runs) {
         for (const nodelist::UncheckedFile& f : run.unchecked) {
-            std::printf("%s: error: %s\n", escaped(f.name).c_str(), f.reason.c_str());
+            std::printf("%s: error: %s\n", dos::one_line_name(f.name).c_str(), f.reason.c_str());
         }
         for (nodelist::Finding f : run.findings) {
-            f.file = escaped(f.file);
+            f.file = dos::one_line_name(f.file);
             std::printf("%s\n", nodelist::format_finding(f).c_str());
             (f.severity == nodelist::Severity::kError ? errors : warnings) += 1;
         }

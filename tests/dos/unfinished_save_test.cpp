@@ -170,3 +170,16 @@ INSTANTIATE_TEST_SUITE_P(, KilledSave, ::testing::ValuesIn(kKillCases), [](const
 });
 
 }  // namespace
+
+// The names come from the directory: one holding a line end or a bell
+// still makes one line of the title screen.
+TEST(UnfinishedSaveText, NamesFoundOnDiskAreShownWithoutControlBytes) {
+    UnfinishedSave save{"BB\nSLIST\x07.NET", UnfinishedSave::Outcome::kCopyLeft,
+                        ".qv30-old-BB\nSLIST\x07.NET.999999-abcdef", dos::FileCause::kNoSpace};
+    const std::string line = describe(save);
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20;
+    })) << line;
+    EXPECT_NE(line.find("A save of BB\\x0aSLIST\\x07.NET was cut short"), std::string::npos)
+        << line;
+}

@@ -1,6 +1,6 @@
 // Text that came from outside (an archive's entry names, a list's lines,
-// a library's message about a packet) as it may go to a terminal and into
-// the log: a byte that could move the cursor, start an escape sequence or
+// a library's message about a packet, a file name found on disk) as it may
+// go to a terminal and into the log: a byte that could move the cursor, start an escape sequence or
 // end the line is shown as \xNN, so a sender can neither paint over the
 // sysop's screen nor write a log line of its own.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace receive {
+namespace dos {
 
 // Printable ASCII as it is; any other byte, and the backslash itself, as
 // \xNN (0x9b is a terminal's escape in eight bits too).
@@ -18,4 +18,9 @@ std::string shown(std::string_view outside);
 // lines, whose paths may hold UTF-8 names.
 std::string without_controls(std::string_view text);
 
-}  // namespace receive
+// A file or directory name as it may reach a terminal and still be one
+// line of the output: printable UTF-8 as it is, every control byte and
+// every other byte escaped ("\n", "\x1b").
+std::string one_line_name(std::string_view name);
+
+}  // namespace dos
