@@ -106,7 +106,13 @@ Handled take_update(RunContext& r, const std::string& what, const std::string& i
     if (!packet::read_at(r.fd, p.body_offset, p.header.length, body))
         return leave(r, what, "its body cannot be read");
     const signing::ArchiveSignature signature = signing::read_signature(body);
-    const SignatureVerdict verdict = judge_signature(signature, read_pin(r.store, sender), sender);
+    const PinnedNodes pinned = pinned_nodes(r.store);
+    if (pinned.error)
+        return leave(r, what,
+                     "the keys pinned in " + std::string(kStoreName) + "/" + kKeysName +
+                         " cannot be listed: " + *pinned.error);
+    const SignatureVerdict verdict = judge_signature(signature, read_pin(r.store, sender), sender,
+                                                     {pinned.nodes, r.network_number});
     if (!verdict.taken) return refuse(r, what, verdict.line, id, p);
     if (signature.state == signing::ArchiveSignature::State::kSigned)
         update.signed_at = signature.fields.time;

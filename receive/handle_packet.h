@@ -25,7 +25,8 @@ struct RunContext {
     ReceiveLog log;
     int fd = -1;  // the packet file
     ArchiveLimits limits;
-    TakenRecord taken;  // as read at the start, with this run's updates
+    TakenRecord taken;       // as read at the start, with this run's updates
+    int network_number = 0;  // its place in the BBS's list, as ".N" counts
 
     void say(const std::string& text) { log.line(text); }
 };

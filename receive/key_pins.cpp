@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <filesystem>
 #include <string_view>
 
 #include "dos/atomic_file.h"
@@ -87,6 +89,28 @@ KeyPin read_pin(const Store& store, uint16_t node) {
         return key_pin(*key);
     }
     return damaged("it holds no key and no fingerprint");
+}
+
+PinnedNodes pinned_nodes(const Store& store) {
+    PinnedNodes pinned;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(keys_dir(store), error), end; !error && it != end;
+         it.increment(error)) {
+        // Only the names pin_path gives; a file left by a write cut short
+        // or of the sysop's own is no pin.
+        const std::string name = it->path().filename().string();
+        if (!name.ends_with(".pub")) continue;
+        const std::string_view number(name.data(), name.size() - 4);
+        uint16_t node = 0;
+        const auto [end_of_number, problem] =
+            std::from_chars(number.data(), number.data() + number.size(), node);
+        if (problem == std::errc() && end_of_number == number.data() + number.size() && node != 0 &&
+            std::to_string(node) == number)
+            pinned.nodes.insert(node);
+    }
+    if (error && error != std::errc::no_such_file_or_directory)
+        pinned.error = dos::describe(dos::cause_of_errno(error.value()));
+    return pinned;
 }
 
 std::optional<std::string> write_pin(const Store& store, uint16_t node, const KeyPin& pin) {

@@ -4,11 +4,13 @@
 // the fingerprint alone where the sysop pinned one by hand before the
 // first signed update came (that update then pins the key that has it).
 // From the first signed update on, only updates signed by the pinned key
-// are taken from that node (signature_verdict.h).
+// are taken from that node, and once any node's key is pinned, none is
+// pinned on first use any more (signature_verdict.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "receive/store.h"
@@ -33,6 +35,14 @@ std::string pin_path(const Store& store, uint16_t node);
 std::string pin_name(uint16_t node);
 
 KeyPin read_pin(const Store& store, uint16_t node);
+
+struct PinnedNodes {
+    std::set<uint16_t> nodes;          // each with a <node>.pub, readable or not
+    std::optional<std::string> error;  // keys/ is there but cannot be listed: why
+};
+
+// The nodes this network has a pin file for.
+PinnedNodes pinned_nodes(const Store& store);
 
 KeyPin key_pin(const signing::PublicKey& key);
 KeyPin fingerprint_pin(const signing::Fingerprint& fingerprint);

@@ -36,6 +36,7 @@ int trust(const Invocation& invocation, const Store& store, ReceiveLog& log) {
         return 1;
     }
     const KeyPin before = read_pin(store, node);
+    const bool first_pin = pinned_nodes(store).nodes.empty();
     if (const std::optional<std::string> why = write_pin(store, node, *pin)) {
         log.line("cannot pin " + node_text(node) + "'s key in " + pin_name(node) + ": " + *why);
         return 1;
@@ -45,7 +46,10 @@ int trust(const Invocation& invocation, const Store& store, ReceiveLog& log) {
     if (before.error) replaced = "; it replaces a file that held no pin";
     log.line("pinned " + node_text(node) + "'s " + pinned_text(*pin) + " by hand in " +
              pin_name(node) + replaced + ": only updates signed by it are taken from " +
-             node_text(node));
+             node_text(node) +
+             (first_pin ? "; the first key pinned in this network, so another coordinator's "
+                          "updates are taken only once its key is pinned too"
+                        : ""));
     return 0;
 }
 
@@ -60,9 +64,19 @@ int forget(const Invocation& invocation, const Store& store, ReceiveLog& log) {
         log.line("cannot remove " + pin_name(node) + ": " + *why);
         return 1;
     }
+    // Trust on first use comes back only with the network's last pin.
+    const PinnedNodes left = pinned_nodes(store);
+    std::string next = "other keys are still pinned in this network, so updates from " +
+                       node_text(node) + " are refused until --trust pins its new key";
+    if (left.error)
+        next = std::string(kKeysName) + "/ cannot be listed (" + *left.error +
+               "), so no update is taken until it can";
+    else if (left.nodes.empty())
+        next =
+            "no key is pinned in this network now, so it is back to first use: the next signed "
+            "update from a coordinator pins its key, and an unsigned one is taken";
     log.line("forgot the " + (before.error ? std::string("unreadable pin") : pinned_text(before)) +
-             " pinned for " + node_text(node) + ": the next signed update from " + node_text(node) +
-             " pins its key");
+             " pinned for " + node_text(node) + ": " + next);
     return 0;
 }
 

@@ -158,7 +158,8 @@ int run(const Invocation& invocation) {
                  {},
                  -1,
                  {},
-                 {}};
+                 {},
+                 chosen.number};
     r.store = store_in(r.run.network.dir.host());
     if (!invocation.dry_run) {
         if (!make_store(r.store)) {

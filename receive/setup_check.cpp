@@ -121,8 +121,9 @@ std::string node_list(const std::set<uint16_t>& nodes) {
 
 // The key pinned for a coordinator, with its fingerprint to compare with the
 // coordinator's qv30 --key; false when the pin cannot be read (then every
-// update from that node is refused).
-bool tell_pinned_key(const Store& store, uint16_t node,
+// update from that node is refused). `network_pinned`: some node's key is
+// pinned in this network, so none is pinned on first use.
+bool tell_pinned_key(const Store& store, uint16_t node, bool network_pinned,
                      const std::function<void(const std::string&)>& say) {
     const std::string who = "@" + std::to_string(node);
     const KeyPin pin = read_pin(store, node);
@@ -144,7 +145,11 @@ bool tell_pinned_key(const Store& store, uint16_t node,
             *pin.error + "): every update from " + who + " is refused");
         return false;
     }
-    say("no key is pinned for " + who + " yet: its first signed update pins it (or --trust)");
+    if (network_pinned)
+        say("no key is pinned for " + who + ", and this network has another pinned: every " +
+            "update from " + who + " is refused until --trust pins its key");
+    else
+        say("no key is pinned for " + who + " yet: its first signed update pins it (or --trust)");
     return true;
 }
 
@@ -223,8 +228,10 @@ bool check_network(const bbs::NetworkEntry& net, int number, const std::string& 
             say("bbslist.net marks " + node_list(coordinators) + " as coordinator" +
                 (coordinators.size() == 1 ? "" : "s") + ": updates are taken from " +
                 (coordinators.size() == 1 ? "it" : "them") + " only");
+            const Store store = store_in(netdir.host());
+            const bool network_pinned = !pinned_nodes(store).nodes.empty();
             for (const uint16_t node : coordinators)
-                ready = tell_pinned_key(store_in(netdir.host()), node, say) && ready;
+                ready = tell_pinned_key(store, node, network_pinned, say) && ready;
         }
     } else {
         ready = false;

@@ -16,17 +16,45 @@ SignatureVerdict refused(std::string why) {
     return {false, false, std::move(why)};
 }
 
+// "@1's key is pinned", "@1's key and 2 more are pinned": the pins that
+// end trust on first use, the sender's own left out.
+std::string other_pins_text(const NetworkPins& network, uint16_t sender) {
+    std::set<uint16_t> others = network.nodes;
+    others.erase(sender);
+    if (others.empty()) return {};
+    const size_t more = others.size() - 1;
+    return node_text(*others.begin()) + "'s key" +
+           (more == 0 ? " is" : " and " + std::to_string(more) + " more are") + " pinned";
+}
+
+// A sender with no pin in a network with pins: the cause, the rule and how
+// to take its updates.
+SignatureVerdict refused_unpinned(const std::string& cause, const std::string& others,
+                                  uint16_t sender, int network, const std::string& fingerprint) {
+    const std::string who = node_text(sender);
+    return refused(cause + ", and no key is pinned for " + who + " while " + others +
+                   " in this network, which then takes updates only from coordinators with a "
+                   "pinned key; check " +
+                   who + "'s fingerprint with " + who +
+                   ", then take its updates with qv30-receive --trust " + fingerprint + " ." +
+                   std::to_string(network) + " " + who);
+}
+
 }  // namespace
 
 SignatureVerdict judge_signature(const signing::ArchiveSignature& signature, const KeyPin& pin,
-                                 uint16_t sender) {
+                                 uint16_t sender, const NetworkPins& network) {
     if (pin.error)
         return refused("the key pinned for " + node_text(sender) + " in " + pin_name(sender) +
                        " cannot be read (" + *pin.error +
                        "); --forget-key, then --trust, mends it");
     if (signature.state == State::kBroken) return refused("it is signed, but " + signature.problem);
     const bool pinned = pin.kind != KeyPin::Kind::kNone;
+    const std::string others = pinned ? std::string() : other_pins_text(network, sender);
     if (signature.state == State::kUnsigned) {
+        if (!others.empty())
+            return refused_unpinned("it is unsigned", others, sender, network.number,
+                                    "FINGERPRINT");
         if (!pinned)
             return {true, false, "unsigned update (no key pinned for " + node_text(sender) + ")"};
         return refused("it is unsigned, and " + node_text(sender) +
@@ -39,6 +67,10 @@ SignatureVerdict judge_signature(const signing::ArchiveSignature& signature, con
                        node_text(sender) + "'s");
     const signing::Fingerprint signer = signing::fingerprint_of(fields.key);
     const std::string packed = "packed " + signing::time_text(fields.time);
+    if (!others.empty())
+        return refused_unpinned(
+            "it is signed by a key of fingerprint " + signing::fingerprint_text(signer), others,
+            sender, network.number, signing::fingerprint_text(signer));
     if (!pinned)
         return {true, true,
                 "signed update, " + packed + "; pinned " + node_text(sender) +

@@ -35,13 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             signing::parse_signature_line(text.substr(size - signing::kSignatureLineLength));
         check(line && line->fields == signature.fields);
     }
-    // Judged without a pin and with the signer's own: never taken when broken.
-    const receive::SignatureVerdict first = receive::judge_signature(signature, {}, 1);
+    // Judged without a pin and with the signer's own: never taken when
+    // broken; with another node's key pinned and none of its own, never.
+    const receive::SignatureVerdict first = receive::judge_signature(signature, {}, 1, {});
     check(!first.line.empty());
     check(signature.state != State::kBroken || !first.taken);
+    check(!receive::judge_signature(signature, {}, 1, {{2}, 0}).taken);
     if (signature.state == State::kSigned) {
+        const uint16_t node = signature.fields.node;
         const receive::SignatureVerdict pinned = receive::judge_signature(
-            signature, receive::key_pin(signature.fields.key), signature.fields.node);
+            signature, receive::key_pin(signature.fields.key), node, {{node, 2}, 0});
         check(pinned.taken && !pinned.pin_key);
     }
 

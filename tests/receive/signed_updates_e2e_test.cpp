@@ -176,6 +176,71 @@ TEST_F(PinnedMember, TakesOnlyWhatThePinnedKeySignedLater) {
     EXPECT_EQ(member_file(m, "BBSLIST.NET"), changed.at("BBSLIST.NET"));
 }
 
+// A second coordinator's node (@2, marked & in the member's own list) with
+// no key pinned, while @1's is: a forged update under its number, unsigned
+// or signed by the forger's own key, is refused with the --trust that
+// would take it, and pins nothing. @2's real update is taken once its
+// fingerprint is trusted.
+TEST_F(PinnedMember, AnotherCoordinatorIsTakenOnlyOnceItsKeyIsPinned) {
+    Files with_second = kUpdate;
+    with_second["BBSLIST.NET"] += "@2 & *555-555-0102 #14400 [2] \"The second\"\r\n";
+    for (const auto& e : fs::directory_iterator(m.net()))
+        if (dos::equal_ignoring_case(e.path().filename().string(), "BBSLIST.NET"))
+            receive_test::put(e.path(), with_second.at("BBSLIST.NET"));
+    EXPECT_NE(m.receive({"--check-setup"})
+                  .output.find("no key is pinned for @2, and this network has another pinned: "
+                               "every update from @2 is refused until --trust pins its key"),
+              std::string::npos);
+    Files forged = with_second;
+    forged["BBSLIST.NET"] += "@9 % *555-555-0109 #14400 [9] \"The attacker\"\r\n";
+    const signing::SecretKey attacker = *signing::SecretKey::generate();
+    const std::string rule =
+        ", and no key is pinned for @2 while @1's key is pinned in this network, which then takes "
+        "updates only from coordinators with a pinned key; check @2's fingerprint with @2, then "
+        "take its updates with qv30-receive --trust ";
+    const struct {
+        const char* what;
+        std::string archive;
+        std::string told;
+    } cases[] = {
+        {"unsigned", m.packed(forged), "it is unsigned" + rule + "FINGERPRINT .0 @2"},
+        {"self-signed", signed_by(m.packed(forged), attacker, kPackedAt + 60, 2),
+         "it is signed by a key of fingerprint " + fingerprint_of(attacker) + rule +
+             fingerprint_of(attacker) + " .0 @2"},
+    };
+    const Files before = m.lists();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReceiveRun run = receive_packet(m.packet(c.archive, 2));
+        EXPECT_EQ(run.exit_code, 1) << run.output;
+        EXPECT_NE(run.output.find("refused packet 1 from @2: " + c.told + "\n"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(m.lists(), before);
+        EXPECT_FALSE(fs::exists(m.store() / "keys" / "2.pub"));
+    }
+
+    const signing::SecretKey second = *signing::SecretKey::generate();
+    ReceiveRun run = m.receive({"--trust", fingerprint_of(second), ".0", "@2"});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    Files next = with_second;
+    next["SUBS.LST"] = "SECOND 1\r\n";
+    run = receive_packet(m.packet(signed_by(m.packed(next), second, kPackedAt + 120, 2), 2));
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("pinned the key itself"), std::string::npos) << run.output;
+    EXPECT_EQ(member_file(m, "SUBS.LST"), next.at("SUBS.LST"));
+
+    // Forgetting @2's key leaves @1's: no first use for @2 again.
+    run = m.receive({"--forget-key", "@2"});
+    EXPECT_NE(run.output.find("other keys are still pinned in this network, so updates from @2 "
+                              "are refused until --trust pins its new key"),
+              std::string::npos)
+        << run.output;
+    run = receive_packet(m.packet(signed_by(m.packed(forged), attacker, kPackedAt + 180, 2), 2));
+    EXPECT_EQ(run.exit_code, 1) << run.output;
+    EXPECT_FALSE(fs::exists(m.store() / "keys" / "2.pub"));
+    EXPECT_EQ(member_file(m, "SUBS.LST"), next.at("SUBS.LST"));
+}
+
 // A member relays the coordinator's next update to another with its header
 // dated a day ahead (the header is not signed): it is taken, being the
 // coordinator's, and the coordinator's update after it is still new.
@@ -244,9 +309,10 @@ TEST(SignedUpdates, UnsignedIsTakenUntilAKeyIsTrustedByHand) {
     // The coordinator lost his key and made a new one.
     run = m.receive({"--forget-key", "@1"});
     EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_NE(
-        run.output.find("forgot the key (fingerprint " + fingerprint_of(key) + ") pinned for @1"),
-        std::string::npos)
+    EXPECT_NE(run.output.find("forgot the key (fingerprint " + fingerprint_of(key) +
+                              ") pinned for @1: no key is pinned in this network now, so it is "
+                              "back to first use"),
+              std::string::npos)
         << run.output;
     const signing::SecretKey new_key = *signing::SecretKey::generate();
     run = take(m.packet(signed_by(m.packed(kUpdate), new_key, kPackedAt + 60)));
