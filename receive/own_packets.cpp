@@ -5,6 +5,7 @@
 #include "dos/ascii_case.h"
 #include "packet/net_header.h"
 #include "packet/packet_reader.h"
+#include "receive/not_packets.h"
 
 namespace receive {
 
@@ -46,7 +47,12 @@ OwnPackets own_packets(int fd, uint64_t size, const std::string& file) {
             own.why_not = "it cannot be read at byte " + std::to_string(at);
             return own;
         }
-        const bool has_header = size - at >= packet::net_header_rec::kSize;
+        if (next == packet::NextPacket::kPacket && is_no_packet(p.header)) {
+            at = not_packets_at(fd, at, size).end();
+            continue;
+        }
+        const bool has_header =
+            size - at >= packet::net_header_rec::kSize && !is_no_packet(p.header);
         const std::optional<std::string> why =
             has_header ? why_not_ours(p.header, minor) : std::nullopt;
         if (why) {

@@ -4,7 +4,9 @@
 // by mistake would take their packets away from the programs they are for.
 // So a file is taken only when every packet in it is of main type 27, with
 // the minor type of temp<minor>.net when it bears that name (network2 puts
-// only that minor type's packets there), and it is never PQV30.NET.
+// only that minor type's packets there), and it is never PQV30.NET. Runs
+// of bytes that are no packets at all (receive/not_packets.h) are nobody's
+// and do not count.
 #pragma once
 
 #include <cstdint>

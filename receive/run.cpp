@@ -16,6 +16,7 @@
 #include "receive/handle_packet.h"
 #include "receive/network_choice.h"
 #include "receive/network_lock.h"
+#include "receive/not_packets.h"
 #include "receive/own_packets.h"
 #include "receive/store.h"
 #include "receive/taken_record.h"
@@ -37,7 +38,7 @@ bool is_coordinators_packet_file(const dos::HostPath& network_dir, const struct 
 }
 
 // Packets that are not ours, one after the other, told in one line: a file
-// of zeros is millions of such headers.
+// of mail is thousands of them.
 struct ForeignRun {
     size_t first = 0;
     size_t count = 0;
@@ -53,6 +54,16 @@ struct ForeignRun {
         count = 0;
     }
 };
+
+// Bytes of the packet file that are no whole packet, refused in one line
+// and kept as a refused packet is: whole up to refused/'s cap, else their
+// head. False when they could not be kept.
+bool refuse_bytes(RunContext& r, const std::string& line, const std::string& kind, uint64_t offset,
+                  uint64_t length) {
+    r.say(line);
+    const std::string id = kind + "-" + crc_text(crc_of_range(r.fd, offset, length));
+    return keep_refused(r, id, offset, length);
+}
 
 // Whether `file` lies in `dir` itself.
 bool is_in_directory(const std::string& file, const std::string& dir) {
@@ -71,12 +82,14 @@ int take_packets(RunContext& r, uint64_t size, const std::string& file) {
     ForeignRun foreign;
     packet::PacketInFile p;
     uint64_t at = 0;
-    for (size_t number = 1;; ++number) {
+    // Packets are counted as the network software would see them, runs of
+    // bytes that are no packets apart.
+    for (size_t number = 0;;) {
         // Told to end: between two packets, so that each is handled whole
         // or not at all; the packet file stays for the next run.
         if (sys::termination_requested()) {
             foreign.tell(r);
-            r.say("told to end before packet " + std::to_string(number) + "; " + file +
+            r.say("told to end before packet " + std::to_string(number + 1) + "; " + file +
                   " is left for the next run");
             return sys::kTerminatedExitCode;
         }
@@ -89,18 +102,37 @@ int take_packets(RunContext& r, uint64_t size, const std::string& file) {
             }
             if (next == packet::NextPacket::kTorn) {
                 const uint64_t torn = size - at;
-                r.say("refused the last " + std::to_string(torn) +
-                      " bytes: a torn packet, cut short; left out");
                 all_taken = false;
-                const std::string id = "torn-" + crc_text(crc_of_range(r.fd, at, torn));
-                if (!keep_refused(r, id, at, torn)) {
+                if (!refuse_bytes(r,
+                                  "refused the last " + std::to_string(torn) +
+                                      " bytes: a torn packet, cut short; left out",
+                                  "torn", at, torn)) {
                     r.say(file + " is left for the next run");
                     return 1;
                 }
             }
             break;
         }
+        if (is_no_packet(p.header)) {
+            foreign.tell(r);
+            const NotPackets run = not_packets_at(r.fd, at, size);
+            all_taken = false;
+            if (!refuse_bytes(r,
+                              "refused bytes " + std::to_string(run.offset) + " to " +
+                                  std::to_string(run.end() - 1) + ": " +
+                                  std::to_string(run.headers) +
+                                  (run.headers == 1 ? " header" : " headers") +
+                                  " of main type 0, which no network software writes; "
+                                  "not packets, left out",
+                              "notpackets", run.offset, run.length)) {
+                r.say(file + " is left for the next run");
+                return 1;
+            }
+            at = run.end();
+            continue;
+        }
         at = p.end();
+        ++number;
         // Only a dry run meets them: a run leaves a file that holds one.
         if (p.header.main_type != packet::kMainTypeExternal) {
             if (foreign.count > 0 && foreign.main_type != p.header.main_type) foreign.tell(r);

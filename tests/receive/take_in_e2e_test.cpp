@@ -217,6 +217,12 @@ TEST(TakeIn, AFileHoldingPacketsOfOthersIsLeftAsItWas) {
              return m.packet("an e-mail\r\n", 2, 2) + m.packet(m.packed(kUpdate));
          },
          "packet 1 (at byte 0) is of main type 2, not 27"},
+        {"zeros, then an e-mail and an update in p1-0-0.net", "p1-0-0.net",
+         [](const MemberBbs& m) {
+             return std::string(240, '\0') + m.packet("an e-mail\r\n", 2, 2) +
+                    m.packet(m.packed(kUpdate));
+         },
+         "packet 1 (at byte 240) is of main type 2, not 27"},
         {"an update of another minor type in temp7.net", "temp7.net",
          [](const MemberBbs& m) {
              std::string other = m.packet(m.packed(kUpdate));
@@ -249,17 +255,56 @@ TEST(TakeIn, AFileHoldingPacketsOfOthersIsLeftAsItWas) {
     }
 }
 
-// Three gigabytes of zeros read as headers are 125 million packets of main
-// type 0: the first one settles it, in one line, the file left whole.
-TEST(TakeIn, GigabytesOfZerosAreOneClearRefusal) {
-    const MemberBbs m;
-    { std::ofstream(m.packet_file()).put('\0'); }
-    fs::resize_file(m.packet_file(), uint64_t{3} << 30);  // sparse: no disk used
-    const ReceiveRun run = m.receive();
-    EXPECT_EQ(run.exit_code, 1) << run.output;
-    EXPECT_NE(run.output.find("main type 0, not 27"), std::string::npos) << run.output;
-    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
-    EXPECT_EQ(fs::file_size(m.packet_file()), uint64_t{3} << 30);
+// Zeros where packets should be (a crash while network2 appended, or a
+// file planted to stall the directory) are headers of main type 0, which
+// no network software writes: one refusal per run of them, kept as its head
+// only, and the updates network2 appends behind them are still taken. A
+// file of gigabytes is measured by hand: it is read a piece at a time.
+TEST(TakeIn, ZerosAreRefusedAsOneRunAndTheUpdatesBehindThemTaken) {
+    const std::string zeros(24 * 16384 * 2 + 240, '\0');  // more than one piece read
+    struct Case {
+        const char* what;
+        std::string (*bytes)(const MemberBbs&, const std::string& zeros);
+        int exit_code;
+        bool taken;
+        size_t refusals;
+    };
+    const Case cases[] = {
+        {"zeros only", [](const MemberBbs&, const std::string& z) { return z; }, 1, false, 1},
+        {"zeros, then an update",
+         [](const MemberBbs& m, const std::string& z) { return z + m.packet(m.packed(kUpdate)); },
+         1, true, 1},
+        {"an update between two runs of zeros",
+         [](const MemberBbs& m, const std::string& z) {
+             return z + m.packet(m.packed(kUpdate)) + z.substr(0, 48);
+         },
+         1, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MemberBbs m;
+        const Files before = m.lists();
+        m.deliver(c.bytes(m, zeros));
+        const ReceiveRun run = m.receive();
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
+        size_t refusals = 0;
+        for (size_t at = 0; (at = run.output.find("not packets", at)) != std::string::npos; ++at)
+            ++refusals;
+        EXPECT_EQ(refusals, c.refusals) << run.output;
+        EXPECT_NE(run.output.find("refused bytes 0 to " + std::to_string(zeros.size() - 1) + ": " +
+                                  std::to_string(zeros.size() / 24) + " headers of main type 0"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_LE(std::count(run.output.begin(), run.output.end(), '\n'), 16) << run.output;
+        EXPECT_FALSE(fs::exists(m.packet_file())) << run.output;
+        if (c.taken)
+            EXPECT_EQ(m.lists()["bbslist.net"], kUpdate.at("BBSLIST.NET")) << run.output;
+        else
+            EXPECT_EQ(m.lists(), before);
+        EXPECT_EQ(count_in(m.store() / "refused"), c.refusals);
+        for (const auto& e : fs::directory_iterator(m.store() / "refused"))
+            EXPECT_EQ(test_support::read_file(e.path()).find_first_not_of('\0'), std::string::npos);
+    }
 }
 
 TEST(TakeIn, APacketFileThatIsASymbolicLinkIsNotFollowed) {
