@@ -27,7 +27,8 @@ for dir in "$root"/*/; do
     while IFS=: read -r file line include; do
         target=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<<"$include")
         [ "$target" = "$folder" ] && continue
-        if [ -n "${allowed[$target]+set}" ] && [[ " ${allowed[$folder]} " != *" $target "* ]]; then
+        # A folder without a row (tests/, tools/) is no layer the product may use.
+        if [ -z "${allowed[$target]+set}" ] || [[ " ${allowed[$folder]} " != *" $target "* ]]; then
             echo "${file#"$root"/}:$line: $folder/ includes $target/, which the table does not allow"
             failed=1
         fi

@@ -19,6 +19,7 @@
 #include "signing/key_file.h"
 #include "tests/support/bbs_files.h"
 #include "tests/support/dead_pid.h"
+#include "tests/support/expected_screens.h"
 #include "tests/support/pty_harness.h"
 #include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
@@ -143,13 +144,12 @@ TEST_F(ShellJourney, FirstRunTitleMainMenuAndExitScreen) {
     ASSERT_TRUE(s.wait_for_text("Main Menu"));
     s.settle();
     const auto check_menu = [&] {
-        EXPECT_TRUE(row_is(v, 0, centred("Quorvan Version 3.0")));
-        EXPECT_TRUE(row_is(v, 1, centred("Main Menu")));
-        EXPECT_TRUE(row_is(
-            v, 8, centred("[E] Editor Sub-System                        [U] Update Sub-System")));
-        EXPECT_TRUE(row_is(v, 11, centred("[Q] Quit to DOS")));
-        EXPECT_TRUE(row_is(v, 18, "[Command]>"));
-        for (int y : {2, 7, 9, 10, 12, 17, 19, 24}) EXPECT_TRUE(row_is(v, y, "")) << y;
+        for (int y = 0; y < 25; ++y) {
+            const auto shown = expected_screens::kMainMenu.find(y);
+            EXPECT_TRUE(
+                row_is(v, y, shown == expected_screens::kMainMenu.end() ? "" : shown->second))
+                << "row " << y << " " << expected_screens::kWhere;
+        }
         expect_white_on_blue(v);
         EXPECT_EQ(v.cursor_x(), 11);
         EXPECT_EQ(v.cursor_y(), 18);

@@ -6,6 +6,7 @@
 
 #include "editor/state.h"
 #include "tests/editor/editor_session.h"
+#include "tests/support/expected_screens.h"
 #include "tests/support/run_record.h"
 
 namespace editor {
@@ -44,14 +45,11 @@ class EditMenuTest : public ::testing::Test {
 
 TEST_F(EditMenuTest, MenuScreen) {
     run_menu(text_keys("q"));
-    EXPECT_EQ(row(0), std::string(29, ' ') + "Quorvan  Version 3.0");
-    EXPECT_EQ(row(1), std::string(30, ' ') + "Editor  Sub-System");
-    for (int y : {2, 3, 4, 8, 13}) EXPECT_EQ(row(y), "") << "row " << y;
-    EXPECT_EQ(row(5), std::string(6, ' ') +
-                          "  [1]  Edit BBSLIST.NET                    [2]  Edit BBSLIST.x");
-    EXPECT_EQ(row(7), std::string(6, ' ') +
-                          "  [5]  Edit CALLOUT.NET                    [Q]  Quit to Main Menu");
-    EXPECT_EQ(row(14), "[Command]>");
+    for (int y = 0; y < con::kRows; ++y) {
+        const auto shown = expected_screens::kEditMenu.find(y);
+        EXPECT_EQ(row(y), shown == expected_screens::kEditMenu.end() ? "" : shown->second)
+            << "row " << y << " " << expected_screens::kWhere;
+    }
     EXPECT_EQ(con::screen().cursor_x, 11);
     EXPECT_EQ(con::screen().cursor_y, 14);
     EXPECT_EQ(con::screen().at(0, 20).attr, con::make_attr(15, 1));

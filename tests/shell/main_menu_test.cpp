@@ -7,6 +7,7 @@
 #include "bbs/records.h"
 #include "console/memory_backend.h"
 #include "console/services.h"
+#include "tests/support/expected_screens.h"
 #include "tests/support/run_record.h"
 #include "tests/support/scratch_bbs.h"
 #include "ui/screen_text.h"
@@ -54,18 +55,7 @@ class ShellScreens : public ::testing::Test {
     editor::EditorState ed;
 };
 
-const std::string kMainMenu = [] {
-    std::vector<std::string> lines(25);
-    lines[0] = std::string(29, ' ') + "Quorvan Version 3.0";
-    lines[1] = std::string(34, ' ') + "Main Menu";
-    lines[8] =
-        std::string(6, ' ') + "[E] Editor Sub-System                        [U] Update Sub-System";
-    lines[11] = std::string(31, ' ') + "[Q] Quit to DOS";
-    lines[18] = "[Command]>";
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
-    return out;
-}();
+const std::string kMainMenu = expected_screens::screen_text(expected_screens::kMainMenu);
 
 TEST_F(ShellScreens, TitleScreenShowsTheIdentificationLine) {
     const struct {
@@ -110,7 +100,7 @@ TEST_F(ShellScreens, ExtendedKeyAtTheTitleLeavesItsScanCodeForTheMenu) {
 TEST_F(ShellScreens, MainMenuLayout) {
     EXPECT_THROW(shell::main_menu(run, ed), con::KeysExhausted);
     ASSERT_EQ(keys.frames.size(), 1u);
-    EXPECT_EQ(keys.frames[0].text, kMainMenu);
+    EXPECT_EQ(keys.frames[0].text, kMainMenu) << expected_screens::kWhere;
     EXPECT_TRUE(keys.frames[0].all_white_on_blue);
     EXPECT_EQ(keys.frames[0].cursor_x, 11);
     EXPECT_EQ(keys.frames[0].cursor_y, 18);
@@ -124,7 +114,7 @@ TEST_F(ShellScreens, KeysWithoutActionRedrawTheMenu) {
     EXPECT_THROW(shell::main_menu(run, ed), con::KeysExhausted);
     ASSERT_EQ(keys.frames.size(), 6u);  // the last wait finds the script empty
     for (const auto& frame : keys.frames) {
-        EXPECT_EQ(frame.text, kMainMenu);
+        EXPECT_EQ(frame.text, kMainMenu) << expected_screens::kWhere;
         EXPECT_EQ(frame.cursor_x, 11);
         EXPECT_EQ(frame.cursor_y, 18);
     }
@@ -153,10 +143,10 @@ TEST_F(ShellScreens, SubMenusReturnToARedrawnMainMenu) {
         keys.type("q");  // leaves the main menu
         shell::main_menu(run, ed);
         ASSERT_EQ(keys.frames.size(), 3u);
-        EXPECT_EQ(keys.frames[0].text, kMainMenu);
+        EXPECT_EQ(keys.frames[0].text, kMainMenu) << expected_screens::kWhere;
         EXPECT_NE(keys.frames[1].text, kMainMenu);
         EXPECT_NE(keys.frames[1].text.find("Sub-System"), std::string::npos);
-        EXPECT_EQ(keys.frames[2].text, kMainMenu);
+        EXPECT_EQ(keys.frames[2].text, kMainMenu) << expected_screens::kWhere;
     }
 }
 
