@@ -21,6 +21,7 @@
 #include "tests/support/dead_pid.h"
 #include "tests/support/expected_screens.h"
 #include "tests/support/pty_harness.h"
+#include "tests/support/run_program.h"
 #include "tests/support/scratch_bbs.h"
 #include "tests/support/scratch_dir.h"
 
@@ -410,13 +411,7 @@ TEST_F(ShellJourney, ClosedOutputPipeEndsWithOneAndTheTerminalRestored) {
         const auto bytes = bbs.read(name);
         return bytes ? std::string(bytes->begin(), bytes->end()) : "(none)";
     };
-    // `true` is gone before qv30 writes its help.
-    PtySession help({"/bin/sh", "-c",
-                     "(sleep 0.3; " + qv30 + " --help; echo $? >help.status) | true; echo done"},
-                    in_bbs());
-    ASSERT_TRUE(help.wait_for_text("done")) << help.screen().text();
-    ASSERT_TRUE(help.wait_exit());
-    EXPECT_EQ(text("help.status"), "1\n");
+    EXPECT_EQ(test_support::exit_code_into_closed_pipe({QV30_BINARY, "--help"}), 1);
 
     // head takes the first byte of the first run and is gone; the next key's
     // output finds the pipe closed.

@@ -17,6 +17,7 @@
 #include "sys/run_lock.h"
 #include "tests/receive/hostile_zip.h"
 #include "tests/receive/member_bbs.h"
+#include "tests/support/run_program.h"
 
 namespace {
 
@@ -880,10 +881,5 @@ TEST(TakeIn, AKillAtEveryStepLeavesEachListOldOrNewAndTheNextRunCompletes) {
 // --help into a pipe that closed first: the write fails and the exit is 1,
 // where SIGPIPE would end it with 141.
 TEST(Invocation, HelpIntoAClosedPipeEndsWithOne) {
-    test_support::ScratchDir scratch("receive-pipe");
-    const fs::path status = scratch.root() / "status";
-    const std::string command = "(sleep 0.3; '" + std::string(QV30_RECEIVE_BINARY) +
-                                "' --help; echo $? >'" + status.string() + "') | true";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(test_support::read_file(status), "1\n");
+    EXPECT_EQ(test_support::exit_code_into_closed_pipe({QV30_RECEIVE_BINARY, "--help"}), 1);
 }
