@@ -16,6 +16,15 @@ struct ProgramRun {
     std::string output;  // standard output and standard error together
 };
 
+// In a forked child: becomes `argv`, or ends with 127 when it cannot.
+[[noreturn]] inline void exec_in_child(std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(127);
+}
+
 inline ProgramRun run_program(std::vector<std::string> argv) {
     ProgramRun run;
     int out[2];
@@ -26,11 +35,7 @@ inline ProgramRun run_program(std::vector<std::string> argv) {
         ::dup2(out[1], 2);
         ::close(out[0]);
         ::close(out[1]);
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        exec_in_child(argv);
     }
     ::close(out[1]);
     char buf[4096];
@@ -63,11 +68,7 @@ inline int exit_code_into_closed_pipe(std::vector<std::string> argv) {
         ::signal(SIGPIPE, SIG_DFL);
         ::dup2(out[1], 1);
         ::close(out[1]);
-        std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
+        exec_in_child(argv);
     }
     ::close(out[1]);
     int status = 0;
