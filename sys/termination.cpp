@@ -66,12 +66,7 @@ void install_termination_handlers() {
         install(sig, run_crash_step, static_cast<int>(SA_RESETHAND | SA_NODEFER));
     }
     // Once per process, as atexit counts.
-    // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables)
-    static bool at_exit_registered = false;
-    if (!at_exit_registered) {
-        std::atexit(run_cleanups_at_exit);
-        at_exit_registered = true;
-    }
+    [[maybe_unused]] static const int at_exit = std::atexit(run_cleanups_at_exit);
 }
 
 bool termination_requested() {
