@@ -65,6 +65,7 @@ run signing "$root/tests/bench/signing_bench.sh" "$bench/signing_driver" "" "$ru
 row() { printf '| %s | %s | %s | %s | %s |\n' "$1" "$2" "$3" "$4" "${5:--}"; }
 ratio() { echo "$1 $2" | awk '{ if ($2 + 0 == 0) print "-"; else printf "%.2f\n", $1 / $2 }'; }
 seconds() { echo "$1" | awk '{ printf "%.3f\n", $1 }'; }
+ms() { echo "$1" | awk '{ printf "%.2f", $1 * 1000 }'; }
 
 echo
 row "figure" "qv30" "baseline" "ratio" "goal"
@@ -159,13 +160,13 @@ large=$(sed -n 's/^65534 nodes.*qv30 --check median \([0-9.]*\) s, wc -l median 
 if [ -n "$small" ] && [ -n "$large" ]; then
     set -- $small
     small_ours=$1
-    row "qv30 --check, 6,553 nodes, ms (median)" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
-        "wc -l $(echo "$2" | awk '{ printf "%.2f", $1 * 1000 }')" "$(ratio "$1" "$2")" "-"
+    row "qv30 --check, 6,553 nodes, ms (median)" "$(ms "$1")" \
+        "wc -l $(ms "$2")" "$(ratio "$1" "$2")" "-"
     set -- $large
-    row "qv30 --check, 65,534 nodes, ms (median)" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
-        "wc -l $(echo "$2" | awk '{ printf "%.2f", $1 * 1000 }')" "$(ratio "$1" "$2")" "<= 10"
-    row "qv30 --check, 65,534 against 6,553 nodes" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
-        "6,553 nodes $(echo "$small_ours" | awk '{ printf "%.2f", $1 * 1000 }')" \
+    row "qv30 --check, 65,534 nodes, ms (median)" "$(ms "$1")" \
+        "wc -l $(ms "$2")" "$(ratio "$1" "$2")" "<= 10"
+    row "qv30 --check, 65,534 against 6,553 nodes" "$(ms "$1")" \
+        "6,553 nodes $(ms "$small_ours")" \
         "$(ratio "$1" "$small_ours")" "<= 12"
 fi
 
@@ -178,10 +179,10 @@ if [ -n "$small" ] && [ -n "$large" ]; then
     set -- $small
     small_ours=$1
     set -- $large
-    row "qv30-receive take-in, 65,534 nodes, ms (median)" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
-        "unzip -o $(echo "$2" | awk '{ printf "%.2f", $1 * 1000 }')" "$(ratio "$1" "$2")" "<= 3"
-    row "qv30-receive take-in, 65,534 against 6,553 nodes" "$(echo "$1" | awk '{ printf "%.2f", $1 * 1000 }')" \
-        "6,553 nodes $(echo "$small_ours" | awk '{ printf "%.2f", $1 * 1000 }')" \
+    row "qv30-receive take-in, 65,534 nodes, ms (median)" "$(ms "$1")" \
+        "unzip -o $(ms "$2")" "$(ratio "$1" "$2")" "<= 3"
+    row "qv30-receive take-in, 65,534 against 6,553 nodes" "$(ms "$1")" \
+        "6,553 nodes $(ms "$small_ours")" \
         "$(ratio "$1" "$small_ours")" "<= 12"
 fi
 
@@ -195,8 +196,8 @@ for end in coordinator member; do
     sign=$(echo "$line" | sed 's/^[^:]*: \(.*\) median \([0-9.]*\) s, \(.*\) median \([0-9.]*\) s:.*/\4/')
     total=$work
     row "signing at the $end, 65,534 nodes, ms (median)" \
-        "$(echo "$sign" | awk '{ printf "%.2f", $1 * 1000 }')" \
-        "whole update $(echo "$total" | awk '{ printf "%.2f", $1 * 1000 }')" \
+        "$(ms "$sign")" \
+        "whole update $(ms "$total")" \
         "$(ratio "$sign" "$total")" "<= 0.05"
 done
 
